@@ -1,0 +1,48 @@
+#include "app/Fonts.h"
+
+#include <QDir>
+#include <QFontDatabase>
+
+namespace Fonts {
+
+namespace {
+const char *const TahomaFamily = "Tahoma";
+const char *const CalibriFamily = "Calibri";
+const char *const CalibriStandIn = "Carlito";
+} // namespace
+
+void RegisterFallbacks()
+{
+    if (QFontDatabase::families().contains(QLatin1String(TahomaFamily)))
+        return;
+    const QDir wineFonts(QStringLiteral("/usr/share/wine/fonts"));
+    for (const QString &file : {QStringLiteral("tahoma.ttf"), QStringLiteral("tahomabd.ttf")}) {
+        if (wineFonts.exists(file))
+            QFontDatabase::addApplicationFont(wineFonts.filePath(file));
+    }
+}
+
+QFont Tahoma(int pointSize)
+{
+    QFont font(QLatin1String(TahomaFamily));
+    font.setPointSize(pointSize);
+    return font;
+}
+
+QFont TahomaPixels(int pixelHeight)
+{
+    QFont font(QLatin1String(TahomaFamily));
+    font.setPixelSize(pixelHeight);
+    return font;
+}
+
+QFont Calibri(int pixelHeight)
+{
+    QFont font(QLatin1String(CalibriFamily));
+    if (!QFontDatabase::families().contains(QLatin1String(CalibriFamily)))
+        font.setFamily(QLatin1String(CalibriStandIn));
+    font.setPixelSize(pixelHeight);
+    return font;
+}
+
+} // namespace Fonts

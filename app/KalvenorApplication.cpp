@@ -1,0 +1,40 @@
+#include "app/KalvenorApplication.h"
+
+#include "app/Artwork.h"
+#include "app/Fonts.h"
+#include "app/Messages.h"
+#include "util/KalvenorError.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+KalvenorApplication::KalvenorApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Kalvenor Designer"));
+    setApplicationDisplayName(QString());
+    setWindowIcon(Artwork::ApplicationIcon());
+
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia));
+    // Standard buttons and dialogs speak Czech through Qt's own translation.
+    auto *translator = new QTranslator(this);
+    if (translator->load(QLocale(QLocale::Czech), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(translator);
+
+    Fonts::RegisterFallbacks();
+    setFont(Fonts::Tahoma(8));
+}
+
+bool KalvenorApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const KalvenorError &error) {
+        Messages::ShowError(error.message());
+    } catch (const std::exception &error) {
+        Messages::ShowError(QString::fromLocal8Bit(error.what()));
+    }
+    return false;
+}

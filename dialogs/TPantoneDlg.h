@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+
+class QPushButton;
+class QTreeWidget;
+
+// The palette in which the user picks one colour of the PANTONE list. The caller fills it row
+// by row, preselects the current colour, runs it and reads PantoneIndex.
+class TPantoneDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TPantoneDlg(QWidget *parent = nullptr);
+
+    // Appends a row with caption `name` and the sub-items red, green and blue in decimal.
+    void AddColor(const QString &name, quint8 red, quint8 green, quint8 blue);
+    // Selects row `index` and scrolls it wholly into view; any other index selects nothing.
+    void SetIndex(int index);
+
+    // The chosen row, or -1 when nothing was chosen.
+    qint32 PantoneIndex = -1;
+
+    QTreeWidget *Palette = nullptr;
+    QPushButton *Button1 = nullptr;   // "Vybrat"
+    QPushButton *Button2 = nullptr;   // "Zavřít"
+
+public slots:
+    void Button1Click();
+    void Button2Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+};

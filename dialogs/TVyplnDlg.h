@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/ColorValue.h"
+
+#include <QDialog>
+
+class ImageView;
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QToolButton;
+class QTreeWidgetItem;
+
+// Defines one crushed fill: name, grain size, coverage and colour, with a preview of that
+// fill scattered over the design's base colour. Used to add, edit and delete fills.
+class TVyplnDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TVyplnDlg(QWidget *parent = nullptr);
+
+    int Akce = 0;           // 0 add, 1 edit, 2 delete
+    QString ZrnoFile;       // pattern path of the chosen grain size; empty while none
+    int TypVyplne = 0;      // fill type, carried from GetItems to SetItems
+    qint32 PantoneIndex = 0;
+
+    // The preview's background: the PANTONE entry's colour and text, or black and nothing.
+    void SetColor(qint32 index);
+    // Loads the dialog from a fill row. A row with too few sub-items or text where numbers
+    // belong throws KalvenorError, with the dialog unchanged.
+    void GetItems(const QTreeWidgetItem *row);
+    // Writes name, PANTONE index, coverage, grain name and type into the row.
+    void SetItems(QTreeWidgetItem *row) const;
+    // After the dialog closed: whether the command may go ahead (asks before a delete).
+    bool Validate();
+    // Redraws the preview with a new arrangement of grains.
+    void ZrnoView();
+
+    ColorValue fillColor() const { return m_fillColor; }
+    ColorValue backgroundColor() const { return m_backgroundColor; }
+
+    QLineEdit *EdName = nullptr;
+    QComboBox *EdVelikostZrna = nullptr;
+    QSpinBox *EdProcento = nullptr;
+    QFrame *Barva = nullptr;
+    QToolButton *SpeedButton1 = nullptr;
+    QLineEdit *EdPantone = nullptr;
+    QPushButton *BitBtn2 = nullptr;   // "Uložit výplň"
+    QPushButton *BitBtn3 = nullptr;   // "Zavřít"
+    ImageView *Preview = nullptr;
+
+public slots:
+    void EdVelikostZrnaChange();
+    void EdProcentoChange();
+    void SpeedButton1Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void setFillColor(ColorValue color);
+
+    ColorValue m_fillColor = MakeColorValue(255, 255, 255);
+    ColorValue m_backgroundColor = 0;
+};

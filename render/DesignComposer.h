@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/ColorValue.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <random>
+
+// One fill as the sample picture needs it: whether it is shown and the row's sub-items
+// (PANTONE index, coverage, grain name, type).
+struct DesignFill
+{
+    bool shown = true;
+    QStringList subItems;
+};
+
+// Repaints `picture` (already of its final size) from the base colour and the shown fills, in
+// order, a later fill's grains over an earlier one's. Hidden fills, fills whose pattern file
+// is missing and rows whose sub-items the drawing cannot use are left out. A pattern file that
+// exists but cannot be read throws KalvenorError; the picture then shows the fills before it.
+void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fills,
+                   const QString &dataPath);
+void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fills,
+                   const QString &dataPath, std::mt19937 &random);

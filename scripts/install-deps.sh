@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Kalvenor Designer needs.
+# Asks apt only when something is missing, so a second run is instant.
+set -euo pipefail
+
+packages=(
+    # toolchain
+    g++ cmake ninja-build pkg-config
+    # Qt 6 widgets, printing, and Qt's own Czech translation of standard buttons and dialogs
+    qt6-base-dev qt6-translations-l10n
+    # fonts the fixed pixel layouts are drawn for: Tahoma (Wine's clone) and Calibri's metric twin
+    fonts-wine fonts-crosextra-carlito
+    # tests and benchmarks
+    libgtest-dev libgmock-dev libbenchmark-dev
+    # real readers and a display for looking at the program as a user does
+    imagemagick xvfb xauth xdotool
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+fi
+$sudo apt-get update -q
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"

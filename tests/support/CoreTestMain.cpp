@@ -1,0 +1,16 @@
+// Entry of the core library's test executables: a GUI application on the offscreen platform,
+// which gives the code a primary screen and the locale, and no widgets.
+#include <QGuiApplication>
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    testing::InitGoogleTest(&argc, argv);
+    QGuiApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia));
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,60 @@
+#include "support/ModalAnswer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
+
+namespace ModalAnswer {
+
+namespace {
+
+// Polls for a new modal widget; gives up after a few seconds so that a missing dialog fails
+// the test instead of hanging it.
+void PollForModal(const std::function<void(QWidget *)> &act, QWidget *previous, int triesLeft)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal && modal != previous && modal->isVisible()) {
+        act(modal);
+        return;
+    }
+    if (triesLeft <= 0)
+        return;
+    QTimer::singleShot(10, [act, previous, triesLeft] { PollForModal(act, previous, triesLeft - 1); });
+}
+
+} // namespace
+
+void WithNextModal(const std::function<void(QWidget *)> &act)
+{
+    QWidget *previous = QApplication::activeModalWidget();
+    QTimer::singleShot(0, [act, previous] { PollForModal(act, previous, 500); });
+}
+
+void AnswerNextBox(QMessageBox::StandardButton button, SeenBox *seen)
+{
+    WithNextModal([button, seen](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (!box) {
+            w->close();
+            return;
+        }
+        if (seen) {
+            seen->seen = true;
+            seen->caption = box->windowTitle();
+            seen->text = box->text();
+            seen->icon = box->icon();
+            seen->buttons = box->standardButtons();
+        }
+        if (QAbstractButton *b = box->button(button))
+            b->click();
+        else
+            box->reject();
+    });
+}
+
+bool NoModalOpen()
+{
+    return QApplication::activeModalWidget() == nullptr;
+}
+
+} // namespace ModalAnswer

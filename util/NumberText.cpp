@@ -1,0 +1,1 @@
+#include "util/NumberText.h"

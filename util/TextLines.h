@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QStringList>
+#include <QStringView>
+
+// Splits text into lines the way the original string lists did: a line ends at CR LF, CR or
+// LF; a NUL ends the text; a break at the very end starts no further line; empty text has none.
+QStringList SplitTextLines(QStringView text);
