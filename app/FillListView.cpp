@@ -1,1 +1,155 @@
 #include "app/FillListView.h"
+
+#include "app/Artwork.h"
+#include "app/FillRow.h"
+#include "app/Fonts.h"
+#include "core/Pantone.h"
+#include "util/NumberText.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Every row has the same height: the state picture (16 pixels, one below the row's top) and
+// the swatch inside it.
+class FixedHeightDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(FillListView::RowHeight);
+        return size;
+    }
+};
+
+constexpr int CaptionOffset = 37;    // the caption starts right of the picture and the swatch
+constexpr int SubItemInset = 10;     // each sub-item starts this far inside its own column
+constexpr int SwatchLeft = 18;
+constexpr int SwatchRight = 34;      // exclusive
+
+} // namespace
+
+FillListView::FillListView(QWidget *parent)
+    : QTreeWidget(parent)
+{
+    setColumnCount(5);
+    setHeaderLabels({QStringLiteral("Název výplně"), QStringLiteral("Pantone"),
+                     QStringLiteral("Procent"), QStringLiteral("Soubor"), QStringLiteral("Typ")});
+    const int widths[] = {150, 70, 60, 300, 50};
+    for (int i = 0; i < 5; ++i)
+        header()->resizeSection(i, widths[i]);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setItemDelegate(new FixedHeightDelegate(this));
+    setIconSize(QSize(16, 16));
+}
+
+int FillListView::rowLeft() const
+{
+    return header()->sectionViewportPosition(0);
+}
+
+QTreeWidgetItem *FillListView::selectedRow() const
+{
+    const QList<QTreeWidgetItem *> rows = selectedItems();
+    return rows.isEmpty() ? nullptr : rows.first();
+}
+
+void FillListView::drawRow(QPainter *painter, const QStyleOptionViewItem &option,
+                           const QModelIndex &index) const
+{
+    const QTreeWidgetItem *row = itemFromIndex(index);
+    if (!row)
+        return;
+    // The row spans all columns from its own left edge, wherever the list is scrolled.
+    int width = 0;
+    for (int i = 0; i < header()->count(); ++i)
+        width += header()->sectionSize(i);
+    const QRect rowRect(rowLeft(), option.rect.top(), qMax(width, viewport()->width() - rowLeft()),
+                        option.rect.height());
+    drawFillRow(painter, row, rowRect, selectionModel()->isSelected(index));
+}
+
+void FillListView::drawFillRow(QPainter *painter, const QTreeWidgetItem *row, const QRect &r,
+                               bool selected) const
+{
+    painter->save();
+    const QColor background = selected ? palette().color(QPalette::Highlight)
+                                       : palette().color(QPalette::Base);
+    const QColor text = selected ? palette().color(QPalette::HighlightedText) : QColor(Qt::black);
+    painter->fillRect(r, background);
+    painter->setPen(text);
+    painter->setFont(font());
+
+    const int textHeight = r.height();
+    auto writeAt = [&](int x, const QString &s) {
+        // Texts are not cut at column borders: a long one runs on under the next.
+        painter->drawText(QRect(x, r.top(), 10000, textHeight),
+                          Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, s);
+    };
+    writeAt(r.left() + CaptionOffset, FillRow::Caption(row));
+
+    // A row from a hand-edited design file may hold other than four sub-items or text where the
+    // PANTONE index belongs: such a sub-item shows no PANTONE name, and only sub-items that
+    // have a column of their own are drawn.
+    const QStringList subItems = FillRow::SubItems(row);
+    // -1 finds no entry: no name, a black swatch.
+    const qint32 pantoneIndex = subItems.isEmpty() ? -1 : ParseInteger(subItems.at(0)).value_or(-1);
+    int columnsStart = 0;
+    for (int i = 0; i < subItems.size() && i + 1 < header()->count(); ++i) {
+        columnsStart += header()->sectionSize(i);
+        writeAt(r.left() + SubItemInset + columnsStart, i == 0 ? GetPantoneName(pantoneIndex) : subItems.at(i));
+    }
+
+    Artwork::StateImage(FillRow::StateIndex(row) > 0 ? 1 : 0)
+        .paint(painter, QRect(r.left(), r.top() + 1, 16, 16));
+
+    const QRect swatch(r.left() + SwatchLeft, r.top() + 2, SwatchRight - SwatchLeft, r.height() - 4);
+    painter->fillRect(swatch, Qt::black);
+    const ColorValue color = GetPantoneColor(pantoneIndex);
+    painter->fillRect(swatch.adjusted(1, 1, -1, -1), QColor::fromRgb(ToQRgb(color)));
+    painter->restore();
+}
+
+void FillListView::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Insert:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Delete:
+        emit keyDown(event->key());
+        event->accept();
+        return;
+    default:
+        QTreeWidget::keyPressEvent(event);
+    }
+}
+
+void FillListView::mousePressEvent(QMouseEvent *event)
+{
+    QTreeWidget::mousePressEvent(event);
+    emit mouseDown(event->button(), event->position().toPoint());
+}
+
+void FillListView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second press of a double-click is a press too, as on the original platform.
+    QTreeWidget::mouseDoubleClickEvent(event);
+    emit mouseDown(event->button(), event->position().toPoint());
+    emit dblClick();
+}

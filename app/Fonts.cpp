@@ -24,21 +24,21 @@ void RegisterFallbacks()
 
 QFont Tahoma(int pointSize)
 {
-    QFont font(QLatin1String(TahomaFamily));
+    QFont font{QLatin1String(TahomaFamily)};
     font.setPointSize(pointSize);
     return font;
 }
 
 QFont TahomaPixels(int pixelHeight)
 {
-    QFont font(QLatin1String(TahomaFamily));
+    QFont font{QLatin1String(TahomaFamily)};
     font.setPixelSize(pixelHeight);
     return font;
 }
 
 QFont Calibri(int pixelHeight)
 {
-    QFont font(QLatin1String(CalibriFamily));
+    QFont font{QLatin1String(CalibriFamily)};
     if (!QFontDatabase::families().contains(QLatin1String(CalibriFamily)))
         font.setFamily(QLatin1String(CalibriStandIn));
     font.setPixelSize(pixelHeight);

@@ -8,10 +8,15 @@ namespace ModalAnswer {
 
 namespace {
 
+int generation = 0;
+
 // Polls for a new modal widget; gives up after a few seconds so that a missing dialog fails
 // the test instead of hanging it.
-void PollForModal(const std::function<void(QWidget *)> &act, QWidget *previous, int triesLeft)
+void PollForModal(const std::function<void(QWidget *)> &act, QWidget *previous, int triesLeft,
+                  int armedIn)
 {
+    if (armedIn != generation)
+        return;
     QWidget *modal = QApplication::activeModalWidget();
     if (modal && modal != previous && modal->isVisible()) {
         act(modal);
@@ -19,7 +24,9 @@ void PollForModal(const std::function<void(QWidget *)> &act, QWidget *previous, 
     }
     if (triesLeft <= 0)
         return;
-    QTimer::singleShot(10, [act, previous, triesLeft] { PollForModal(act, previous, triesLeft - 1); });
+    QTimer::singleShot(10, [act, previous, triesLeft, armedIn] {
+        PollForModal(act, previous, triesLeft - 1, armedIn);
+    });
 }
 
 } // namespace
@@ -27,7 +34,8 @@ void PollForModal(const std::function<void(QWidget *)> &act, QWidget *previous, 
 void WithNextModal(const std::function<void(QWidget *)> &act)
 {
     QWidget *previous = QApplication::activeModalWidget();
-    QTimer::singleShot(0, [act, previous] { PollForModal(act, previous, 500); });
+    const int armedIn = generation;
+    QTimer::singleShot(0, [act, previous, armedIn] { PollForModal(act, previous, 500, armedIn); });
 }
 
 void AnswerNextBox(QMessageBox::StandardButton button, SeenBox *seen)
@@ -50,6 +58,11 @@ void AnswerNextBox(QMessageBox::StandardButton button, SeenBox *seen)
         else
             box->reject();
     });
+}
+
+void CancelPending()
+{
+    ++generation;
 }
 
 bool NoModalOpen()

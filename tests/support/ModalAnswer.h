@@ -23,8 +23,8 @@ struct SeenBox
 // Waits for the next modal QMessageBox, records it in `seen` and presses `button`.
 void AnswerNextBox(QMessageBox::StandardButton button, SeenBox *seen);
 
-// Waits for the next modal widget of type T (a dialog) and runs `act` on it; `act` must close
-// it (accept, reject, click a button, ...). Nested answers can be armed inside `act`.
+// Waits for the next modal widget and runs `act` on it; `act` must close it (accept, reject,
+// click a button, ...). Nested answers can be armed inside `act`.
 void WithNextModal(const std::function<void(QWidget *)> &act);
 
 // Runs `act` on the next modal widget that can be cast to T.
@@ -37,6 +37,9 @@ void WithNext(const std::function<void(T *)> &act)
             act(typed);
     });
 }
+
+// Drops every answer still waiting for its modal window.
+void CancelPending();
 
 // True when no modal widget is open (checks that nothing was left hanging).
 bool NoModalOpen();

@@ -7,7 +7,7 @@
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", KALVENOR_TEST_PLATFORM);
     testing::InitGoogleTest(&argc, argv);
     KalvenorApplication app(argc, argv);
     return RUN_ALL_TESTS();

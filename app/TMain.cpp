@@ -1,0 +1,565 @@
+#include "app/TMain.h"
+
+#include "app/Artwork.h"
+#include "app/FillListView.h"
+#include "app/FillRow.h"
+#include "app/IconView.h"
+#include "app/ImageView.h"
+#include "app/Messages.h"
+#include "core/Config.h"
+#include "core/Pantone.h"
+#include "dialogs/TAboutDlg.h"
+#include "dialogs/TPantoneDlg.h"
+#include "dialogs/TVyplnDlg.h"
+#include "render/DesignComposer.h"
+#include "util/KalvenorError.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QShortcut>
+#include <QStyleOption>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+const QString TitlePrefix = QStringLiteral("ALDERMONT Kalvenor Designer - ");
+
+constexpr int MinimumOuterWidth = 800;
+constexpr int MinimumOuterHeight = 640;
+constexpr int PanelTop = 32;
+
+// An 8-pixel gap with an etched line between groups of toolbar buttons.
+class ToolSeparator : public QWidget
+{
+public:
+    explicit ToolSeparator(QWidget *parent) : QWidget(parent) { setFixedSize(8, 28); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(3, 3, 3, height() - 4);
+        p.setPen(palette().color(QPalette::Light));
+        p.drawLine(4, 3, 4, height() - 4);
+    }
+};
+
+QFont boldFont(QFont font)
+{
+    font.setBold(true);
+    return font;
+}
+
+QFrame *makePanel(QWidget *parent, const QRect &geometry)
+{
+    auto *panel = new QFrame(parent);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setLineWidth(1);
+    panel->setGeometry(geometry);
+    return panel;
+}
+
+} // namespace
+
+TMain::TMain(const QString &executablePath, QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Main"));
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+    resize(792, 586);
+
+    createActions();
+    createMenus();
+    createToolBar(client);
+    createPictureSide(client);
+    createListSide(client);
+    // The layout rules work on the client area, which the main window lays out after its own
+    // resize: they run when the client area itself has its new size.
+    client->installEventFilter(this);
+
+    // Esc anywhere in the window closes it, as "Konec" does.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &TMain::Konec1Click);
+
+    FormCreate(executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : executablePath);
+}
+
+TMain::~TMain() = default;
+
+void TMain::createActions()
+{
+    auto make = [this](const char *name, const QString &text, const QString &hint, int picture,
+                       const QKeySequence &shortcut, void (TMain::*handler)()) {
+        auto *action = new QAction(text, this);
+        action->setObjectName(QLatin1String(name));
+        if (!hint.isEmpty())
+            action->setToolTip(hint);
+        if (picture >= 0)
+            action->setIcon(Artwork::ToolbarIcon(picture));
+        if (!shortcut.isEmpty())
+            action->setShortcut(shortcut);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    Nov1 = make("Nov1", QStringLiteral("&Nový"), QStringLiteral("Nový návrh"), 0,
+                QKeySequence(Qt::CTRL | Qt::Key_N), &TMain::Nov1Click);
+    Otevt1 = make("Otevt1", QStringLiteral("&Otevřít"), QStringLiteral("Otevřít soubor"), 1,
+                  QKeySequence(Qt::CTRL | Qt::Key_O), &TMain::Otevt1Click);
+    Uloit1 = make("Uloit1", QStringLiteral("&Uložit"), QStringLiteral("Uložit soubor"), 2,
+                  QKeySequence(Qt::CTRL | Qt::Key_S), &TMain::Uloit1Click);
+    Uloitjako1 = make("Uloitjako1", QStringLiteral("Uložit jako..."), QStringLiteral("Uložit jako"), 3,
+                      {}, &TMain::Uloitjako1Click);
+    isk1 = make("isk1", QStringLiteral("Tisk"), QStringLiteral("Tisk"), 5,
+                QKeySequence(Qt::CTRL | Qt::Key_P), &TMain::isk1Click);
+    Odeslatpoptvku1 = make("Odeslatpoptvku1", QStringLiteral("Odeslat poptávku"),
+                           QStringLiteral("Odeslat poptávku"), 6, {}, &TMain::Odeslatpoptvku1Click);
+    Konec1 = make("Konec1", QStringLiteral("Konec"), {}, -1, {}, &TMain::Konec1Click);
+    Nastaven1 = make("Nastaven1", QStringLiteral("Nas&tavení"), QStringLiteral("Nastavení"), 7, {},
+                     &TMain::Nastaven1Click);
+    Uivatel1 = make("Uivatel1", QStringLiteral("&Uživatel"), {}, -1, {}, &TMain::Uivatel1Click);
+    Oprogramu1 = make("Oprogramu1", QStringLiteral("O programu"), {}, -1, {}, &TMain::Oprogramu1Click);
+    ToolButton6 = make("ToolButton6", QStringLiteral("Základní velikost okna"),
+                       QStringLiteral("Základní velikost okna"), 4, {}, &TMain::ToolButton6Click);
+}
+
+void TMain::createMenus()
+{
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&Soubor"));
+    file->addAction(Nov1);
+    file->addAction(Otevt1);
+    file->addAction(Uloit1);
+    file->addAction(Uloitjako1);
+    file->addSeparator();
+    file->addAction(isk1);
+    file->addAction(Odeslatpoptvku1);
+    file->addSeparator();
+    file->addAction(Konec1);
+    QMenu *tools = menuBar()->addMenu(QStringLiteral("&Nástroje"));
+    tools->addAction(Nastaven1);
+    tools->addAction(Uivatel1);
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->addAction(Oprogramu1);
+}
+
+void TMain::createToolBar(QWidget *client)
+{
+    ToolBar1 = new QToolBar(client);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setIconSize(QSize(16, 16));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    ToolBar1->setContentsMargins(0, 0, 0, 0);
+    ToolBar1->setStyleSheet(QStringLiteral("QToolBar { border: none; spacing: 0px; padding: 0px; }"));
+    ToolBar1->setGeometry(0, 0, client->width(), 29);
+
+    const char *buttonNames[] = {"ToolButton7", "ToolButton1", "ToolButton3", "ToolButton4",
+                                 "ToolButton6", "ToolButton9", "ToolButton10", "ToolButton12"};
+    QAction *buttons[] = {Nov1, Otevt1, Uloit1, Uloitjako1, ToolButton6, isk1, Odeslatpoptvku1, Nastaven1};
+    // Separators after "Otevřít soubor", "Uložit jako", "Základní velikost okna", "Odeslat poptávku".
+    const bool separatorAfter[] = {false, true, false, true, true, false, true, false};
+    for (int i = 0; i < 8; ++i) {
+        ToolBar1->addAction(buttons[i]);
+        QWidget *button = ToolBar1->widgetForAction(buttons[i]);
+        button->setObjectName(QLatin1String(buttonNames[i]));
+        button->setFixedSize(29, 28);
+        if (separatorAfter[i])
+            ToolBar1->addWidget(new ToolSeparator(ToolBar1));
+    }
+}
+
+void TMain::createPictureSide(QWidget *client)
+{
+    PanelPozadi = makePanel(client, QRect(5, PanelTop, 420, 545));
+    PanelPozadi->setObjectName(QStringLiteral("PanelPozadi"));
+
+    Label1 = new QLabel(QStringLiteral("Výsledný vzhled vzorku materiálu KALVENOR®"), PanelPozadi);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(boldFont(font()));
+    Label1->move(12, 9);
+    Label1->adjustSize();
+
+    Bevel2 = new QFrame(PanelPozadi);
+    Bevel2->setObjectName(QStringLiteral("Bevel2"));
+    Bevel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Bevel2->setLineWidth(1);
+    Bevel2->setGeometry(9, 29, 402, 402);
+
+    Pozadi = new ImageView(QSize(400, 400), PanelPozadi);
+    Pozadi->setObjectName(QStringLiteral("Pozadi"));
+    Pozadi->move(10, 30);
+
+    GroupBox1 = new QGroupBox(QStringLiteral(" Materiál  "), PanelPozadi);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(9, 440, 218, 93);
+
+    Label10 = new QLabel(QStringLiteral("Pantone barva"), GroupBox1);
+    Label10->setObjectName(QStringLiteral("Label10"));
+    Label10->setFont(boldFont(font()));
+    Label10->move(9, 33);
+    Label10->adjustSize();
+
+    EdPantone = new QLineEdit(GroupBox1);
+    EdPantone->setObjectName(QStringLiteral("EdPantone"));
+    EdPantone->setReadOnly(true);
+    EdPantone->setGeometry(8, 49, 143, 21);
+
+    BtPantone = new QToolButton(GroupBox1);
+    BtPantone->setObjectName(QStringLiteral("BtPantone"));
+    BtPantone->setAutoRaise(true);
+    BtPantone->setToolTip(QStringLiteral("Pantone paleta"));
+    BtPantone->setIcon(Artwork::PaletteIcon());
+    BtPantone->setIconSize(QSize(48, 48));
+    BtPantone->setGeometry(155, 16, 56, 56);
+    connect(BtPantone, &QToolButton::clicked, this, &TMain::BtPantoneClick);
+}
+
+void TMain::createListSide(QWidget *client)
+{
+    PanelSeznam = makePanel(client, QRect(431, PanelTop, 355, 545));
+    PanelSeznam->setObjectName(QStringLiteral("PanelSeznam"));
+
+    Label9 = new QLabel(QStringLiteral("Seznam drcených výplní"), PanelSeznam);
+    Label9->setObjectName(QStringLiteral("Label9"));
+    Label9->setFont(boldFont(font()));
+    Label9->move(12, 9);
+    Label9->adjustSize();
+
+    SeznamVyplni = new FillListView(PanelSeznam);
+    SeznamVyplni->setObjectName(QStringLiteral("SeznamVyplni"));
+    SeznamVyplni->setGeometry(10, 28, 337, 456);
+    connect(SeznamVyplni, &FillListView::keyDown, this, &TMain::SeznamVyplniKeyDown);
+    connect(SeznamVyplni, &FillListView::mouseDown, this, &TMain::SeznamVyplniMouseDown);
+    connect(SeznamVyplni, &FillListView::dblClick, this, &TMain::BitBtn3Click);
+
+    auto makeButton = [this](const char *name, const QString &text, const QString &hint,
+                             Artwork::Glyph glyph, int left, void (TMain::*handler)()) {
+        auto *button = new QPushButton(Artwork::ButtonGlyph(glyph), text, PanelSeznam);
+        button->setObjectName(QLatin1String(name));
+        button->setToolTip(hint);
+        button->setGeometry(left, 496, 70, 37);
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, handler);
+        return button;
+    };
+    BitBtn2 = makeButton("BitBtn2", QStringLiteral("Přidat"), QStringLiteral("Přidat novou drcenou výplň"),
+                         Artwork::Glyph::Add, 8, &TMain::BitBtn2Click);
+    BitBtn3 = makeButton("BitBtn3", QStringLiteral("Upravit"), QStringLiteral("Upravit vzhled drcené výplně"),
+                         Artwork::Glyph::Edit, 81, &TMain::BitBtn3Click);
+    BitBtn4 = makeButton("BitBtn4", QStringLiteral("Smazat"), QStringLiteral("Smazat vybranou drcenou výplň"),
+                         Artwork::Glyph::Delete, 154, &TMain::BitBtn4Click);
+
+    Logo = new IconView(Artwork::Logo(), PanelSeznam);
+    Logo->setObjectName(QStringLiteral("Logo"));
+    Logo->setGeometry(230, 508, 107, 23);
+}
+
+void TMain::FormCreate(const QString &executablePath)
+{
+    InitSetup(executablePath);
+    ReadSetup();
+
+    CreatePantoneList();
+    try {
+        LoadPantoneList(Setup.ExePath + QStringLiteral("pantone.txt"));
+    } catch (const KalvenorError &error) {
+        // The window is not up yet, so nothing else would show this; the list stays empty.
+        Messages::ShowError(error.message());
+    }
+    try {
+        SetBaseColor(Setup.ColorInfo.PantoneIndex);
+    } catch (const KalvenorError &error) {
+        Messages::ShowError(error.message());
+    }
+    SetFileCaption(KvrLoad(Setup.LastFile));
+    SetWindowMode(false);
+    NeedToSave = false;
+}
+
+void TMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    SeznamVyplni->setFocus();
+}
+
+void TMain::closeEvent(QCloseEvent *event)
+{
+    if (NeedToSave) {
+        if (!Messages::AskYesNo(this, QStringLiteral("Varování"),
+                                QStringLiteral("Skutečně chcete ukončit bez uložení?"),
+                                QMessageBox::Warning)) {
+            event->ignore();
+            return;
+        }
+        // Confirmed: end without writing anything, the settings included.
+        event->accept();
+        return;
+    }
+    ClearPantoneList();
+    ReleasePantoneList();
+    SetWindowMode(true);
+    QString reason;
+    if (!WriteSetup(&reason)) {
+        Messages::Show(this, QStringLiteral("Kalvenor Designer"),
+                       QStringLiteral("Nastavení programu se nepodařilo uložit do souboru\n%1\n\n%2")
+                           .arg(QDir::toNativeSeparators(Setup.IniName), reason),
+                       QMessageBox::Warning);
+    }
+    event->accept();
+}
+
+QSize TMain::frameExtra() const
+{
+    return frameGeometry().size() - geometry().size();
+}
+
+void TMain::setOuterSize(int width, int height)
+{
+    const QSize extra = frameExtra();
+    resize(width - extra.width(), height - extra.height());
+}
+
+void TMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    // The window never gets smaller than 800 x 640, frame included; the frame is known only
+    // once the window is on the screen.
+    const QSize extra = frameExtra();
+    setMinimumSize(MinimumOuterWidth - extra.width(), MinimumOuterHeight - extra.height());
+}
+
+bool TMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        FormResize();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMain::FormResize()
+{
+    QWidget *client = centralWidget();
+    const int clientWidth = client->width();
+    const int clientHeight = client->height();
+    ToolBar1->setGeometry(0, 0, clientWidth, 29);
+
+    const int panelHeight = clientHeight - PanelTop - 8;
+    PanelPozadi->resize(PanelPozadi->width(), panelHeight);
+    PanelSeznam->setGeometry(PanelSeznam->x(), PanelTop, clientWidth - PanelSeznam->x() - 8, panelHeight);
+
+    SeznamVyplni->resize(PanelSeznam->width() - SeznamVyplni->x() - 8,
+                         PanelSeznam->height() - SeznamVyplni->y() - 50);
+    const int buttonTop = PanelSeznam->height() - 45;
+    for (QPushButton *button : {BitBtn2, BitBtn3, BitBtn4})
+        button->move(button->x(), buttonTop);
+    Logo->move(SeznamVyplni->x() + SeznamVyplni->width() - Logo->width(),
+               BitBtn4->y() + BitBtn4->height() - Logo->height() - 5);
+}
+
+void TMain::SetWindowMode(bool Save)
+{
+    if (Save) {
+        const QRect bounds = frameGeometry();
+        Setup.WindowTop = bounds.top();
+        Setup.WindowLeft = bounds.left();
+        Setup.WindowWidth = bounds.width();
+        Setup.WindowHeight = bounds.height();
+        Setup.WindowState = isMaximized() ? 2 : 0;
+        return;
+    }
+    move(Setup.WindowLeft, Setup.WindowTop);
+    setOuterSize(Setup.WindowWidth, Setup.WindowHeight);
+    const Qt::WindowStates normal = windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    switch (Setup.WindowState) {
+    case 0:
+    case 1:
+        setWindowState(normal);
+        break;
+    case 2:
+        setWindowState(normal | Qt::WindowMaximized);
+        break;
+    default:
+        break;
+    }
+}
+
+void TMain::ToolButton6Click()
+{
+    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    setOuterSize(MinimumOuterWidth, MinimumOuterHeight);
+    const QRect screenArea = (screen() ? screen() : QGuiApplication::primaryScreen())->geometry();
+    const QSize outer = size() + frameExtra();
+    move(screenArea.x() + (screenArea.width() - outer.width()) / 2,
+         screenArea.y() + (screenArea.height() - outer.height()) / 2);
+}
+
+void TMain::SetFileCaption(const QString &FileName)
+{
+    if (!FileName.isEmpty() && QFileInfo(FileName).isFile())
+        Setup.LastFile = FileName;
+    const QString name = Setup.LastFile.isEmpty() ? QString() : QFileInfo(Setup.LastFile).fileName();
+    setWindowTitle(TitlePrefix + QLocale().toUpper(name));
+}
+
+QString TMain::KvrLoad(const QString &)
+{
+    // Design files come with the file commands.
+    return {};
+}
+
+void TMain::SetBaseColor(int Index)
+{
+    TColorInfo &color = Setup.ColorInfo;
+    if (const TPantoneItem *item = GetPantoneItem(Index)) {
+        color.Red = item->RGB.R;
+        color.Green = item->RGB.G;
+        color.Blue = item->RGB.B;
+        EdPantone->setText(GetPantoneText(Index));
+    } else {
+        color.Red = color.Green = color.Blue = 0;
+        EdPantone->clear();
+    }
+    color.PantoneIndex = Index;
+    Pozadi->setBrushColor(MakeColorValue(color.Red, color.Green, color.Blue));
+    DrawDesign();
+}
+
+void TMain::DrawDesign()
+{
+    QList<DesignFill> fills;
+    fills.reserve(SeznamVyplni->topLevelItemCount());
+    for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *row = SeznamVyplni->topLevelItem(i);
+        fills.append(DesignFill{FillRow::IsShown(row), FillRow::SubItems(row)});
+    }
+    // Whatever was drawn before an unreadable pattern stops the drawing is shown.
+    const auto repaint = qScopeGuard([this] { Pozadi->update(); });
+    ComposeDesign(Pozadi->picture(), Pozadi->brushColor(), fills, Setup.DataPath);
+}
+
+void TMain::BitBtn2Click()
+{
+    TVyplnDlg dialog(this);
+    dialog.Akce = 0;
+    dialog.TypVyplne = 0;
+    const int number = SeznamVyplni->topLevelItemCount() + 1;
+    dialog.EdName->setText(QStringLiteral("VYPLN ")
+                           + QStringLiteral("%1").arg(number, 2, 16, QLatin1Char('0')).toUpper());
+    dialog.SetColor(Setup.ColorInfo.PantoneIndex);
+    if (dialog.exec() == QDialog::Accepted && dialog.Validate()) {
+        auto *row = new QTreeWidgetItem(SeznamVyplni);
+        FillRow::SetStateIndex(row, 1);
+        dialog.SetItems(row);
+        NeedToSave = true;
+    }
+    DrawDesign();
+}
+
+void TMain::BitBtn3Click()
+{
+    QTreeWidgetItem *row = SeznamVyplni->selectedRow();
+    if (!row)
+        return;
+    TVyplnDlg dialog(this);
+    dialog.Akce = 1;
+    dialog.SetColor(Setup.ColorInfo.PantoneIndex);
+    dialog.GetItems(row);
+    if (dialog.exec() == QDialog::Accepted && dialog.Validate()) {
+        dialog.SetItems(row);
+        NeedToSave = true;
+    }
+    DrawDesign();
+}
+
+void TMain::BitBtn4Click()
+{
+    QTreeWidgetItem *row = SeznamVyplni->selectedRow();
+    if (!row)
+        return;
+    TVyplnDlg dialog(this);
+    dialog.Akce = 2;
+    dialog.GetItems(row);
+    if (dialog.Validate()) {
+        delete row;
+        NeedToSave = true;
+    }
+    DrawDesign();
+}
+
+void TMain::BtPantoneClick()
+{
+    TPantoneDlg dialog(this);
+    if (PantoneList) {
+        for (const TPantoneItem &item : *PantoneList)
+            dialog.AddColor(item.Name, item.RGB.R, item.RGB.G, item.RGB.B);
+    }
+    dialog.SetIndex(Setup.ColorInfo.PantoneIndex);
+    dialog.exec();
+    if (dialog.PantoneIndex != -1)
+        SetBaseColor(dialog.PantoneIndex);
+}
+
+void TMain::SeznamVyplniKeyDown(int Key)
+{
+    switch (Key) {
+    case Qt::Key_Insert:
+        BitBtn2Click();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        BitBtn3Click();
+        break;
+    case Qt::Key_Delete:
+        BitBtn4Click();
+        break;
+    default:
+        break;
+    }
+}
+
+void TMain::SeznamVyplniMouseDown(Qt::MouseButton, QPoint Position)
+{
+    QTreeWidgetItem *row = SeznamVyplni->itemAt(Position);
+    if (!row)
+        return;
+    const int left = SeznamVyplni->rowLeft();
+    if (Position.x() < left || Position.x() > left + 16)
+        return;
+    FillRow::SetStateIndex(row, FillRow::StateIndex(row) == 0 ? 1 : 0);
+    SeznamVyplni->viewport()->update();
+    DrawDesign();
+}
+
+void TMain::Konec1Click()
+{
+    close();
+}
+
+void TMain::Oprogramu1Click()
+{
+    TAboutDlg dialog(this);
+    dialog.exec();
+}
+
+// The file, output and settings commands come with their own parts of the program.
+void TMain::Nov1Click() {}
+void TMain::Otevt1Click() {}
+void TMain::Uloit1Click() {}
+void TMain::Uloitjako1Click() {}
+void TMain::isk1Click() {}
+void TMain::Odeslatpoptvku1Click() {}
+void TMain::Nastaven1Click() {}
+void TMain::Uivatel1Click() {}

@@ -1,0 +1,384 @@
+// Composing a design in the main window: the fill commands answered in the real dialogs, the
+// visibility switch, the keys of the list, the base colour and the drawing of a row.
+#include "MainWindowFixture.h"
+
+#include "app/ImageView.h"
+#include "core/Pantone.h"
+#include "dialogs/TPantoneDlg.h"
+#include "dialogs/TVyplnDlg.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+// Picks a grain size in the fill dialog as a user does, by choosing the entry.
+void pickGrain(TVyplnDlg *dialog, const QString &name)
+{
+    const int entry = dialog->EdVelikostZrna->findText(name);
+    ASSERT_GE(entry, 0) << name.toStdString();
+    dialog->EdVelikostZrna->setCurrentIndex(entry);
+}
+
+int distinctColours(const QImage &image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
+    return colours.size();
+}
+
+QPoint rowPoint(FillListView *list, QTreeWidgetItem *row, int x)
+{
+    return QPoint(x, list->visualItemRect(row).center().y());
+}
+
+} // namespace
+
+class FillListFixture : public MainWindowFixture
+{
+protected:
+    // Arms an answer that records whether a dialog of the fill command opened and closes it.
+    void expectNoDialog(const std::function<void()> &command)
+    {
+        bool opened = false;
+        ModalAnswer::WithNextModal([&opened](QWidget *w) {
+            opened = true;
+            w->close();
+        });
+        command();
+        QTest::qWait(30);
+        ModalAnswer::CancelPending();
+        EXPECT_FALSE(opened);
+    }
+};
+
+TEST_F(FillListFixture, AddConfirmedAppendsAShownRowAndDrawsIt)
+{
+    start();
+    window->SetBaseColor(2);
+    QString suggested;
+    ModalAnswer::WithNext<TVyplnDlg>([&suggested](TVyplnDlg *d) {
+        suggested = d->EdName->text();
+        pickGrain(d, QStringLiteral("JEMNE"));
+        d->EdProcento->setValue(30);
+        d->BitBtn2->click();
+    });
+    window->BitBtn2->click();
+    EXPECT_EQ(suggested, QStringLiteral("VYPLN 01"));
+    ASSERT_EQ(window->SeznamVyplni->topLevelItemCount(), 1);
+    QTreeWidgetItem *row = window->SeznamVyplni->topLevelItem(0);
+    EXPECT_EQ(FillRow::Caption(row), QStringLiteral("VYPLN 01"));
+    EXPECT_EQ(FillRow::StateIndex(row), 1);
+    EXPECT_EQ(FillRow::SubItems(row), (QStringList{"0", "30", "JEMNE", "0"}));
+    EXPECT_TRUE(window->NeedToSave);
+    // The base colour and grains of the fill's colour (entry 0 is black).
+    EXPECT_GT(distinctColours(window->Pozadi->picture()), 1);
+}
+
+TEST_F(FillListFixture, AddCancelledOrIncompleteAddsNothing)
+{
+    start();
+    struct Case
+    {
+        const char *name;
+        std::function<void(TVyplnDlg *)> answer;
+    };
+    const Case cases[] = {
+        {"cancelled", [](TVyplnDlg *d) { pickGrain(d, QStringLiteral("JEMNE")); d->BitBtn3->click(); }},
+        {"no grain size", [](TVyplnDlg *d) { d->BitBtn2->click(); }},
+        {"no name", [](TVyplnDlg *d) { pickGrain(d, QStringLiteral("JEMNE")); d->EdName->clear(); d->BitBtn2->click(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ModalAnswer::SeenBox box;
+        ModalAnswer::WithNext<TVyplnDlg>(c.answer);
+        window->BitBtn2->click();
+        EXPECT_EQ(window->SeznamVyplni->topLevelItemCount(), 0);
+        EXPECT_FALSE(window->NeedToSave);
+        EXPECT_TRUE(ModalAnswer::NoModalOpen());
+    }
+}
+
+TEST_F(FillListFixture, SuggestedNameCountsTheRowsInHexadecimal)
+{
+    start();
+    const struct
+    {
+        int rows;
+        const char *name;
+    } cases[] = {{9, "VYPLN 0A"}, {15, "VYPLN 10"}, {255, "VYPLN 100"}};
+    for (const auto &c : cases) {
+        window->SeznamVyplni->clear();
+        for (int i = 0; i < c.rows; ++i)
+            addRow(QStringLiteral("R"), {"0", "10", "JEMNE", "0"}, 0);
+        QString suggested;
+        ModalAnswer::WithNext<TVyplnDlg>([&suggested](TVyplnDlg *d) {
+            suggested = d->EdName->text();
+            d->reject();
+        });
+        QTest::keyClick(window->SeznamVyplni, Qt::Key_Insert);   // Insert always adds
+        EXPECT_EQ(suggested, QLatin1String(c.name));
+    }
+}
+
+TEST_F(FillListFixture, EditWritesTheSameRowAndKeepsItsPlaceAndVisibility)
+{
+    start();
+    addRow(QStringLiteral("PRVNI"), {"1", "10", "JEMNE", "0"});
+    QTreeWidgetItem *row = addRow(QStringLiteral("DRUHA"), {"4", "20", "JEMNE", "0", "navic"}, 0);
+    addRow(QStringLiteral("TRETI"), {"5", "30", "JEMNE", "0"});
+    window->SeznamVyplni->setCurrentItem(row);
+
+    QString loadedName;
+    ModalAnswer::WithNext<TVyplnDlg>([&loadedName](TVyplnDlg *d) {
+        loadedName = d->EdName->text();
+        pickGrain(d, QStringLiteral("HRUBE"));
+        d->EdProcento->setValue(55);
+        d->BitBtn2->click();
+    });
+    QTest::keyClick(window->SeznamVyplni, Qt::Key_Return);
+    EXPECT_EQ(loadedName, QStringLiteral("DRUHA"));
+    EXPECT_EQ(window->SeznamVyplni->topLevelItem(1), row);
+    EXPECT_EQ(FillRow::SubItems(row), (QStringList{"4", "55", "HRUBE", "0", "navic"}));
+    EXPECT_EQ(FillRow::StateIndex(row), 0);
+    EXPECT_TRUE(window->NeedToSave);
+}
+
+TEST_F(FillListFixture, EditCancelledChangesNothing)
+{
+    start();
+    QTreeWidgetItem *row = addRow(QStringLiteral("A"), {"1", "10", "JEMNE", "0"});
+    window->SeznamVyplni->setCurrentItem(row);
+    ModalAnswer::WithNext<TVyplnDlg>([](TVyplnDlg *d) {
+        d->EdProcento->setValue(90);
+        d->BitBtn3->click();
+    });
+    window->BitBtn3->click();
+    EXPECT_EQ(FillRow::SubItems(row), (QStringList{"1", "10", "JEMNE", "0"}));
+    EXPECT_FALSE(window->NeedToSave);
+}
+
+TEST_F(FillListFixture, DoubleClickEditsTheRow)
+{
+    start();
+    QTreeWidgetItem *row = addRow(QStringLiteral("A"), {"1", "10", "JEMNE", "0"});
+    window->SeznamVyplni->setCurrentItem(row);
+    bool opened = false;
+    ModalAnswer::WithNext<TVyplnDlg>([&opened](TVyplnDlg *d) {
+        opened = d->EdName->text() == QStringLiteral("A");
+        d->reject();
+    });
+    QTest::mouseDClick(window->SeznamVyplni->viewport(), Qt::LeftButton, {},
+                       rowPoint(window->SeznamVyplni, row, 200));
+    EXPECT_TRUE(opened);
+}
+
+TEST_F(FillListFixture, DeleteAsksAndNoKeepsTheRow)
+{
+    start();
+    QTreeWidgetItem *row = addRow(QStringLiteral("VYPLN 01"), {"1", "10", "JEMNE", "0"});
+    window->SeznamVyplni->setCurrentItem(row);
+
+    ModalAnswer::SeenBox seen;
+    ModalAnswer::AnswerNextBox(QMessageBox::No, &seen);
+    QTest::keyClick(window->SeznamVyplni, Qt::Key_Delete);
+    ASSERT_TRUE(seen.seen);
+    EXPECT_EQ(seen.text, QStringLiteral("Smazat výplň [VYPLN 01]"));
+    EXPECT_EQ(seen.icon, QMessageBox::Question);
+    EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(window->SeznamVyplni->topLevelItemCount(), 1);
+    EXPECT_FALSE(window->NeedToSave);
+
+    ModalAnswer::AnswerNextBox(QMessageBox::Yes, nullptr);
+    window->BitBtn4->click();
+    EXPECT_EQ(window->SeznamVyplni->topLevelItemCount(), 0);
+    EXPECT_TRUE(window->NeedToSave);
+}
+
+TEST_F(FillListFixture, EnterAndDeleteWithNothingSelectedDoNothing)
+{
+    start();
+    addRow(QStringLiteral("A"), {"1", "10", "JEMNE", "0"});
+    window->SeznamVyplni->clearSelection();
+    expectNoDialog([this] { QTest::keyClick(window->SeznamVyplni, Qt::Key_Return); });
+    expectNoDialog([this] { QTest::keyClick(window->SeznamVyplni, Qt::Key_Delete); });
+    expectNoDialog([this] { window->BitBtn3->click(); });
+    EXPECT_EQ(window->SeznamVyplni->topLevelItemCount(), 1);
+    EXPECT_FALSE(window->NeedToSave);
+}
+
+TEST_F(FillListFixture, ARowThatCannotBeLoadedEndsTheCommandWithAMessage)
+{
+    start();
+    QTreeWidgetItem *row = addRow(QStringLiteral("RUCNE"), {"abc", "10"});
+    window->SeznamVyplni->setCurrentItem(row);
+    ModalAnswer::SeenBox seen;
+    ModalAnswer::AnswerNextBox(QMessageBox::Ok, &seen);
+    QTest::keyClick(window->SeznamVyplni, Qt::Key_Return);
+    ASSERT_TRUE(seen.seen);
+    EXPECT_EQ(seen.caption, QStringLiteral("Kalvenor Designer"));
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(FillRow::SubItems(row), (QStringList{"abc", "10"}));
+    EXPECT_FALSE(window->NeedToSave);
+    // The same row is drawn and left out of the picture without trouble.
+    window->DrawDesign();
+    window->SeznamVyplni->viewport()->grab();
+}
+
+TEST_F(FillListFixture, PressNearTheLeftEdgeSwitchesVisibility)
+{
+    start();
+    QTreeWidgetItem *row = addRow(QStringLiteral("A"), {"1", "100", "JEMNE", "0"});
+    QWidget *viewport = window->SeznamVyplni->viewport();
+    const struct
+    {
+        int x;
+        Qt::MouseButton button;
+        int stateAfter;
+    } presses[] = {
+        {16, Qt::LeftButton, 0},    // switched off
+        {17, Qt::LeftButton, 0},    // too far right: nothing
+        {0, Qt::RightButton, 1},    // any button, from the very edge
+        {8, Qt::MiddleButton, 0},
+    };
+    for (const auto &p : presses) {
+        SCOPED_TRACE(p.x);
+        QTest::mouseClick(viewport, p.button, {}, rowPoint(window->SeznamVyplni, row, p.x));
+        EXPECT_EQ(FillRow::StateIndex(row), p.stateAfter);
+    }
+    // Hidden: the picture is the plain base colour.
+    EXPECT_EQ(distinctColours(window->Pozadi->picture()), 1);
+    EXPECT_FALSE(window->NeedToSave);
+
+    // Showing or hiding is no change to save: closing asks nothing.
+    expectNoDialog([this] { window->close(); });
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(FillListFixture, PaletteChoosesTheBaseColourAndCloseKeepsIt)
+{
+    start();
+    window->SetBaseColor(3);
+    int preselected = -2;
+    ModalAnswer::WithNext<TPantoneDlg>([&preselected](TPantoneDlg *d) {
+        preselected = d->Palette->indexOfTopLevelItem(d->Palette->currentItem());
+        d->Palette->setCurrentItem(d->Palette->topLevelItem(7));
+        d->Button1->click();
+    });
+    window->BtPantone->click();
+    EXPECT_EQ(preselected, 3);
+    EXPECT_EQ(Setup.ColorInfo.PantoneIndex, 7);
+    EXPECT_EQ(window->EdPantone->text(), GetPantoneText(7));
+    EXPECT_EQ(window->Pozadi->picture().pixel(0, 0), ToQRgb(GetPantoneColor(7)));
+
+    ModalAnswer::WithNext<TPantoneDlg>([](TPantoneDlg *d) {
+        d->Palette->setCurrentItem(d->Palette->topLevelItem(1));
+        d->Button2->click();
+    });
+    window->BtPantone->click();
+    EXPECT_EQ(Setup.ColorInfo.PantoneIndex, 7);
+    EXPECT_FALSE(window->NeedToSave);
+}
+
+TEST_F(FillListFixture, NoBaseColourIsBlackWithAnEmptyName)
+{
+    start();
+    window->SetBaseColor(4);
+    window->SetBaseColor(-1);
+    EXPECT_EQ(Setup.ColorInfo.PantoneIndex, -1);
+    EXPECT_EQ(Setup.ColorInfo.Red + Setup.ColorInfo.Green + Setup.ColorInfo.Blue, 0);
+    EXPECT_TRUE(window->EdPantone->text().isEmpty());
+    EXPECT_EQ(window->Pozadi->picture().pixel(399, 399), qRgb(0, 0, 0));
+    // An index past the list is kept as it is, and is black too.
+    window->SetBaseColor(500);
+    EXPECT_EQ(Setup.ColorInfo.PantoneIndex, 500);
+    EXPECT_EQ(window->Pozadi->picture().pixel(0, 0), qRgb(0, 0, 0));
+}
+
+// Drawing of one row, at the offsets measured from the row's left edge.
+class RowDrawing : public FillListFixture
+{
+protected:
+    // The first column at or after `from` (up to `to`) in the row's band that holds a pixel
+    // of the text colour; -1 when none.
+    static int firstTextColumn(const QImage &image, const QRect &band, int from, int to)
+    {
+        for (int x = qMax(from, 0); x <= to && x < image.width(); ++x)
+            for (int y = band.top(); y <= band.bottom(); ++y)
+                if (qGray(image.pixel(x, y)) < 100)
+                    return x;
+        return -1;
+    }
+};
+
+TEST_F(RowDrawing, SwatchStateAndTextsSitAtTheirOffsetsAlsoScrolledSideways)
+{
+    start();
+    window->resize(1200, 700);   // room to see every column
+    QApplication::processEvents();
+    FillListView *list = window->SeznamVyplni;
+    QTreeWidgetItem *row = addRow(QStringLiteral("VYPLN 01"), {"3", "10", "JEMNE", "0"});
+    const QRgb swatchColour = ToQRgb(GetPantoneColor(3));
+
+    for (int scroll : {0, 100}) {
+        SCOPED_TRACE(scroll);
+        window->resize(scroll ? 800 : 1200, 700);
+        QApplication::processEvents();
+        list->horizontalScrollBar()->setValue(scroll);
+        QApplication::processEvents();
+        const QImage image = list->viewport()->grab().toImage();
+        const QRect band = list->visualItemRect(row);
+        const int left = -scroll;
+        ASSERT_EQ(list->rowLeft(), left);
+        const int top = band.top();
+
+        if (scroll == 0) {
+            // Swatch: a one-pixel black frame from left+18 to left+34 and top+2 to bottom-2.
+            EXPECT_EQ(image.pixel(left + 18, top + 8), qRgb(0, 0, 0));
+            EXPECT_EQ(image.pixel(left + 33, top + 8), qRgb(0, 0, 0));
+            EXPECT_EQ(image.pixel(left + 25, top + 2), qRgb(0, 0, 0));
+            EXPECT_EQ(image.pixel(left + 25, band.bottom() - 2), qRgb(0, 0, 0));
+            EXPECT_EQ(image.pixel(left + 25, top + 8), swatchColour);
+            EXPECT_NE(image.pixel(left + 34, top + 8), qRgb(0, 0, 0));
+            EXPECT_NE(image.pixel(left + 25, band.bottom() - 1), qRgb(0, 0, 0));
+            // The caption starts 37 pixels right of the row's left edge.
+            const int caption = firstTextColumn(image, band, left + 35, left + 60);
+            EXPECT_GE(caption, left + 37);
+            EXPECT_LE(caption, left + 39);
+        }
+        // Each sub-item starts 10 pixels inside its own column: "C3" in "Pantone",
+        // "10" in "Procent", "JEMNE" in "Soubor", "0" in "Typ".
+        const int columnStarts[] = {150, 220, 280, 580};
+        for (int start : columnStarts) {
+            if (left + start + 10 > image.width() - 5 || left + start < 0)
+                continue;
+            const int x = firstTextColumn(image, band, left + start, left + start + 20);
+            EXPECT_GE(x, left + start + 10) << start;
+            EXPECT_LE(x, left + start + 12) << start;
+        }
+    }
+}
+
+TEST_F(RowDrawing, SelectedRowUsesTheHighlightColours)
+{
+    start();
+    FillListView *list = window->SeznamVyplni;
+    QTreeWidgetItem *row = addRow(QStringLiteral("A"), {"3", "10", "JEMNE", "0"});
+    list->setCurrentItem(row);
+    QApplication::processEvents();
+    const QImage image = list->viewport()->grab().toImage();
+    const QRect band = list->visualItemRect(row);
+    EXPECT_EQ(image.pixel(band.left() + 300, band.top() + 1), list->palette().color(QPalette::Highlight).rgb());
+    list->clearSelection();
+    QApplication::processEvents();
+    const QImage plain = list->viewport()->grab().toImage();
+    EXPECT_EQ(plain.pixel(band.left() + 300, band.top() + 1), list->palette().color(QPalette::Base).rgb());
+}

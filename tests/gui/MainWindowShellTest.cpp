@@ -1,0 +1,370 @@
+// The main window as a user meets it: start-up from the settings file, title, bounds and
+// states, layout, menus and toolbar, closing with and without unsaved changes.
+#include "MainWindowFixture.h"
+
+#include "app/ImageView.h"
+#include "core/Pantone.h"
+#include "dialogs/TAboutDlg.h"
+#include "util/KalvenorError.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+const QString Prefix = QStringLiteral("ALDERMONT Kalvenor Designer - ");
+
+QByteArray windowIni(int state, int left, int top, int width, int height)
+{
+    return QStringLiteral("[WINDOW]\r\nState=%1\r\nTop=%2\r\nLeft=%3\r\nWidth=%4\r\nHeight=%5\r\n")
+        .arg(state).arg(top).arg(left).arg(width).arg(height).toLatin1();
+}
+
+void pressEscape(TMain *window)
+{
+    QApplication::setActiveWindow(window);
+    QTest::keyClick(window, Qt::Key_Escape);
+}
+
+} // namespace
+
+TEST_F(MainWindowFixture, TitleNamesTheCurrentFileInUpperCase)
+{
+    start();
+    EXPECT_EQ(window->windowTitle(), Prefix);
+
+    const QString file = folder.filePath(QStringLiteral("žluťoučký vzorek.kva"));
+    folder.writeFile(QStringLiteral("žluťoučký vzorek.kva"), "x");
+    window->SetFileCaption(file);
+    EXPECT_EQ(window->windowTitle(), Prefix + QStringLiteral("ŽLUŤOUČKÝ VZOREK.KVA"));
+    EXPECT_EQ(Setup.LastFile, file);
+
+    // A name that finds no file, or none at all, keeps the current file.
+    window->SetFileCaption(folder.filePath(QStringLiteral("missing.kva")));
+    window->SetFileCaption(QString());
+    EXPECT_EQ(window->windowTitle(), Prefix + QStringLiteral("ŽLUŤOUČKÝ VZOREK.KVA"));
+    EXPECT_EQ(Setup.LastFile, file);
+}
+
+TEST_F(MainWindowFixture, StoredBoundsAndStatesComeBack)
+{
+    struct Case
+    {
+        int state, width, height;
+        QSize expectedSize;
+        bool maximized;
+    };
+    const Case cases[] = {
+        {0, 700, 500, QSize(800, 640), false},   // too small: raised to the minimum
+        {0, 900, 700, QSize(900, 700), false},
+        {1, 900, 700, QSize(900, 700), false},   // minimised comes back normal
+        {5, 900, 700, QSize(900, 700), false},   // unknown: the state it was created with
+        {2, 900, 700, QSize(), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "state " << c.state << " " << c.width << "x" << c.height);
+        writeIni(windowIni(c.state, 60, 50, c.width, c.height));
+        start();
+        EXPECT_EQ(window->isMaximized(), c.maximized);
+        if (!c.maximized) {
+            EXPECT_EQ(window->frameGeometry().size(), c.expectedSize);
+            EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(60, 50));
+        }
+        window->close();
+        window.reset();
+    }
+}
+
+TEST_F(MainWindowFixture, FirstRunCentresTheWindowAndCleanCloseWritesEverySetting)
+{
+    start();
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(screen.width() / 2 - 400, screen.height() / 2 - 300));
+    EXPECT_EQ(window->frameGeometry().size(), QSize(800, 640));   // 800 x 600 raised to 640
+
+    window->move(33, 44);
+    window->resize(1000, 700);
+    QApplication::processEvents();
+    window->Konec1->trigger();
+    EXPECT_FALSE(window->isVisible());
+
+    const QString ini = QString::fromLatin1(folder.readFile(QStringLiteral("kalvenor-designer.INI")));
+    for (const char *section : {"[FOLDERS]", "[WINDOW]", "[COLORS]", "[FILES]", "[CUSTOMER]"})
+        EXPECT_TRUE(ini.contains(QLatin1String(section))) << section;
+    EXPECT_TRUE(ini.contains(QStringLiteral("Left=33\r\n")));
+    EXPECT_TRUE(ini.contains(QStringLiteral("Top=44\r\n")));
+    EXPECT_TRUE(ini.contains(QStringLiteral("Width=1000\r\n")));
+    EXPECT_TRUE(ini.contains(QStringLiteral("Height=700\r\n")));
+    EXPECT_TRUE(ini.contains(QStringLiteral("State=0\r\n")));
+}
+
+TEST_F(MainWindowFixture, WindowNeverGetsSmallerThanTheMinimum)
+{
+    start();
+    window->resize(600, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(window->frameGeometry().size(), QSize(800, 640));
+}
+
+TEST_F(MainWindowFixture, BasicWindowSizeRestoresAMaximisedWindowCentred)
+{
+    writeIni(windowIni(2, 0, 0, 800, 640));
+    start();
+    ASSERT_TRUE(window->isMaximized());
+    window->ToolButton6->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_EQ(window->frameGeometry().size(), QSize(800, 640));
+    const QRect screen = window->screen()->geometry();
+    EXPECT_EQ(window->frameGeometry().center(), screen.center());
+}
+
+TEST_F(MainWindowFixture, LayoutFollowsTheWindowSize)
+{
+    start();
+    window->resize(1100, 900);
+    QApplication::processEvents();
+    const QSize client = window->centralWidget()->size();
+    EXPECT_EQ(window->PanelPozadi->geometry(), QRect(5, 32, 420, client.height() - 40));
+    EXPECT_EQ(window->PanelSeznam->geometry(), QRect(431, 32, client.width() - 439, client.height() - 40));
+    const QRect list = window->SeznamVyplni->geometry();
+    EXPECT_EQ(list, QRect(10, 28, window->PanelSeznam->width() - 18, window->PanelSeznam->height() - 78));
+    for (QPushButton *b : {window->BitBtn2, window->BitBtn3, window->BitBtn4})
+        EXPECT_EQ(b->y(), window->PanelSeznam->height() - 45);
+    EXPECT_EQ(window->Logo->geometry().right(), list.right());
+    EXPECT_EQ(window->Logo->geometry().bottom() + 1, window->BitBtn4->geometry().bottom() + 1 - 5);
+    // The picture side never grows.
+    EXPECT_EQ(window->Pozadi->geometry(), QRect(10, 30, 400, 400));
+}
+
+TEST_F(MainWindowFixture, ControlsTextsAndPlaces)
+{
+    start();
+    struct Control
+    {
+        QWidget *widget;
+        QRect geometry;   // an empty size: only the place is fixed
+    };
+    const Control controls[] = {
+        {window->Label1, QRect(12, 9, 0, 0)},
+        {window->Bevel2, QRect(9, 29, 402, 402)},
+        {window->Pozadi, QRect(10, 30, 400, 400)},
+        {window->GroupBox1, QRect(9, 440, 218, 93)},
+        {window->Label10, QRect(9, 33, 0, 0)},
+        {window->EdPantone, QRect(8, 49, 143, 21)},
+        {window->BtPantone, QRect(155, 16, 56, 56)},
+        {window->Label9, QRect(12, 9, 0, 0)},
+    };
+    for (const Control &c : controls) {
+        SCOPED_TRACE(c.widget->objectName().toStdString());
+        EXPECT_EQ(c.widget->pos(), c.geometry.topLeft());
+        if (!c.geometry.size().isEmpty())
+            EXPECT_EQ(c.widget->size(), c.geometry.size());
+    }
+    EXPECT_EQ(window->Label1->text(), QStringLiteral("Výsledný vzhled vzorku materiálu KALVENOR®"));
+    EXPECT_TRUE(window->Label1->font().bold());
+    EXPECT_EQ(window->Label9->text(), QStringLiteral("Seznam drcených výplní"));
+    EXPECT_EQ(window->Label10->text(), QStringLiteral("Pantone barva"));
+    EXPECT_EQ(window->GroupBox1->title(), QStringLiteral(" Materiál  "));
+    EXPECT_TRUE(window->EdPantone->isReadOnly());
+    EXPECT_EQ(window->BtPantone->toolTip(), QStringLiteral("Pantone paleta"));
+    EXPECT_EQ(window->Logo->size(), QSize(107, 23));
+
+    const struct
+    {
+        QPushButton *button;
+        int left;
+        const char *text;
+        const char *hint;
+    } buttons[] = {
+        {window->BitBtn2, 8, "Přidat", "Přidat novou drcenou výplň"},
+        {window->BitBtn3, 81, "Upravit", "Upravit vzhled drcené výplně"},
+        {window->BitBtn4, 154, "Smazat", "Smazat vybranou drcenou výplň"},
+    };
+    for (const auto &b : buttons) {
+        EXPECT_EQ(b.button->x(), b.left);
+        EXPECT_EQ(b.button->size(), QSize(70, 37));
+        EXPECT_EQ(b.button->text(), QString::fromUtf8(b.text));
+        EXPECT_EQ(b.button->toolTip(), QString::fromUtf8(b.hint));
+    }
+    EXPECT_EQ(window->SeznamVyplni->columnCount(), 5);
+    EXPECT_TRUE(window->SeznamVyplni->hasFocus());
+}
+
+TEST_F(MainWindowFixture, MenusAndToolbarInOrder)
+{
+    start();
+    QStringList menus;
+    for (QAction *a : window->menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"&Soubor", "&Nástroje", "&Help"}));
+
+    auto entries = [](QMenu *menu) {
+        QStringList items;
+        for (QAction *a : menu->actions())
+            items << (a->isSeparator() ? QStringLiteral("-") : a->text() + QLatin1Char('|') + a->shortcut().toString());
+        return items;
+    };
+    const QList<QAction *> top = window->menuBar()->actions();
+    EXPECT_EQ(entries(top[0]->menu()),
+              (QStringList{"&Nový|Ctrl+N", "&Otevřít|Ctrl+O", "&Uložit|Ctrl+S", "Uložit jako...|", "-",
+                           "Tisk|Ctrl+P", "Odeslat poptávku|", "-", "Konec|"}));
+    EXPECT_EQ(entries(top[1]->menu()), (QStringList{"Nas&tavení|", "&Uživatel|"}));
+    EXPECT_EQ(entries(top[2]->menu()), (QStringList{"O programu|"}));
+
+    QStringList hints;
+    for (QAction *a : window->ToolBar1->actions()) {
+        QWidget *w = window->ToolBar1->widgetForAction(a);
+        if (qobject_cast<QToolButton *>(w)) {
+            hints << a->toolTip();
+            EXPECT_EQ(w->size(), QSize(29, 28));
+        } else {
+            hints << QStringLiteral("-");
+            EXPECT_EQ(w->width(), 8);
+        }
+    }
+    EXPECT_EQ(hints, (QStringList{"Nový návrh", "Otevřít soubor", "-", "Uložit soubor", "Uložit jako", "-",
+                                  "Základní velikost okna", "-", "Tisk", "Odeslat poptávku", "-", "Nastavení"}));
+    EXPECT_EQ(window->ToolBar1->geometry(), QRect(0, 0, window->centralWidget()->width(), 29));
+}
+
+TEST_F(MainWindowFixture, EscapeWithUnsavedChangesAsksAndNoKeepsTheWindow)
+{
+    start();
+    addRow(QStringLiteral("A"), {"1", "10", "JEMNE", "0"});
+    window->NeedToSave = true;
+    ModalAnswer::SeenBox seen;
+    ModalAnswer::AnswerNextBox(QMessageBox::No, &seen);
+    pressEscape(window.get());
+    ASSERT_TRUE(seen.seen);
+    EXPECT_EQ(seen.caption, QStringLiteral("Varování"));
+    EXPECT_EQ(seen.text, QStringLiteral("Skutečně chcete ukončit bez uložení?"));
+    EXPECT_EQ(seen.icon, QMessageBox::Warning);
+    EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->SeznamVyplni->topLevelItemCount(), 1);
+    EXPECT_TRUE(window->NeedToSave);
+}
+
+TEST_F(MainWindowFixture, ConfirmedQuitWithUnsavedChangesLeavesTheSettingsFileAlone)
+{
+    const QByteArray before = windowIni(0, 70, 80, 900, 700) + "[COLORS]\r\nPantoneIndex=2\r\n";
+    writeIni(before);
+    start();
+    window->move(10, 10);
+    window->SetBaseColor(5);
+    window->NeedToSave = true;
+    ModalAnswer::SeenBox seen;
+    ModalAnswer::AnswerNextBox(QMessageBox::Yes, &seen);
+    window->Konec1->trigger();
+    EXPECT_TRUE(seen.seen);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(folder.readFile(QStringLiteral("kalvenor-designer.INI")), before);
+}
+
+TEST_F(MainWindowFixture, SettingsFileThatCannotBeWrittenIsReportedAndTheProgramStillEnds)
+{
+    QDir().mkpath(folder.iniPath());   // a folder where the settings file belongs
+    start();
+    ModalAnswer::SeenBox seen;
+    ModalAnswer::AnswerNextBox(QMessageBox::Ok, &seen);
+    window->close();
+    ASSERT_TRUE(seen.seen);
+    EXPECT_EQ(seen.caption, QStringLiteral("Kalvenor Designer"));
+    EXPECT_TRUE(seen.text.contains(QDir::toNativeSeparators(folder.iniPath())));
+    EXPECT_EQ(seen.icon, QMessageBox::Warning);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(MainWindowFixture, StartUpAppliesTheStoredBaseColour)
+{
+    writeIni("[COLORS]\r\nPantoneIndex=3\r\nRed=1\r\nGreen=2\r\nBlue=3\r\n");
+    start();
+    const TPantoneItem *entry = GetPantoneItem(3);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(window->EdPantone->text(), GetPantoneText(3));
+    EXPECT_EQ(Setup.ColorInfo.Red, entry->RGB.R);
+    EXPECT_EQ(Setup.ColorInfo.Green, entry->RGB.G);
+    EXPECT_EQ(Setup.ColorInfo.Blue, entry->RGB.B);
+    EXPECT_EQ(window->Pozadi->picture().pixel(200, 200), qRgb(entry->RGB.R, entry->RGB.G, entry->RGB.B));
+    EXPECT_FALSE(window->NeedToSave);
+}
+
+TEST_F(MainWindowFixture, BadInstallationFilesNeverStopTheStart)
+{
+    // Settings of binary junk with a very long line; a colour list of junk.
+    QByteArray junk;
+    for (int i = 0; i < 200000; ++i)
+        junk += char((i * 7919) % 256);
+    writeIni(junk + QByteArray(100000, 'x') + "\n[WINDOW]\nWidth=abc\n");
+    folder.writeFile(QStringLiteral("pantone.txt"), junk);
+    start();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), Prefix);
+}
+
+TEST_F(MainWindowFixture, UnreadableColourListIsReportedAtStart)
+{
+    QFile::remove(folder.filePath(QStringLiteral("pantone.txt")));
+    QDir().mkpath(folder.filePath(QStringLiteral("pantone.txt")));
+    ModalAnswer::SeenBox seen;
+    ModalAnswer::AnswerNextBox(QMessageBox::Ok, &seen);
+    start();
+    ASSERT_TRUE(seen.seen);
+    EXPECT_EQ(seen.caption, QStringLiteral("Kalvenor Designer"));
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(GetPantoneItem(0), nullptr);
+    EXPECT_TRUE(window->EdPantone->text().isEmpty());
+}
+
+TEST_F(MainWindowFixture, AnErrorThatEscapesACommandIsShownAndTheProgramGoesOn)
+{
+    start();
+    ModalAnswer::SeenBox seen;
+    ModalAnswer::AnswerNextBox(QMessageBox::Ok, &seen);
+    QTimer::singleShot(0, [] { throw KalvenorError(QStringLiteral("Soubor nelze přečíst.")); });
+    for (int i = 0; i < 100 && !seen.seen; ++i)
+        QTest::qWait(10);
+    ASSERT_TRUE(seen.seen);
+    EXPECT_EQ(seen.caption, QStringLiteral("Kalvenor Designer"));
+    EXPECT_EQ(seen.text, QStringLiteral("Soubor nelze přečíst."));
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.buttons, QMessageBox::Ok);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(MainWindowFixture, AboutBoxOpensAndCloses)
+{
+    start();
+    QString caption;
+    ModalAnswer::WithNext<TAboutDlg>([&caption](TAboutDlg *about) {
+        caption = about->windowTitle();
+        about->reject();
+    });
+    window->Oprogramu1->trigger();
+    EXPECT_EQ(caption, QStringLiteral("ALDERMONT Kalvenor Designer"));
+}
+
+TEST_F(MainWindowFixture, StandardButtonsSpeakCzech)
+{
+    start();
+    QString yes;
+    ModalAnswer::WithNext<QMessageBox>([&yes](QMessageBox *box) {
+        yes = box->button(QMessageBox::Yes)->text();
+        box->button(QMessageBox::No)->click();
+    });
+    window->NeedToSave = true;
+    window->close();
+    EXPECT_EQ(yes.remove(QLatin1Char('&')), QStringLiteral("Ano"));
+}
