@@ -1,13 +1,906 @@
 #include "app/Artwork.h"
 
-// Placeholder pictures until the artwork is drawn.
+#include <QIconEngine>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QPixmap>
+#include <QTransform>
+#include <QtMath>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <numbers>
+#include <random>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 namespace Artwork {
-QIcon ToolbarIcon(int) { return {}; }
-QIcon StateImage(int) { return {}; }
-QIcon ButtonGlyph(Glyph) { return {}; }
-QIcon PaletteIcon() { return {}; }
-QIcon Logo() { return {}; }
-QIcon AboutPicture() { return {}; }
-QIcon SettingsPicture() { return {}; }
-QIcon ApplicationIcon() { return {}; }
+
+namespace {
+
+// Every picture paints itself in its own design units (16 x 16 for the small icons); the
+// engine fits those units into whatever it is asked for, at the device's pixel ratio.
+using Painting = std::function<void(QPainter &)>;
+
+class PaintedIconEngine final : public QIconEngine
+{
+public:
+    PaintedIconEngine(QSizeF design, Painting paint, QList<QSize> offered = {})
+        : designSize(design), painting(std::move(paint)), sizes(std::move(offered))
+    {
+        if (sizes.isEmpty())
+            sizes.append(designSize.toSize());
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        if (rect.isEmpty())
+            return;
+        if (mode == QIcon::Disabled) {
+            // Fading works on pixels, so go through an image at the device's density.
+            const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+            const QSize pixels(qCeil(rect.width() * ratio), qCeil(rect.height() * ratio));
+            painter->drawPixmap(rect, scaledPixmap(pixels, mode, state, ratio));
+            return;
+        }
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        paintFitted(*painter, rect);
+        painter->restore();
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override { return size; }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    // `size` is in device pixels; `scale` says how many of them make one logical pixel.
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State, qreal scale) override
+    {
+        if (size.isEmpty())
+            return {};
+        if (!(scale > 0.0))
+            scale = 1.0;
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        image.setDevicePixelRatio(scale);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            paintFitted(painter, QRectF(QPointF(0, 0), QSizeF(size) / scale));
+        }
+        if (mode == QIcon::Disabled)
+            fade(image);
+        return QPixmap::fromImage(std::move(image));
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return sizes; }
+
+    QIconEngine *clone() const override { return new PaintedIconEngine(*this); }
+
+    QString key() const override { return QStringLiteral("KalvenorPainted"); }
+
+private:
+    void paintFitted(QPainter &painter, const QRectF &area) const
+    {
+        const qreal scale = std::min(area.width() / designSize.width(), area.height() / designSize.height());
+        painter.translate(area.center() - QPointF(designSize.width(), designSize.height()) * scale / 2.0);
+        painter.scale(scale, scale);
+        painting(painter);
+    }
+
+    // Greyed and lighter, as disabled pictures are everywhere else on the desktop.
+    static void fade(QImage &image)
+    {
+        image = image.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const int grey = 110 + qGray(line[x]) * 145 / 255;
+                line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) * 3 / 5);
+            }
+        }
+    }
+
+    QSizeF designSize;
+    Painting painting;
+    QList<QSize> sizes;
+};
+
+QIcon painted(QSizeF designSize, Painting painting, QList<QSize> sizes = {})
+{
+    return QIcon(new PaintedIconEngine(designSize, std::move(painting), std::move(sizes)));
+}
+
+// One calm set of flat colours for all pictures.
+const QColor Ink(0x39, 0x44, 0x4f);
+const QColor InkSoft(0x6b, 0x77, 0x82);
+const QColor Paper(0xff, 0xff, 0xff);
+const QColor PaperShade(0xdf, 0xe5, 0xeb);
+const QColor Metal(0xb4, 0xbd, 0xc6);
+const QColor Blue(0x3d, 0x7c, 0xc9);
+const QColor BlueDark(0x2a, 0x59, 0x93);
+const QColor BlueLight(0xa8, 0xc6, 0xea);
+const QColor Amber(0xf2, 0xc2, 0x5c);
+const QColor AmberBack(0xdc, 0xa4, 0x3f);
+const QColor AmberDark(0xa8, 0x74, 0x1e);
+const QColor Green(0x4a, 0xa3, 0x66);
+const QColor GreenDark(0x2c, 0x73, 0x43);
+const QColor Red(0xd0, 0x51, 0x44);
+const QColor RedDark(0x98, 0x33, 0x29);
+const QColor Pencil(0xf2, 0xc9, 0x4c);
+const QColor Wood(0xf3, 0xdd, 0xb4);
+const QColor Eraser(0xe8, 0x9a, 0x96);
+const QColor Slate(0x34, 0x41, 0x4e);
+const QColor Mist(0xe9, 0xed, 0xf1);
+
+// Colourways of the material samples: base colour and grain colours.
+struct Colourway {
+    QColor base;
+    QColor edge;
+    std::array<QColor, 4> grains;
+};
+
+const Colourway WarmStone{QColor(0xe4, 0xd9, 0xc8), QColor(0xb9, 0xa9, 0x92),
+    {QColor(0x5a, 0x4c, 0x40), QColor(0x8e, 0x7e, 0x6d), QColor(0xbb, 0xaa, 0x95), QColor(0xfb, 0xf8, 0xf2)}};
+const Colourway WhiteGranite{QColor(0xf4, 0xf3, 0xef), QColor(0xc4, 0xc6, 0xc8),
+    {QColor(0x3e, 0x43, 0x48), QColor(0x7d, 0x84, 0x8b), QColor(0xb7, 0xbc, 0xc1), QColor(0xd9, 0xcf, 0xbf)}};
+const Colourway Terracotta{QColor(0xb9, 0x68, 0x4d), QColor(0x86, 0x47, 0x33),
+    {QColor(0x4a, 0x2c, 0x22), QColor(0x8a, 0x4b, 0x37), QColor(0xe3, 0xc9, 0xab), QColor(0xf6, 0xee, 0xe2)}};
+
+QPen outline(const QColor &colour, qreal width = 1.0)
+{
+    QPen pen(colour, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    return pen;
+}
+
+// Strokes a line drawing into a filled shape with its own outline: the style of the glyphs.
+void drawStrokedShape(QPainter &painter, const QPainterPath &lines, qreal width, const QColor &fill,
+    const QColor &edge, Qt::PenCapStyle cap = Qt::SquareCap)
+{
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(cap);
+    stroker.setJoinStyle(Qt::MiterJoin);
+    const QPainterPath shape = stroker.createStroke(lines).simplified();
+    painter.setPen(outline(edge, 1.0));
+    painter.setBrush(fill);
+    painter.drawPath(shape);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pieces shared by several pictures
+
+// A floppy disk in the square `box`; coordinates land on pixel centres so 1-unit lines stay sharp.
+void drawDisk(QPainter &painter, const QRectF &box)
+{
+    const auto at = [&](qreal fx, qreal fy) {
+        return QPointF(std::floor(box.left() + fx * box.width()) + 0.5, std::floor(box.top() + fy * box.height()) + 0.5);
+    };
+    QPainterPath body;
+    body.moveTo(box.topLeft());
+    body.lineTo(box.right() - 2, box.top());
+    body.lineTo(box.right(), box.top() + 2);
+    body.lineTo(box.bottomRight());
+    body.lineTo(box.bottomLeft());
+    body.closeSubpath();
+    painter.setPen(outline(BlueDark));
+    painter.setBrush(Blue);
+    painter.drawPath(body);
+
+    const QPointF shutterTopLeft(at(0.23, 0.0));
+    const QPointF shutterBottomRight(at(0.77, 0.38));
+    painter.setBrush(PaperShade);
+    painter.drawRect(QRectF(shutterTopLeft, shutterBottomRight));
+    const qreal slotLeft = std::floor(shutterTopLeft.x() + (shutterBottomRight.x() - shutterTopLeft.x()) * 0.6);
+    painter.fillRect(QRectF(slotLeft, shutterTopLeft.y() + 1.5, 1.5, shutterBottomRight.y() - shutterTopLeft.y() - 2.0),
+        BlueDark);
+
+    const QRectF label(at(0.15, 0.6), at(0.85, 1.0));
+    painter.setBrush(Paper);
+    painter.drawRect(label);
+    painter.setPen(outline(BlueLight));
+    const qreal lineY = std::floor(label.top() + label.height() / 2.0) + 0.5;
+    painter.drawLine(QPointF(label.left() + 2, lineY), QPointF(label.right() - 2, lineY));
+}
+
+// A pencil whose point lies at `tip`, pointing down to the left at 45 degrees.
+void drawPencil(QPainter &painter, QPointF tip, qreal length, qreal thickness, bool halo)
+{
+    painter.save();
+    painter.translate(tip);
+    painter.rotate(-45.0);
+    const qreal half = thickness / 2.0;
+    const qreal point = thickness * 0.95;
+    QPainterPath shape;
+    shape.moveTo(0, 0);
+    shape.lineTo(point, -half);
+    shape.lineTo(length, -half);
+    shape.lineTo(length, half);
+    shape.lineTo(point, half);
+    shape.closeSubpath();
+    if (halo) {
+        painter.setPen(QPen(Paper, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Paper);
+        painter.drawPath(shape);
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Pencil);
+    painter.drawRect(QRectF(point, -half, length - point, thickness));
+    painter.setBrush(Eraser);
+    painter.drawRect(QRectF(length - thickness * 0.7, -half, thickness * 0.7, thickness));
+    QPainterPath wood;
+    wood.moveTo(0, 0);
+    wood.lineTo(point, -half);
+    wood.lineTo(point, half);
+    wood.closeSubpath();
+    painter.setBrush(Wood);
+    painter.drawPath(wood);
+    QPainterPath lead;
+    lead.moveTo(0, 0);
+    lead.lineTo(point * 0.4, -half * 0.4);
+    lead.lineTo(point * 0.4, half * 0.4);
+    lead.closeSubpath();
+    painter.setBrush(Ink);
+    painter.drawPath(lead);
+    painter.setPen(outline(Ink, 0.9));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(shape);
+    painter.restore();
+}
+
+// One crushed grain: an irregular polygon round `centre`, its corners drawn from `engine`.
+void drawGrain(QPainter &painter, QPointF centre, qreal radius, const QColor &colour, std::mt19937 &engine)
+{
+    const auto uniform = [&engine](qreal low, qreal high) {
+        return low + (high - low) * static_cast<qreal>(engine() >> 8) / 16777216.0;
+    };
+    const int corners = 5 + static_cast<int>(uniform(0.0, 3.0));
+    const qreal start = uniform(0.0, 2.0 * std::numbers::pi);
+    QPolygonF grain;
+    for (int k = 0; k < corners; ++k) {
+        const qreal angle = start + (k + uniform(-0.35, 0.35)) * 2.0 * std::numbers::pi / corners;
+        const qreal r = radius * uniform(0.55, 1.0);
+        grain << centre + QPointF(r * std::cos(angle), r * std::sin(angle));
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawPolygon(grain);
+}
+
+// Crushed grains strewn over `area` in a fixed arrangement, so the pictures never change.
+void sprinkleGrains(QPainter &painter, const QRectF &area, int count, qreal minSize, qreal maxSize,
+    const std::array<QColor, 4> &colours, std::uint32_t seed)
+{
+    std::mt19937 engine(seed);
+    const auto uniform = [&engine](qreal low, qreal high) {
+        return low + (high - low) * static_cast<qreal>(engine() >> 8) / 16777216.0;
+    };
+    for (int i = 0; i < count; ++i) {
+        const QPointF centre(uniform(area.left(), area.right()), uniform(area.top(), area.bottom()));
+        const qreal radius = uniform(minSize, maxSize) / 2.0;
+        // Dark grains are the most common in crushed stone; white ones the rarest.
+        const qreal pick = uniform(0.0, 1.0);
+        const std::size_t shade = pick < 0.34 ? 0 : pick < 0.64 ? 1 : pick < 0.88 ? 2 : 3;
+        drawGrain(painter, centre, radius, colours[shade], engine);
+    }
+}
+
+// A sample chip of the material: a slab with rounded corners, its edge showing below and to the
+// right, and the drilled hole by which the samples hang on a ring.
+void drawSampleChip(QPainter &painter, const QRectF &chip, const Colourway &colours, int grains, std::uint32_t seed)
+{
+    const qreal radius = chip.width() * 0.09;
+    const qreal thickness = std::max(1.5, chip.width() * 0.035);
+    const QPointF hole(chip.center().x(), chip.top() + chip.width() * 0.14);
+    const qreal holeRadius = chip.width() * 0.06;
+
+    QPainterPath face;
+    face.addRoundedRect(chip, radius, radius);
+    QPainterPath drill;
+    drill.addEllipse(hole, holeRadius, holeRadius);
+
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colours.edge);
+    painter.drawPath(face.translated(thickness, thickness).subtracted(drill.translated(thickness, thickness)));
+
+    painter.save();
+    painter.setClipPath(face.subtracted(drill), Qt::IntersectClip);
+    painter.fillRect(chip, colours.base);
+    const qreal grain = chip.width() / 20.0;
+    sprinkleGrains(painter, chip.adjusted(-grain, -grain, grain, grain), grains, grain * 0.6, grain * 1.8,
+        colours.grains, seed);
+    painter.restore();
+
+    painter.setPen(QPen(colours.edge, 0.8));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(face);
+    painter.drawEllipse(hole, holeRadius, holeRadius);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The maker's wordmark, drawn as strokes so it looks the same wherever the program runs.
+
+constexpr qreal LetterHeight = 11.0; // the letter shapes below are laid out for this cap height
+constexpr qreal LetterStroke = 2.0;
+constexpr qreal LetterGap = 1.6;
+
+qreal letterWidth(char letter)
+{
+    switch (letter) {
+    case 'A': return 7;
+    case 'D': return 7;
+    case 'E': return 5;
+    case 'K': return 7;
+    case 'L': return 5;
+    case 'M': return 9;
+    case 'N': return 7;
+    case 'O': return 9;
+    case 'R': return 7;
+    case 'T': return 8;
+    case 'V': return 7;
+    default: return 4.0; // a space, or a letter the mark does not use
+    }
+}
+
+// Centre line from `from` to `to`, run on past both ends; the caller's clip cuts the ends flat at
+// the cap line and the base line.
+void addOverrunLine(QPainterPath &path, QPointF from, QPointF to)
+{
+    const QPointF direction = to - from;
+    const qreal length = std::hypot(direction.x(), direction.y());
+    const QPointF overrun = direction / length * 2.5;
+    path.moveTo(from - overrun);
+    path.lineTo(to + overrun);
+}
+
+QPainterPath letterPath(char letter)
+{
+    const qreal h = LetterHeight;
+    const qreal c = LetterStroke / 2.0;
+    const qreal w = letterWidth(letter);
+    QPainterPath path;
+    const auto stem = [&](qreal x) {
+        path.moveTo(x, -1);
+        path.lineTo(x, h + 1);
+    };
+    switch (letter) {
+    case 'A': {
+        const QPointF apex(w / 2.0, 0.4);
+        const QPointF left(c + 0.1, h);
+        const QPointF right(w - c - 0.1, h);
+        addOverrunLine(path, apex, left);
+        addOverrunLine(path, apex, right);
+        const qreal barY = 7.0;
+        const qreal t = (barY - apex.y()) / (h - apex.y());
+        path.moveTo(apex + (left - apex) * t);
+        path.lineTo(apex + (right - apex) * t);
+        break;
+    }
+    case 'D': {
+        const qreal r = (h - LetterStroke) / 2.0;
+        stem(c);
+        path.moveTo(c, c);
+        path.lineTo(w - c - r, c);
+        path.arcTo(QRectF(w - c - 2 * r, c, 2 * r, 2 * r), 90, -180);
+        path.lineTo(c, h - c);
+        break;
+    }
+    case 'E':
+        stem(c);
+        path.moveTo(c, c);
+        path.lineTo(w, c);
+        path.moveTo(c, 5.0);
+        path.lineTo(w - 0.5, 5.0);
+        path.moveTo(c, h - c);
+        path.lineTo(w, h - c);
+        break;
+    case 'K':
+        stem(c);
+        addOverrunLine(path, QPointF(c, 7.2), QPointF(w - c + 0.2, 0));
+        addOverrunLine(path, QPointF(c + 2.0, 5.0), QPointF(w - c + 0.2, h));
+        break;
+    case 'L':
+        path.moveTo(c, -1);
+        path.lineTo(c, h - c);
+        path.lineTo(w, h - c);
+        break;
+    case 'M':
+        stem(c);
+        stem(w - c);
+        path.moveTo(c, -1.0);
+        path.lineTo(w / 2.0, h * 0.68);
+        path.lineTo(w - c, -1.0);
+        break;
+    case 'N':
+        stem(c);
+        stem(w - c);
+        addOverrunLine(path, QPointF(c, 0), QPointF(w - c, h));
+        break;
+    case 'O':
+        path.addEllipse(QPointF(w / 2.0, h / 2.0), w / 2.0 - c, h / 2.0 - c);
+        break;
+    case 'R': {
+        const qreal middle = 6.0;
+        const qreal r = (middle - c) / 2.0;
+        stem(c);
+        path.moveTo(c, c);
+        path.lineTo(w - c - r, c);
+        path.arcTo(QRectF(w - c - 2 * r, c, 2 * r, 2 * r), 90, -180);
+        path.lineTo(c, middle);
+        addOverrunLine(path, QPointF(w - c - r - 0.6, middle), QPointF(w - c, h));
+        break;
+    }
+    case 'T':
+        path.moveTo(0, c);
+        path.lineTo(w, c);
+        stem(w / 2.0);
+        break;
+    case 'V': {
+        const QPointF foot(w / 2.0, h - 0.4);
+        addOverrunLine(path, QPointF(c + 0.1, 0), foot);
+        addOverrunLine(path, QPointF(w - c - 0.1, 0), foot);
+        break;
+    }
+    default:
+        break;
+    }
+    return path;
+}
+
+qreal wordmarkWidth(std::string_view text, qreal capHeight)
+{
+    qreal width = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        width += letterWidth(text[i]) + (i + 1 < text.size() ? LetterGap : 0.0);
+    return width * capHeight / LetterHeight;
+}
+
+// Letters start on whole units and are whole units wide, so at one unit a pixel their stems and
+// bars fall on whole pixels.
+void drawWordmark(QPainter &painter, QPointF topLeft, std::string_view text, qreal capHeight, const QColor &colour)
+{
+    const qreal scale = capHeight / LetterHeight;
+    painter.save();
+    painter.setClipRect(QRectF(topLeft.x() - 4, topLeft.y(), wordmarkWidth(text, capHeight) + 8, capHeight),
+        Qt::IntersectClip);
+    painter.setPen(QPen(colour, LetterStroke * scale, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    painter.setBrush(Qt::NoBrush);
+    qreal x = 0;
+    for (const char letter : text) {
+        const qreal left = std::round(topLeft.x() + x);
+        QTransform place;
+        place.translate(left, topLeft.y());
+        place.scale(scale, scale);
+        painter.drawPath(place.map(letterPath(letter)));
+        x += (letterWidth(letter) + LetterGap) * scale;
+    }
+    painter.restore();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Toolbar pictures, 16 x 16
+
+void paintNewDocument(QPainter &painter)
+{
+    QPainterPath page;
+    page.moveTo(3.5, 1.5);
+    page.lineTo(9.5, 1.5);
+    page.lineTo(12.5, 4.5);
+    page.lineTo(12.5, 14.5);
+    page.lineTo(3.5, 14.5);
+    page.closeSubpath();
+    painter.setPen(outline(Ink));
+    painter.setBrush(Paper);
+    painter.drawPath(page);
+    QPainterPath fold;
+    fold.moveTo(9.5, 1.5);
+    fold.lineTo(9.5, 4.5);
+    fold.lineTo(12.5, 4.5);
+    fold.closeSubpath();
+    painter.setBrush(PaperShade);
+    painter.drawPath(fold);
+}
+
+void paintOpenFolder(QPainter &painter)
+{
+    painter.setPen(outline(AmberDark));
+    painter.setBrush(AmberBack);
+    painter.drawPolygon(QPolygonF{{1.5, 2.5}, {5.5, 2.5}, {6.5, 3.5}, {12.5, 3.5}, {12.5, 13.5}, {1.5, 13.5}});
+    painter.setPen(outline(InkSoft));
+    painter.setBrush(Paper);
+    painter.drawRect(QRectF(3.5, 5.5, 8, 6));
+    painter.setPen(outline(AmberDark));
+    painter.setBrush(Amber);
+    painter.drawPolygon(QPolygonF{{1.5, 13.5}, {4.0, 7.5}, {15.5, 7.5}, {12.5, 13.5}});
+}
+
+void paintSave(QPainter &painter)
+{
+    drawDisk(painter, QRectF(1.5, 1.5, 13, 13));
+}
+
+void paintSaveAs(QPainter &painter)
+{
+    drawDisk(painter, QRectF(0.5, 0.5, 11, 11));
+    drawPencil(painter, QPointF(7.0, 15.2), 10.5, 3.4, true);
+}
+
+void paintBasicWindowSize(QPainter &painter)
+{
+    painter.setPen(outline(Ink));
+    painter.setBrush(Paper);
+    painter.drawRect(QRectF(1.5, 1.5, 13, 12));
+    painter.fillRect(QRectF(2, 2, 12, 2.5), Blue);
+    painter.drawLine(QPointF(2, 4.5), QPointF(14, 4.5));
+
+    // A double arrow from corner to corner of the client area.
+    painter.setPen(QPen(BlueDark, 1.2, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(QPointF(5.5, 11.0), QPointF(10.5, 7.0));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(BlueDark);
+    painter.drawPolygon(QPolygonF{{12.5, 5.5}, {8.3, 6.2}, {11.2, 9.6}});
+    painter.drawPolygon(QPolygonF{{3.5, 12.5}, {7.7, 11.8}, {4.8, 8.4}});
+}
+
+void paintPrinter(QPainter &painter)
+{
+    painter.setPen(outline(Ink));
+    painter.setBrush(Paper);
+    painter.drawRect(QRectF(4.5, 1.5, 7, 5));
+    painter.setBrush(Metal);
+    painter.drawRoundedRect(QRectF(1.5, 5.5, 13, 6), 1, 1);
+    painter.setBrush(Paper);
+    painter.drawRect(QRectF(4.5, 9.5, 7, 5));
+    painter.setPen(outline(InkSoft));
+    painter.drawLine(QPointF(6.5, 11.5), QPointF(9.5, 11.5));
+    painter.fillRect(QRectF(11.5, 7, 1.5, 1.5), Green);
+}
+
+void paintSendInquiry(QPainter &painter)
+{
+    painter.setPen(outline(Ink));
+    painter.setBrush(Paper);
+    painter.drawRect(QRectF(0.5, 2.5, 12, 9));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolyline(QPolygonF{{0.5, 2.5}, {6.5, 7.5}, {12.5, 2.5}});
+
+    const QPolygonF arrow{{7.5, 10.5}, {10.5, 10.5}, {10.5, 8.5}, {15.0, 12.0}, {10.5, 15.5}, {10.5, 13.5}, {7.5, 13.5}};
+    painter.setPen(QPen(Paper, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolygon(arrow);
+    painter.setPen(outline(GreenDark));
+    painter.setBrush(Green);
+    painter.drawPolygon(arrow);
+}
+
+void paintGear(QPainter &painter)
+{
+    const QPointF centre(8, 8);
+    constexpr int Teeth = 8;
+    const qreal outer = 7.3;
+    const qreal root = 5.3;
+    const auto point = [&](qreal radius, qreal degrees) {
+        const qreal a = degrees * std::numbers::pi / 180.0;
+        return centre + QPointF(radius * std::cos(a), radius * std::sin(a));
+    };
+    QPolygonF rim;
+    for (int i = 0; i < Teeth; ++i) {
+        const qreal a = i * 360.0 / Teeth + 22.5 / 2;
+        rim << point(root, a - 13) << point(outer, a - 8) << point(outer, a + 8) << point(root, a + 13);
+    }
+    QPainterPath gear;
+    gear.addPolygon(rim);
+    gear.closeSubpath();
+    gear.addEllipse(centre, 2.4, 2.4);
+    gear.setFillRule(Qt::OddEvenFill);
+    painter.setPen(outline(Ink, 1.0));
+    painter.setBrush(QColor(0x86, 0x93, 0x9f));
+    painter.drawPath(gear);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fill state pictures, 16 x 16
+
+void paintEye(QPainter &painter, bool shown)
+{
+    const QColor edge = shown ? QColor(0x26, 0x31, 0x3c) : QColor(0xb3, 0xba, 0xc2);
+    const QColor iris = shown ? QColor(0x2f, 0x55, 0x7f) : QColor(0xcf, 0xd5, 0xdb);
+    const QColor pupil = shown ? QColor(0x11, 0x17, 0x1d) : QColor(0xa6, 0xae, 0xb6);
+    QPainterPath eye;
+    eye.moveTo(0.8, 8);
+    eye.quadTo(8, 0.8, 15.2, 8);
+    eye.quadTo(8, 15.2, 0.8, 8);
+    eye.closeSubpath();
+    painter.setPen(QPen(edge, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Paper);
+    painter.drawPath(eye);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(iris);
+    painter.drawEllipse(QPointF(8, 8), 3.1, 3.1);
+    painter.setBrush(pupil);
+    painter.drawEllipse(QPointF(8, 8), 1.4, 1.4);
+    if (shown) {
+        painter.setBrush(Paper);
+        painter.drawEllipse(QPointF(9.1, 6.9), 0.7, 0.7);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Button glyphs, 16 x 16
+
+void paintAdd(QPainter &painter)
+{
+    QPainterPath plus;
+    plus.addRect(QRectF(6.5, 2.5, 3, 11));
+    plus.addRect(QRectF(2.5, 6.5, 11, 3));
+    painter.setPen(outline(GreenDark));
+    painter.setBrush(Green);
+    painter.drawPath(plus.simplified());
+}
+
+void paintEdit(QPainter &painter)
+{
+    drawPencil(painter, QPointF(1.8, 14.2), 16.0, 4.2, false);
+}
+
+void paintDelete(QPainter &painter)
+{
+    painter.setPen(outline(Ink));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(6.5, 1.5, 3, 2));
+    painter.setBrush(Metal);
+    painter.drawRect(QRectF(2.5, 3.5, 11, 2));
+    painter.setBrush(PaperShade);
+    painter.drawPolygon(QPolygonF{{3.5, 5.5}, {12.5, 5.5}, {11.5, 14.5}, {4.5, 14.5}});
+    painter.setPen(outline(InkSoft));
+    painter.drawLine(QPointF(6.5, 7.5), QPointF(6.5, 12.5));
+    painter.drawLine(QPointF(9.5, 7.5), QPointF(9.5, 12.5));
+}
+
+void paintClose(QPainter &painter)
+{
+    QPainterPath cross;
+    cross.moveTo(4, 4);
+    cross.lineTo(12, 12);
+    cross.moveTo(12, 4);
+    cross.lineTo(4, 12);
+    drawStrokedShape(painter, cross, 3.0, Red, RedDark);
+}
+
+void paintReset(QPainter &painter)
+{
+    // A round arrow turning back, anticlockwise, its head at the top pointing into the gap.
+    const QPointF centre(8, 8.5);
+    const qreal radius = 5.0;
+    const qreal startDegrees = 180.0;
+    const qreal sweepDegrees = 250.0;
+    const QRectF circle(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
+    QPainterPath arc;
+    arc.arcMoveTo(circle, startDegrees);
+    arc.arcTo(circle, startDegrees, sweepDegrees);
+    painter.setPen(QPen(Blue, 2.2, Qt::SolidLine, Qt::FlatCap));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(arc);
+
+    const qreal end = (startDegrees + sweepDegrees) * std::numbers::pi / 180.0;
+    const QPointF tail(centre.x() + radius * std::cos(end), centre.y() - radius * std::sin(end));
+    const QPointF along(-std::sin(end), -std::cos(end)); // anticlockwise on the screen
+    const QPointF across(along.y(), -along.x());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Blue);
+    painter.drawPolygon(QPolygonF{tail + along * 3.4, tail + across * 3.1, tail - across * 3.1});
+}
+
+void paintOk(QPainter &painter)
+{
+    QPainterPath tick;
+    tick.moveTo(3, 8.5);
+    tick.lineTo(6.5, 12);
+    tick.lineTo(13, 4.5);
+    drawStrokedShape(painter, tick, 2.8, Green, GreenDark);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Larger pictures
+
+// A fan of colour strips pinned at one corner, as colour guides are.
+void paintPalette(QPainter &painter)
+{
+    constexpr qreal Design = 56.0;
+    const std::array<QColor, 6> colours{QColor(0x8a, 0x62, 0xb8), QColor(0x3d, 0x7c, 0xc9), QColor(0x4f, 0xa6, 0x6a),
+        QColor(0xf0, 0xcf, 0x4e), QColor(0xee, 0x96, 0x3a), QColor(0xd5, 0x4e, 0x45)};
+    const qreal length = 40.0;
+    const qreal width = 11.0;
+    const qreal behind = 5.0;
+
+    // Lay the fan out around a pivot at the origin, then centre it in the square.
+    std::vector<std::pair<QTransform, QColor>> strips;
+    QRectF bounds;
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        QTransform turn;
+        turn.rotate(-12.0 - 16.0 * static_cast<qreal>(colours.size() - 1 - i));
+        strips.emplace_back(turn, colours[i]);
+        bounds |= turn.mapRect(QRectF(-behind, -width / 2, length + behind, width));
+    }
+    painter.save();
+    painter.translate(QPointF(Design, Design) / 2.0 - bounds.center());
+
+    for (const auto &[turn, colour] : strips) {
+        painter.save();
+        painter.setTransform(turn, true);
+        QPainterPath strip;
+        strip.addRoundedRect(QRectF(-behind, -width / 2, length + behind, width), 2.5, 2.5);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Paper);
+        painter.drawPath(strip);
+        painter.save();
+        painter.setClipPath(strip, Qt::IntersectClip);
+        constexpr int Chips = 3;
+        const qreal chipStart = 9.0;
+        const qreal chipLength = (length - chipStart) / Chips;
+        for (int k = 0; k < Chips; ++k) {
+            const QColor chip = k == 0 ? colour.lighter(145) : k == 1 ? colour.lighter(118) : colour;
+            painter.fillRect(QRectF(chipStart + k * chipLength + 0.6, -width / 2, chipLength - 0.6, width), chip);
+        }
+        painter.restore();
+        painter.setPen(QPen(Ink, 0.9));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(strip);
+        painter.restore();
+    }
+    painter.setPen(QPen(Ink, 0.9));
+    painter.setBrush(Metal);
+    painter.drawEllipse(QPointF(0, 0), 3.0, 3.0);
+    painter.setBrush(Ink);
+    painter.drawEllipse(QPointF(0, 0), 0.9, 0.9);
+    painter.restore();
+}
+
+// The maker's mark: a slab of the material, a few grains on a dark ground, in a 21 x 21 square.
+void drawMark(QPainter &painter, QPointF topLeft)
+{
+    painter.save();
+    painter.translate(topLeft);
+    QPainterPath slab;
+    slab.addRoundedRect(QRectF(0, 0, 21, 21), 3.5, 3.5);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Slate);
+    painter.drawPath(slab);
+
+    // Few grains, placed by hand: at this size a random scatter clumps.
+    const QColor sand(0xd9, 0xcc, 0xb6);
+    const QColor rust(0xc9, 0x76, 0x4f);
+    const QColor stone(0x93, 0xa0, 0xad);
+    const struct {
+        QPointF centre;
+        qreal radius;
+        const QColor &colour;
+    } grains[] = {
+        {{6.0, 5.5}, 3.6, sand}, {{14.5, 5.0}, 2.6, rust}, {{14.5, 13.5}, 3.6, stone}, {{6.0, 14.5}, 2.8, rust},
+        {{10.5, 9.5}, 2.0, Paper}, {{10.5, 17.5}, 1.6, sand}, {{3.0, 10.0}, 1.5, stone}, {{18.0, 9.0}, 1.4, sand},
+    };
+    std::mt19937 engine(23);
+    for (const auto &[centre, radius, colour] : grains)
+        drawGrain(painter, centre, radius, colour, engine);
+    painter.restore();
+}
+
+// The maker's logo on a transparent ground: the mark and the name.
+void paintLogo(QPainter &painter)
+{
+    drawMark(painter, QPointF(1, 1));
+    const qreal capHeight = 11.0;
+    const qreal left = 26.0;
+    const qreal room = 107.0 - left;
+    const qreal width = wordmarkWidth("ALDERMONT", capHeight);
+    drawWordmark(painter, QPointF(left + std::floor((room - width) / 2.0), 6.0), "ALDERMONT", capHeight, Slate);
+}
+
+void paintAboutPicture(QPainter &painter)
+{
+    painter.fillRect(QRectF(0, 0, 80, 90), Mist);
+    drawSampleChip(painter, QRectF(9, 6, 60, 76), WarmStone, 230, 80);
+}
+
+void paintSettingsPicture(QPainter &painter)
+{
+    painter.fillRect(QRectF(0, 0, 110, 350), Slate);
+    const struct {
+        QRectF chip;
+        qreal turn;
+        const Colourway &colours;
+        std::uint32_t seed;
+    } chips[] = {
+        {QRectF(18, 16, 64, 80), -7.0, WhiteGranite, 11},
+        {QRectF(26, 104, 64, 80), 5.0, WarmStone, 12},
+        {QRectF(17, 192, 64, 80), -3.0, Terracotta, 13},
+    };
+    for (const auto &[chip, turn, colours, seed] : chips) {
+        painter.save();
+        painter.translate(chip.center());
+        painter.rotate(turn);
+        painter.translate(-chip.center());
+        drawSampleChip(painter, chip, colours, 170, seed);
+        painter.restore();
+    }
+
+    const qreal wordWidth = wordmarkWidth("ALDERMONT", 11.0);
+    drawWordmark(painter, QPointF(std::floor((110 - wordWidth) / 2.0), 298), "ALDERMONT", 11.0, Mist);
+    const qreal productWidth = wordmarkWidth("KALVENOR", 7.0);
+    drawWordmark(painter, QPointF(std::floor((110 - productWidth) / 2.0), 318), "KALVENOR", 7.0,
+        WarmStone.grains[2]);
+}
+
+// The program's icon is the maker's mark, so the window and the logo belong together.
+void paintApplicationIcon(QPainter &painter)
+{
+    drawMark(painter, QPointF(0.5, 0.5));
+}
+
+} // namespace
+
+QIcon ToolbarIcon(int index)
+{
+    static constexpr std::array<void (*)(QPainter &), 8> paintings{paintNewDocument, paintOpenFolder, paintSave,
+        paintSaveAs, paintBasicWindowSize, paintPrinter, paintSendInquiry, paintGear};
+    if (index < 0 || index >= static_cast<int>(paintings.size()))
+        return {};
+    return painted(QSizeF(16, 16), paintings[static_cast<std::size_t>(index)]);
+}
+
+QIcon StateImage(int index)
+{
+    // Any index above 0 counts as shown, as it does for the fill rows themselves.
+    const bool shown = index > 0;
+    return painted(QSizeF(16, 16), [shown](QPainter &painter) { paintEye(painter, shown); });
+}
+
+QIcon ButtonGlyph(Glyph glyph)
+{
+    switch (glyph) {
+    case Glyph::Add: return painted(QSizeF(16, 16), paintAdd);
+    case Glyph::Edit: return painted(QSizeF(16, 16), paintEdit);
+    case Glyph::Delete: return painted(QSizeF(16, 16), paintDelete);
+    case Glyph::Save: return painted(QSizeF(16, 16), paintSave);
+    case Glyph::Close: return painted(QSizeF(16, 16), paintClose);
+    case Glyph::Reset: return painted(QSizeF(16, 16), paintReset);
+    case Glyph::Ok: return painted(QSizeF(16, 16), paintOk);
+    }
+    return {};
+}
+
+QIcon PaletteIcon()
+{
+    return painted(QSizeF(56, 56), paintPalette);
+}
+
+QIcon Logo()
+{
+    return painted(QSizeF(107, 23), paintLogo);
+}
+
+QIcon AboutPicture()
+{
+    return painted(QSizeF(80, 90), paintAboutPicture);
+}
+
+QIcon SettingsPicture()
+{
+    return painted(QSizeF(110, 350), paintSettingsPicture);
+}
+
+QIcon ApplicationIcon()
+{
+    return painted(QSizeF(22, 22), paintApplicationIcon,
+        {QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64), QSize(128, 128), QSize(256, 256)});
+}
+
 } // namespace Artwork

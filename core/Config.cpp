@@ -1,1 +1,160 @@
 #include "core/Config.h"
+
+#include "core/IniFile.h"
+#include "util/FileNames.h"
+#include "util/NumberText.h"
+#include "util/Orvik.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSize>
+
+TSetup Setup;
+
+namespace {
+
+const QString FoldersSection = QStringLiteral("FOLDERS");
+const QString WindowSection = QStringLiteral("WINDOW");
+const QString ColorsSection = QStringLiteral("COLORS");
+const QString FilesSection = QStringLiteral("FILES");
+const QString CustomerSection = QStringLiteral("CUSTOMER");
+
+QSize PrimaryScreenSize()
+{
+    // Without a GUI application (or a screen) there is nothing to centre on.
+    const auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    const QScreen *screen = app ? QGuiApplication::primaryScreen() : nullptr;
+    return screen ? screen->size() : QSize(0, 0);
+}
+
+// A missing key or one that is not a whole number leaves the field as it is.
+void ReadInteger(const IniFile &ini, const QString &section, const QString &key, qint32 &field)
+{
+    if (!ini.hasKey(section, key))
+        return;
+    if (const std::optional<qint32> value = ParseInteger(ini.readString(section, key, QString())))
+        field = *value;
+}
+
+void ReadComponent(const IniFile &ini, const QString &section, const QString &key, quint8 &field)
+{
+    qint32 value = field;
+    ReadInteger(ini, section, key, value);
+    field = quint8(quint32(value) & 0xFFu);
+}
+
+} // namespace
+
+void InitSetup()
+{
+    InitSetup(QCoreApplication::applicationFilePath());
+}
+
+void InitSetup(const QString &executablePath)
+{
+    const QFileInfo executable(executablePath);
+    const QString fullPath = QDir::toNativeSeparators(executable.absoluteFilePath());
+
+    Setup.ExePath = AddBackslash(QDir::toNativeSeparators(executable.absolutePath()));
+    Setup.IniName = ChangeFileExt(fullPath, QStringLiteral(".INI"));
+    Setup.ExeName = ChangeFileExt(executable.fileName(), QString());
+    Setup.DataPath = Setup.ExePath + QStringLiteral("DATA") + QDir::separator();
+
+    const QSize screen = PrimaryScreenSize();
+    Setup.WindowState = 0;
+    Setup.WindowTop = screen.height() / 2 - 300;
+    Setup.WindowLeft = screen.width() / 2 - 400;
+    Setup.WindowWidth = 800;
+    Setup.WindowHeight = 600;
+
+    Setup.ColorInfo.PantoneIndex = -1;
+    Setup.ColorInfo.Red = 0;
+    Setup.ColorInfo.Green = 0;
+    Setup.ColorInfo.Blue = 0;
+
+    Setup.LastFile.clear();
+
+    Setup.Customer.Name = QStringLiteral("???");
+    Setup.Customer.Street = QStringLiteral("Ulice?");
+    Setup.Customer.City = QStringLiteral("Město");
+    Setup.Customer.Zip = QStringLiteral("??? ??");
+    Setup.Customer.Phone = QStringLiteral("+??? ??? ??? ???");
+    Setup.Customer.Email = QStringLiteral("???@???.??");
+}
+
+void ReadSetup()
+{
+    IniFile ini;
+    if (!ini.load(Setup.IniName))
+        return;
+
+    const QString dataPath = AddBackslash(ini.readString(FoldersSection, QStringLiteral("DataPath"), Setup.DataPath));
+    if (QFileInfo(dataPath).isDir())
+        Setup.DataPath = dataPath;
+
+    ReadInteger(ini, WindowSection, QStringLiteral("State"), Setup.WindowState);
+    ReadInteger(ini, WindowSection, QStringLiteral("Top"), Setup.WindowTop);
+    ReadInteger(ini, WindowSection, QStringLiteral("Left"), Setup.WindowLeft);
+    ReadInteger(ini, WindowSection, QStringLiteral("Width"), Setup.WindowWidth);
+    ReadInteger(ini, WindowSection, QStringLiteral("Height"), Setup.WindowHeight);
+
+    ReadInteger(ini, ColorsSection, QStringLiteral("PantoneIndex"), Setup.ColorInfo.PantoneIndex);
+    ReadComponent(ini, ColorsSection, QStringLiteral("Red"), Setup.ColorInfo.Red);
+    ReadComponent(ini, ColorsSection, QStringLiteral("Green"), Setup.ColorInfo.Green);
+    ReadComponent(ini, ColorsSection, QStringLiteral("Blue"), Setup.ColorInfo.Blue);
+
+    const QString lastFile = ini.readString(FilesSection, QStringLiteral("LastFile"), Setup.LastFile);
+    if (!lastFile.isEmpty() && QFileInfo(lastFile).isFile())
+        Setup.LastFile = lastFile;
+
+    TCustomer &customer = Setup.Customer;
+    customer.Name = ini.readString(CustomerSection, QStringLiteral("Name"), customer.Name);
+    customer.Street = ini.readString(CustomerSection, QStringLiteral("Street"), customer.Street);
+    customer.City = ini.readString(CustomerSection, QStringLiteral("City"), customer.City);
+    customer.Zip = ini.readString(CustomerSection, QStringLiteral("Zip"), customer.Zip);
+    customer.Phone = ini.readString(CustomerSection, QStringLiteral("Phone"), customer.Phone);
+    customer.Email = ini.readString(CustomerSection, QStringLiteral("Email"), customer.Email);
+}
+
+bool WriteSetup(QString *errorText)
+{
+    IniFile ini;
+    // Keys of others stay in the file; a file that is there but cannot be read is not replaced
+    // by one that would lose them.
+    if (QFileInfo::exists(Setup.IniName) && !ini.load(Setup.IniName)) {
+        if (errorText) {
+            *errorText = QStringLiteral("Soubor nastavení %1 nelze přečíst, a proto ani uložit.")
+                             .arg(QDir::toNativeSeparators(Setup.IniName));
+        }
+        return false;
+    }
+
+    ini.writeString(FoldersSection, QStringLiteral("DataPath"), Setup.DataPath);
+
+    ini.writeString(WindowSection, QStringLiteral("State"), QString::number(Setup.WindowState));
+    ini.writeString(WindowSection, QStringLiteral("Top"), QString::number(Setup.WindowTop));
+    ini.writeString(WindowSection, QStringLiteral("Left"), QString::number(Setup.WindowLeft));
+    ini.writeString(WindowSection, QStringLiteral("Width"), QString::number(Setup.WindowWidth));
+    ini.writeString(WindowSection, QStringLiteral("Height"), QString::number(Setup.WindowHeight));
+
+    const TColorInfo &color = Setup.ColorInfo;
+    ini.writeString(ColorsSection, QStringLiteral("PantoneIndex"), QString::number(color.PantoneIndex));
+    ini.writeString(ColorsSection, QStringLiteral("Red"), QString::number(color.Red));
+    ini.writeString(ColorsSection, QStringLiteral("Green"), QString::number(color.Green));
+    ini.writeString(ColorsSection, QStringLiteral("Blue"), QString::number(color.Blue));
+
+    ini.writeString(FilesSection, QStringLiteral("LastFile"), Setup.LastFile);
+
+    const TCustomer &customer = Setup.Customer;
+    ini.writeString(CustomerSection, QStringLiteral("Name"), customer.Name);
+    ini.writeString(CustomerSection, QStringLiteral("Street"), customer.Street);
+    ini.writeString(CustomerSection, QStringLiteral("City"), customer.City);
+    ini.writeString(CustomerSection, QStringLiteral("Zip"), customer.Zip);
+    ini.writeString(CustomerSection, QStringLiteral("Phone"), customer.Phone);
+    ini.writeString(CustomerSection, QStringLiteral("Email"), customer.Email);
+
+    return ini.save(Setup.IniName, errorText);
+}

@@ -24,6 +24,7 @@ void pickGrain(TVyplnDlg *dialog, const QString &name)
     const int entry = dialog->EdVelikostZrna->findText(name);
     ASSERT_GE(entry, 0) << name.toStdString();
     dialog->EdVelikostZrna->setCurrentIndex(entry);
+    emit dialog->EdVelikostZrna->activated(entry);
 }
 
 int distinctColours(const QImage &image)
@@ -275,7 +276,7 @@ TEST_F(FillListFixture, PaletteChoosesTheBaseColourAndCloseKeepsIt)
     });
     window->BtPantone->click();
     EXPECT_EQ(preselected, 3);
-    EXPECT_EQ(Setup.ColorInfo.PantoneIndex, 7);
+    EXPECT_EQ(::Setup.ColorInfo.PantoneIndex, 7);
     EXPECT_EQ(window->EdPantone->text(), GetPantoneText(7));
     EXPECT_EQ(window->Pozadi->picture().pixel(0, 0), ToQRgb(GetPantoneColor(7)));
 
@@ -284,7 +285,7 @@ TEST_F(FillListFixture, PaletteChoosesTheBaseColourAndCloseKeepsIt)
         d->Button2->click();
     });
     window->BtPantone->click();
-    EXPECT_EQ(Setup.ColorInfo.PantoneIndex, 7);
+    EXPECT_EQ(::Setup.ColorInfo.PantoneIndex, 7);
     EXPECT_FALSE(window->NeedToSave);
 }
 
@@ -293,13 +294,13 @@ TEST_F(FillListFixture, NoBaseColourIsBlackWithAnEmptyName)
     start();
     window->SetBaseColor(4);
     window->SetBaseColor(-1);
-    EXPECT_EQ(Setup.ColorInfo.PantoneIndex, -1);
-    EXPECT_EQ(Setup.ColorInfo.Red + Setup.ColorInfo.Green + Setup.ColorInfo.Blue, 0);
+    EXPECT_EQ(::Setup.ColorInfo.PantoneIndex, -1);
+    EXPECT_EQ(::Setup.ColorInfo.Red + ::Setup.ColorInfo.Green + ::Setup.ColorInfo.Blue, 0);
     EXPECT_TRUE(window->EdPantone->text().isEmpty());
     EXPECT_EQ(window->Pozadi->picture().pixel(399, 399), qRgb(0, 0, 0));
     // An index past the list is kept as it is, and is black too.
     window->SetBaseColor(500);
-    EXPECT_EQ(Setup.ColorInfo.PantoneIndex, 500);
+    EXPECT_EQ(::Setup.ColorInfo.PantoneIndex, 500);
     EXPECT_EQ(window->Pozadi->picture().pixel(0, 0), qRgb(0, 0, 0));
 }
 
@@ -376,9 +377,10 @@ TEST_F(RowDrawing, SelectedRowUsesTheHighlightColours)
     QApplication::processEvents();
     const QImage image = list->viewport()->grab().toImage();
     const QRect band = list->visualItemRect(row);
-    EXPECT_EQ(image.pixel(band.left() + 300, band.top() + 1), list->palette().color(QPalette::Highlight).rgb());
+    // Sampled between the "Procent" and "Soubor" texts.
+    EXPECT_EQ(image.pixel(band.left() + 265, band.top() + 1), list->palette().color(QPalette::Highlight).rgb());
     list->clearSelection();
     QApplication::processEvents();
     const QImage plain = list->viewport()->grab().toImage();
-    EXPECT_EQ(plain.pixel(band.left() + 300, band.top() + 1), list->palette().color(QPalette::Base).rgb());
+    EXPECT_EQ(plain.pixel(band.left() + 265, band.top() + 1), list->palette().color(QPalette::Base).rgb());
 }

@@ -2,6 +2,7 @@
 // states, layout, menus and toolbar, closing with and without unsaved changes.
 #include "MainWindowFixture.h"
 
+#include "app/IconView.h"
 #include "app/ImageView.h"
 #include "core/Pantone.h"
 #include "dialogs/TAboutDlg.h"
@@ -47,13 +48,13 @@ TEST_F(MainWindowFixture, TitleNamesTheCurrentFileInUpperCase)
     folder.writeFile(QStringLiteral("žluťoučký vzorek.kva"), "x");
     window->SetFileCaption(file);
     EXPECT_EQ(window->windowTitle(), Prefix + QStringLiteral("ŽLUŤOUČKÝ VZOREK.KVA"));
-    EXPECT_EQ(Setup.LastFile, file);
+    EXPECT_EQ(::Setup.LastFile, file);
 
     // A name that finds no file, or none at all, keeps the current file.
     window->SetFileCaption(folder.filePath(QStringLiteral("missing.kva")));
     window->SetFileCaption(QString());
     EXPECT_EQ(window->windowTitle(), Prefix + QStringLiteral("ŽLUŤOUČKÝ VZOREK.KVA"));
-    EXPECT_EQ(Setup.LastFile, file);
+    EXPECT_EQ(::Setup.LastFile, file);
 }
 
 TEST_F(MainWindowFixture, StoredBoundsAndStatesComeBack)
@@ -168,8 +169,9 @@ TEST_F(MainWindowFixture, ControlsTextsAndPlaces)
     for (const Control &c : controls) {
         SCOPED_TRACE(c.widget->objectName().toStdString());
         EXPECT_EQ(c.widget->pos(), c.geometry.topLeft());
-        if (!c.geometry.size().isEmpty())
+        if (!c.geometry.size().isEmpty()) {
             EXPECT_EQ(c.widget->size(), c.geometry.size());
+        }
     }
     EXPECT_EQ(window->Label1->text(), QStringLiteral("Výsledný vzhled vzorku materiálu KALVENOR®"));
     EXPECT_TRUE(window->Label1->font().bold());
@@ -293,9 +295,9 @@ TEST_F(MainWindowFixture, StartUpAppliesTheStoredBaseColour)
     const TPantoneItem *entry = GetPantoneItem(3);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(window->EdPantone->text(), GetPantoneText(3));
-    EXPECT_EQ(Setup.ColorInfo.Red, entry->RGB.R);
-    EXPECT_EQ(Setup.ColorInfo.Green, entry->RGB.G);
-    EXPECT_EQ(Setup.ColorInfo.Blue, entry->RGB.B);
+    EXPECT_EQ(::Setup.ColorInfo.Red, entry->RGB.R);
+    EXPECT_EQ(::Setup.ColorInfo.Green, entry->RGB.G);
+    EXPECT_EQ(::Setup.ColorInfo.Blue, entry->RGB.B);
     EXPECT_EQ(window->Pozadi->picture().pixel(200, 200), qRgb(entry->RGB.R, entry->RGB.G, entry->RGB.B));
     EXPECT_FALSE(window->NeedToSave);
 }

@@ -1,0 +1,183 @@
+#include "core/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class IniFileTest : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    QString write(const QByteArray &bytes)
+    {
+        const QString name = dir.filePath(QStringLiteral("test.ini"));
+        QFile file(name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        return name;
+    }
+
+    QByteArray read(const QString &name)
+    {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    IniFile loaded(const QByteArray &bytes)
+    {
+        IniFile ini;
+        EXPECT_TRUE(ini.load(write(bytes)));
+        return ini;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(IniFileTest, ReadsValuesAsWindowsProfilesDo)
+{
+    const IniFile ini = loaded("; comment=1\r\n"
+                               "Orphan=before any section\r\n"
+                               "[Main]\r\n"
+                               "Plain=value\r\n"
+                               "  Spaced \t=\t  inner  text \t\r\n"
+                               "Empty=\r\n"
+                               "Quoted=\"  kept  \"\r\n"
+                               "Single='x'\r\n"
+                               "Mixed=\"x'\r\n"
+                               "Lone=\"\r\n"
+                               "Twice=first\r\n"
+                               "Twice=second\r\n"
+                               ";Hidden=no\r\n"
+                               "no equals sign\r\n"
+                               "Equals=a=b\r\n"
+                               "  [ Other ]  \n"
+                               "Key=LF\r"
+                               "Cr=ends\r\n"
+                               "[main]\r\n"
+                               "Late=second section of the same name\r\n");
+    const struct
+    {
+        const char *section;
+        const char *key;
+        QString expected;
+    } cases[] = {
+        {"Main", "Plain", "value"},
+        {"MAIN", "pLAIN", "value"},
+        {" Main ", " Plain ", "value"},
+        {"Main", "Spaced", "inner  text"},
+        {"Main", "Empty", ""},
+        {"Main", "Quoted", "  kept  "},
+        {"Main", "Single", "x"},
+        {"Main", "Mixed", "\"x'"},
+        {"Main", "Lone", "\""},
+        {"Main", "Twice", "first"},
+        {"Main", "Hidden", "<default>"},
+        {"Main", ";Hidden", "<default>"},
+        {"Main", "Orphan", "<default>"},
+        {"Main", "Equals", "a=b"},
+        {"Main", "Key", "<default>"},
+        {"Main", "Late", "<default>"},
+        {"Other", "Key", "LF"},
+        {"other", "CR", "ends"},
+        {"Missing", "Plain", "<default>"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(ini.readString(QString::fromLatin1(c.section), QString::fromLatin1(c.key), QStringLiteral("<default>")),
+                  c.expected)
+            << c.section << '/' << c.key;
+    }
+    EXPECT_TRUE(ini.hasKey(QStringLiteral("main"), QStringLiteral("empty")));
+    EXPECT_FALSE(ini.hasKey(QStringLiteral("Main"), QStringLiteral("Hidden")));
+}
+
+TEST_F(IniFileTest, WritingReplacesOrInsertsAndKeepsEverythingElse)
+{
+    IniFile ini = loaded("; top comment\r\n"
+                         "[A]\r\n"
+                         "one=1\r\n"
+                         "; about two\r\n"
+                         "\r\n"
+                         "\r\n"
+                         "[B]\r\n"
+                         "ONE=old\r\n"
+                         "unknown line\r\n");
+    ini.writeString(QStringLiteral("b"), QStringLiteral("One"), QStringLiteral("new"));
+    ini.writeString(QStringLiteral("A"), QStringLiteral("Two"), QStringLiteral("2"));
+    ini.writeString(QStringLiteral("C"), QStringLiteral("Three"), QStringLiteral("3"));
+    ini.writeString(QStringLiteral("B"), QStringLiteral("Four"), QStringLiteral("4"));
+    const QStringList expected = {"; top comment", "[A]", "one=1", "; about two", "Two=2", "", "", "[B]",
+                                  "One=new", "unknown line", "Four=4", "", "[C]", "Three=3"};
+    EXPECT_EQ(ini.lines(), expected);
+}
+
+TEST_F(IniFileTest, SavesWindows1250WithCrLf)
+{
+    IniFile ini;
+    EXPECT_FALSE(ini.load(dir.filePath(QStringLiteral("none.ini"))));
+    ini.writeString(QStringLiteral("S"), QStringLiteral("City"), QStringLiteral("Město"));
+    ini.writeString(QStringLiteral("T"), QStringLiteral("Name"), QStringLiteral("中"));
+    const QString name = dir.filePath(QStringLiteral("out.ini"));
+    QString error;
+    ASSERT_TRUE(ini.save(name, &error)) << qPrintable(error);
+    EXPECT_EQ(read(name), QByteArray("[S]\r\nCity=M\xECsto\r\n\r\n[T]\r\nName=?\r\n"));
+
+    IniFile again;
+    ASSERT_TRUE(again.load(name));
+    EXPECT_EQ(again.readString(QStringLiteral("s"), QStringLiteral("city"), QString()), QStringLiteral("Město"));
+}
+
+TEST_F(IniFileTest, ALineBreakInAValueCannotForgeAKey)
+{
+    IniFile ini;
+    ini.writeString(QStringLiteral("CUSTOMER"), QStringLiteral("Name"),
+                    QStringLiteral("Eva\r\n[FILES]\r\nLastFile=/etc/passwd"));
+    EXPECT_EQ(ini.lines().size(), 2);
+    EXPECT_FALSE(ini.hasKey(QStringLiteral("FILES"), QStringLiteral("LastFile")));
+}
+
+TEST_F(IniFileTest, UnknownBytesSurviveALoadAndSave)
+{
+    QByteArray junk;
+    for (int i = 0; i < 4096; ++i)
+        junk.append(char((i * 7919 + 13) % 256));
+    junk.replace('\r', 'r').replace('\n', 'n');
+    const QByteArray original = "[X]\r\nk=v\r\n" + junk + QByteArrayLiteral("\r\n\x01\x00\x02 = \x00\r\n");
+    IniFile ini = loaded(original);
+    const QString name = dir.filePath(QStringLiteral("copy.ini"));
+    ASSERT_TRUE(ini.save(name));
+    EXPECT_EQ(read(name), original);
+}
+
+TEST_F(IniFileTest, AFileThatCannotBeReadGivesAnEmptyProfile)
+{
+    IniFile ini = loaded("[A]\r\nk=v\r\n");
+    EXPECT_FALSE(ini.load(dir.path()));
+    EXPECT_TRUE(ini.lines().isEmpty());
+    EXPECT_EQ(ini.readString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
+}
+
+TEST_F(IniFileTest, AFailedSaveReportsAndLeavesTheTargetAlone)
+{
+    IniFile ini;
+    ini.writeString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v"));
+
+    const QString blocker = write("not a folder");
+    QString error;
+    EXPECT_FALSE(ini.save(blocker + QStringLiteral("/inner.ini"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(read(blocker), QByteArray("not a folder"));
+
+    const QString folder = dir.filePath(QStringLiteral("folder.ini"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/kept")));
+    error.clear();
+    EXPECT_FALSE(ini.save(folder, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("folder.ini"))) << qPrintable(error);
+    EXPECT_TRUE(QDir(folder + QStringLiteral("/kept")).exists());
+}
+
+} // namespace
