@@ -3,7 +3,6 @@
 #include "app/Artwork.h"
 #include "app/Fonts.h"
 #include "app/Messages.h"
-#include "util/KalvenorError.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -29,12 +28,7 @@ KalvenorApplication::KalvenorApplication(int &argc, char **argv)
 
 bool KalvenorApplication::notify(QObject *receiver, QEvent *event)
 {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const KalvenorError &error) {
-        Messages::ShowError(error.message());
-    } catch (const std::exception &error) {
-        Messages::ShowError(QString::fromLocal8Bit(error.what()));
-    }
-    return false;
+    bool handled = false;
+    Messages::RunCommand([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "util/KalvenorError.h"
+
 #include <QMessageBox>
 #include <QString>
+#include <exception>
 
 class QWidget;
 
@@ -19,5 +22,20 @@ void Show(QWidget *parent, const QString &caption, const QString &text,
 
 // The general error box: an error that ended a command.
 void ShowError(const QString &text);
+
+// Runs one command; an error that ends it is shown in the general error box and the program
+// goes on. The application's event dispatch runs every event through here, and commands started
+// by signals go through here too, because an error must not unwind through Qt's signal code.
+template<typename Command>
+void RunCommand(Command &&command)
+{
+    try {
+        command();
+    } catch (const KalvenorError &error) {
+        ShowError(error.message());
+    } catch (const std::exception &error) {
+        ShowError(QString::fromLocal8Bit(error.what()));
+    }
+}
 
 } // namespace Messages

@@ -12,7 +12,6 @@
 #include "dialogs/TPantoneDlg.h"
 #include "dialogs/TVyplnDlg.h"
 #include "render/DesignComposer.h"
-#include "util/KalvenorError.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -93,7 +92,7 @@ TMain::TMain(const QString &executablePath, QWidget *parent)
 
     // Esc anywhere in the window closes it, as "Konec" does.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &TMain::Konec1Click);
+    connect(escape, &QShortcut::activated, this, [this] { runCommand(&TMain::Konec1Click); });
 
     FormCreate(executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : executablePath);
 }
@@ -112,7 +111,7 @@ void TMain::createActions()
             action->setIcon(Artwork::ToolbarIcon(picture));
         if (!shortcut.isEmpty())
             action->setShortcut(shortcut);
-        connect(action, &QAction::triggered, this, handler);
+        connect(action, &QAction::triggered, this, [this, handler] { runCommand(handler); });
         return action;
     };
     Nov1 = make("Nov1", QStringLiteral("&Nový"), QStringLiteral("Nový návrh"), 0,
@@ -225,7 +224,7 @@ void TMain::createPictureSide(QWidget *client)
     BtPantone->setIcon(Artwork::PaletteIcon());
     BtPantone->setIconSize(QSize(48, 48));
     BtPantone->setGeometry(155, 16, 56, 56);
-    connect(BtPantone, &QToolButton::clicked, this, &TMain::BtPantoneClick);
+    connect(BtPantone, &QToolButton::clicked, this, [this] { runCommand(&TMain::BtPantoneClick); });
 }
 
 void TMain::createListSide(QWidget *client)
@@ -242,9 +241,12 @@ void TMain::createListSide(QWidget *client)
     SeznamVyplni = new FillListView(PanelSeznam);
     SeznamVyplni->setObjectName(QStringLiteral("SeznamVyplni"));
     SeznamVyplni->setGeometry(10, 28, 337, 456);
-    connect(SeznamVyplni, &FillListView::keyDown, this, &TMain::SeznamVyplniKeyDown);
-    connect(SeznamVyplni, &FillListView::mouseDown, this, &TMain::SeznamVyplniMouseDown);
-    connect(SeznamVyplni, &FillListView::dblClick, this, &TMain::BitBtn3Click);
+    connect(SeznamVyplni, &FillListView::keyDown, this,
+            [this](int key) { Messages::RunCommand([&] { SeznamVyplniKeyDown(key); }); });
+    connect(SeznamVyplni, &FillListView::mouseDown, this, [this](Qt::MouseButton button, QPoint at) {
+        Messages::RunCommand([&] { SeznamVyplniMouseDown(button, at); });
+    });
+    connect(SeznamVyplni, &FillListView::dblClick, this, [this] { runCommand(&TMain::BitBtn3Click); });
 
     auto makeButton = [this](const char *name, const QString &text, const QString &hint,
                              Artwork::Glyph glyph, int left, void (TMain::*handler)()) {
@@ -253,7 +255,7 @@ void TMain::createListSide(QWidget *client)
         button->setToolTip(hint);
         button->setGeometry(left, 496, 70, 37);
         button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, handler);
+        connect(button, &QPushButton::clicked, this, [this, handler] { runCommand(handler); });
         return button;
     };
     BitBtn2 = makeButton("BitBtn2", QStringLiteral("Přidat"), QStringLiteral("Přidat novou drcenou výplň"),
@@ -273,18 +275,11 @@ void TMain::FormCreate(const QString &executablePath)
     InitSetup(executablePath);
     ReadSetup();
 
+    // The event loop does not run yet, so errors are shown here; the start goes on with an
+    // empty colour list or a plain picture.
     CreatePantoneList();
-    try {
-        LoadPantoneList(Setup.ExePath + QStringLiteral("pantone.txt"));
-    } catch (const KalvenorError &error) {
-        // The window is not up yet, so nothing else would show this; the list stays empty.
-        Messages::ShowError(error.message());
-    }
-    try {
-        SetBaseColor(Setup.ColorInfo.PantoneIndex);
-    } catch (const KalvenorError &error) {
-        Messages::ShowError(error.message());
-    }
+    Messages::RunCommand([] { LoadPantoneList(Setup.ExePath + QStringLiteral("pantone.txt")); });
+    Messages::RunCommand([this] { SetBaseColor(Setup.ColorInfo.PantoneIndex); });
     SetFileCaption(KvrLoad(Setup.LastFile));
     SetWindowMode(false);
     NeedToSave = false;
@@ -320,6 +315,11 @@ void TMain::closeEvent(QCloseEvent *event)
                        QMessageBox::Warning);
     }
     event->accept();
+}
+
+void TMain::runCommand(void (TMain::*command)())
+{
+    Messages::RunCommand([this, command] { (this->*command)(); });
 }
 
 QSize TMain::frameExtra() const

@@ -100,6 +100,8 @@ private:
     void createToolBar(QWidget *client);
     void createPictureSide(QWidget *client);
     void createListSide(QWidget *client);
+    // Runs a command started by a signal, showing an error that ends it.
+    void runCommand(void (TMain::*command)());
     QSize frameExtra() const;
     void setOuterSize(int width, int height);
 };
