@@ -1,1 +1,99 @@
 #include "dialogs/TAboutDlg.h"
+
+#include "app/Artwork.h"
+#include "app/Fonts.h"
+#include "app/IconView.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+QLabel *MakeLabel(const QString &name, const QString &text, const QRect &geometry, QWidget *parent,
+                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    label->setAlignment(alignment);
+    return label;
+}
+
+QFont Bold(QFont font)
+{
+    font.setBold(true);
+    return font;
+}
+
+} // namespace
+
+TAboutDlg::TAboutDlg(QWidget *parent)
+    : QDialog(parent)
+{
+    setFixedSize(343, 206);
+
+    // Top left: the logo, the product word and the version in a frame of their own.
+    auto *box = new QFrame(this);
+    box->setObjectName(QStringLiteral("Panel1"));
+    box->setGeometry(8, 8, 150, 110);
+    box->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    auto *logo = new IconView(Artwork::Logo(), box);
+    logo->setObjectName(QStringLiteral("Image1"));
+    logo->setGeometry(21, 12, 107, 23);
+    QLabel *product = MakeLabel(QStringLiteral("Label1"), QStringLiteral("Designer"),
+                                QRect(4, 42, 142, 28), box, Qt::AlignHCenter | Qt::AlignTop);
+    product->setFont(Bold(Fonts::Calibri(21)));
+    MakeLabel(QStringLiteral("Label2"), QStringLiteral("Version: 1.03.251"), QRect(4, 80, 142, 16), box,
+              Qt::AlignHCenter | Qt::AlignTop);
+
+    // To the right: the name, what the program is for, the maker's rights.
+    QLabel *name = MakeLabel(QStringLiteral("Label3"), QStringLiteral("Kalvenor Designer"),
+                             QRect(168, 10, 167, 16), this);
+    name->setFont(Bold(font()));
+    QLabel *purpose = MakeLabel(QStringLiteral("Label4"),
+                                QStringLiteral("Software for Kalvenor solid surface pre-ordering."),
+                                QRect(168, 30, 167, 30), this);
+    purpose->setWordWrap(true);
+    QLabel *rights = MakeLabel(QStringLiteral("Label5"),
+                               QStringLiteral("© 2026 ALDERMONT. Všechna práva vyhrazena."),
+                               QRect(168, 66, 167, 30), this);
+    rights->setWordWrap(true);
+
+    // Lower right: the framed picture with the credits beside it.
+    auto *pictureFrame = new QFrame(this);
+    pictureFrame->setObjectName(QStringLiteral("Panel2"));
+    pictureFrame->setGeometry(255, 108, 80, 90);
+    pictureFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    auto *picture = new IconView(Artwork::AboutPicture(), pictureFrame);
+    picture->setObjectName(QStringLiteral("Image2"));
+    picture->setGeometry(1, 1, 78, 88);
+    MakeLabel(QStringLiteral("Label6"), QStringLiteral("Návrh a vývoj: ALDERMONT"), QRect(92, 160, 157, 16),
+              this, Qt::AlignRight | Qt::AlignTop);
+    MakeLabel(QStringLiteral("Label7"), QStringLiteral("Grafika: studio ALDERMONT"), QRect(92, 178, 157, 16),
+              this, Qt::AlignRight | Qt::AlignTop);
+
+    Button1 = new QPushButton(Artwork::ButtonGlyph(Artwork::Glyph::Ok), QStringLiteral("Ok"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(8, 173, 75, 25);
+    Button1->setAutoDefault(false);
+    Button1->setDefault(false);
+    connect(Button1, &QPushButton::clicked, this, &TAboutDlg::Button1Click);
+
+    FormCreate();
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+void TAboutDlg::FormCreate()
+{
+    setWindowTitle(QStringLiteral("ALDERMONT Kalvenor Designer"));
+}
+
+void TAboutDlg::Button1Click()
+{
+    accept();
+}

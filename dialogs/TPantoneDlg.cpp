@@ -1,1 +1,191 @@
 #include "dialogs/TPantoneDlg.h"
+
+#include "app/Fonts.h"
+#include "core/ColorValue.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTreeWidget>
+
+#include <iterator>
+
+namespace {
+
+// Column widths place the drawing; their captions are never shown.
+constexpr int ColumnWidths[] = {80, 50, 50, 50, 80};
+constexpr int ColumnCount = int(std::size(ColumnWidths));
+constexpr int SubItemCount = 3;   // red, green, blue in columns 1..3
+
+// The colour list: each row is painted by hand (name, values, swatch), the way the palette has
+// always looked, instead of Qt's cells.
+class PaletteList : public QTreeWidget
+{
+public:
+    explicit PaletteList(QWidget *parent) : QTreeWidget(parent) {}
+
+    // The search follows the names, whichever column the user last clicked in.
+    void keyboardSearch(const QString &search) override
+    {
+        const QModelIndex current = currentIndex();
+        if (current.isValid() && current.column() != 0)
+            selectionModel()->setCurrentIndex(current.siblingAtColumn(0), QItemSelectionModel::NoUpdate);
+        QTreeWidget::keyboardSearch(search);
+    }
+
+protected:
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &option,
+                 const QModelIndex &index) const override
+    {
+        const QTreeWidgetItem *item = itemFromIndex(index);
+        if (!item)
+            return;
+
+        const int left = header()->sectionViewportPosition(0);
+        const int right = left + header()->length();
+        const int top = option.rect.top();
+        const int bottom = option.rect.top() + option.rect.height();   // exclusive
+
+        const bool selected = selectionModel()->isSelected(index);
+        const QColor background = selected ? palette().color(QPalette::Active, QPalette::Highlight)
+                                           : palette().color(QPalette::Active, QPalette::Base);
+        const QColor textColor = selected
+            ? palette().color(QPalette::Active, QPalette::HighlightedText)
+            : QColor(Qt::black);
+
+        painter->save();
+        painter->fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), background);
+        painter->setFont(Fonts::Tahoma(8));
+        painter->setPen(textColor);
+
+        const auto writeAt = [&](int x, const QString &text) {
+            // Texts run on past their column like the old list's did.
+            painter->drawText(QRect(x, top + 3, 1000, bottom - top), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+        };
+        writeAt(left + 8, item->text(0));
+        int x = left + 8;
+        for (int i = 0; i < SubItemCount; ++i) {
+            x += header()->sectionSize(i);
+            writeAt(x, item->text(i + 1));
+        }
+
+        // Three pixels inside the "Barva" column, two inside the row's other edges; no frame.
+        const int swatchLeft = x + header()->sectionSize(SubItemCount) - 5;
+        const QRect swatch(QPoint(swatchLeft, top + 2), QPoint(right - 3, bottom - 3));
+        const ColorValue color = MakeColorValue(quint8(item->text(1).toInt()), quint8(item->text(2).toInt()),
+                                                quint8(item->text(3).toInt()));
+        if (swatch.isValid())
+            painter->fillRect(swatch, QColor(ToQRgb(color)));
+        painter->restore();
+    }
+};
+
+void CentreOnScreen(QWidget *window)
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - QPoint(window->width() / 2, window->height() / 2));
+}
+
+QPushButton *MakeButton(const QString &text, const QRect &geometry, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setGeometry(geometry);
+    // No button reacts to Enter.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+} // namespace
+
+TPantoneDlg::TPantoneDlg(QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("PANTONE paleta"));
+    setFixedSize(354, 566);
+
+    auto *palette = new PaletteList(this);
+    Palette = palette;
+    Palette->setObjectName(QStringLiteral("Palette"));
+    Palette->setGeometry(8, 8, 338, 521);
+    Palette->setFont(Fonts::TahomaPixels(19));
+    Palette->setColumnCount(ColumnCount);
+    Palette->setHeaderLabels({QStringLiteral("Název"), QStringLiteral("R"), QStringLiteral("G"),
+                              QStringLiteral("B"), QStringLiteral("Barva")});
+    Palette->setHeaderHidden(true);
+    Palette->header()->setStretchLastSection(false);
+    for (int i = 0; i < ColumnCount; ++i)
+        Palette->header()->resizeSection(i, ColumnWidths[i]);
+    Palette->setRootIsDecorated(false);
+    Palette->setIndentation(0);
+    Palette->setUniformRowHeights(true);   // every row alike; keeps thousands of rows fast
+    Palette->setSelectionMode(QAbstractItemView::SingleSelection);
+    Palette->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Palette->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Palette->setAllColumnsShowFocus(true);
+
+    Button1 = MakeButton(QStringLiteral("Vybrat"), QRect(8, 535, 75, 25), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2 = MakeButton(QStringLiteral("Zavřít"), QRect(271, 535, 75, 25), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+
+    setTabOrder(Palette, Button1);
+    setTabOrder(Button1, Button2);
+
+    connect(Button1, &QPushButton::clicked, this, &TPantoneDlg::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TPantoneDlg::Button2Click);
+    connect(Palette, &QTreeWidget::itemDoubleClicked, this, &TPantoneDlg::Button1Click);
+
+    PantoneIndex = -1;
+    CentreOnScreen(this);
+}
+
+void TPantoneDlg::AddColor(const QString &name, quint8 red, quint8 green, quint8 blue)
+{
+    auto *item = new QTreeWidgetItem(
+        {name, QString::number(red), QString::number(green), QString::number(blue)});
+    Palette->addTopLevelItem(item);
+}
+
+void TPantoneDlg::SetIndex(int index)
+{
+    Palette->clearSelection();
+    if (index < 0 || index >= Palette->topLevelItemCount()) {
+        Palette->selectionModel()->clearCurrentIndex();
+        Palette->scrollToTop();
+        return;
+    }
+    QTreeWidgetItem *item = Palette->topLevelItem(index);
+    Palette->setCurrentItem(item);
+    item->setSelected(true);
+    Palette->scrollToItem(item, QAbstractItemView::EnsureVisible);
+}
+
+void TPantoneDlg::Button1Click()
+{
+    const QModelIndexList rows = Palette->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return;
+    PantoneIndex = rows.first().row();
+    accept();
+}
+
+void TPantoneDlg::Button2Click()
+{
+    PantoneIndex = -1;
+    reject();
+}
+
+void TPantoneDlg::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    Palette->setFocus();
+    // Before the dialog was shown the list had no real size to scroll in.
+    const QModelIndexList rows = Palette->selectionModel()->selectedRows();
+    if (!rows.isEmpty())
+        Palette->scrollTo(rows.first(), QAbstractItemView::EnsureVisible);
+}

@@ -1,1 +1,395 @@
 #include "dialogs/TVyplnDlg.h"
+
+#include "app/Artwork.h"
+#include "app/FillRow.h"
+#include "app/Fonts.h"
+#include "app/ImageView.h"
+#include "app/Messages.h"
+#include "core/Config.h"
+#include "core/Pantone.h"
+#include "core/PatternFolder.h"
+#include "dialogs/TPantoneDlg.h"
+#include "render/Grafikon.h"
+#include "util/FileNames.h"
+#include "util/KalvenorError.h"
+#include "util/NumberText.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QTreeWidgetItem>
+
+namespace {
+
+const QString ChooseGrainEntry = QStringLiteral("Vyberte velikost zrna");
+
+void CentreOnScreen(QWidget *window)
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - QPoint(window->width() / 2, window->height() / 2));
+}
+
+QLabel *MakeLabel(const QString &text, QPoint place, QWidget *buddy, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->move(place);
+    if (buddy)
+        label->setBuddy(buddy);
+    label->adjustSize();
+    return label;
+}
+
+QPushButton *MakeButton(const QString &text, const QIcon &glyph, const QRect &geometry, QWidget *parent)
+{
+    auto *button = new QPushButton(glyph, text, parent);
+    button->setGeometry(geometry);
+    button->setIconSize(QSize(24, 24));
+    // No button reacts to Enter.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+// The index of the entry that equals `text` ignoring case, or -1.
+int FindEntry(const QComboBox *box, const QString &text)
+{
+    for (int i = 0; i < box->count(); ++i) {
+        if (box->itemText(i).compare(text, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+// A whole number from a fill row, or an error that names the fill and the bad text.
+qint32 RowInteger(const QString &caption, const QString &text)
+{
+    const std::optional<qint32> value = ParseInteger(text);
+    if (!value)
+        throw KalvenorError(QStringLiteral("Výplň [%1] nelze načíst: \"%2\" není celé číslo.")
+                                .arg(caption, text));
+    return *value;
+}
+
+} // namespace
+
+TVyplnDlg::TVyplnDlg(QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Definice výplně"));
+    setFixedSize(578, 432);
+    setFont(Fonts::Tahoma(8));
+
+    EdName = new QLineEdit(this);
+    EdName->setObjectName(QStringLiteral("EdName"));
+    EdName->setGeometry(8, 21, 145, 21);
+    MakeLabel(QStringLiteral("&Název pro výplň"), QPoint(8, 5), EdName, this)
+        ->setObjectName(QStringLiteral("LbName"));
+
+    EdVelikostZrna = new QComboBox(this);
+    EdVelikostZrna->setObjectName(QStringLiteral("EdVelikostZrna"));
+    EdVelikostZrna->setGeometry(8, 60, 145, 21);
+    EdVelikostZrna->setEditable(true);
+    // Typed text never becomes a new entry: only pattern files are grain sizes.
+    EdVelikostZrna->setInsertPolicy(QComboBox::NoInsert);
+    MakeLabel(QStringLiteral("&Velikost zrna"), QPoint(8, 44), EdVelikostZrna, this)
+        ->setObjectName(QStringLiteral("Label1"));
+
+    EdProcento = new QSpinBox(this);
+    EdProcento->setObjectName(QStringLiteral("EdProcento"));
+    EdProcento->setGeometry(8, 101, 73, 21);
+    EdProcento->setRange(0, 100);
+    EdProcento->setSingleStep(1);
+    EdProcento->setValue(10);
+    MakeLabel(QStringLiteral("&Procento pokrytí"), QPoint(8, 85), EdProcento, this)
+        ->setObjectName(QStringLiteral("Label2"));
+
+    Barva = new QFrame(this);
+    Barva->setObjectName(QStringLiteral("Barva"));
+    Barva->setGeometry(8, 133, 73, 73);
+    Barva->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Barva->setLineWidth(1);
+    Barva->setAutoFillBackground(true);
+
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setGeometry(87, 133, 66, 62);
+    SpeedButton1->setIcon(Artwork::PaletteIcon());
+    SpeedButton1->setIconSize(QSize(48, 48));
+    SpeedButton1->setToolTip(QStringLiteral("PANTONE"));
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+
+    QLabel *label10 = MakeLabel(QStringLiteral("PANTONE"), QPoint(8, 212), nullptr, this);
+    label10->setObjectName(QStringLiteral("Label10"));
+    QFont bold = label10->font();
+    bold.setBold(true);
+    label10->setFont(bold);
+    label10->adjustSize();
+
+    EdPantone = new QLineEdit(this);
+    EdPantone->setObjectName(QStringLiteral("EdPantone"));
+    EdPantone->setGeometry(8, 228, 153, 21);
+    EdPantone->setReadOnly(true);
+
+    BitBtn2 = MakeButton(QStringLiteral("Uložit výplň"), Artwork::ButtonGlyph(Artwork::Glyph::Save),
+                         QRect(8, 329, 146, 46), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn3 = MakeButton(QStringLiteral("Zavřít"), Artwork::ButtonGlyph(Artwork::Glyph::Close),
+                         QRect(8, 379, 146, 46), this);
+    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+
+    MakeLabel(QStringLiteral("Náhled"), QPoint(168, 5), nullptr, this)->setObjectName(QStringLiteral("Label3"));
+    auto *bevel1 = new QFrame(this);
+    bevel1->setObjectName(QStringLiteral("Bevel1"));
+    bevel1->setGeometry(167, 21, 404, 404);
+    bevel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    bevel1->setLineWidth(1);
+
+    Preview = new ImageView(QSize(400, 400), this);
+    Preview->setObjectName(QStringLiteral("Preview"));
+    Preview->move(169, 23);
+
+    setTabOrder(EdVelikostZrna, EdProcento);
+    setTabOrder(EdProcento, BitBtn2);
+    setTabOrder(BitBtn2, BitBtn3);
+    setTabOrder(BitBtn3, EdName);
+    setTabOrder(EdName, EdPantone);
+
+    // What the dialog starts with: no grain size, type 0, the first colour, a white swatch and
+    // a black preview without PANTONE text.
+    ZrnoFile.clear();
+    TypVyplne = 0;
+    PantoneIndex = 0;
+    setFillColor(MakeColorValue(255, 255, 255));
+    SetColor(-1);
+
+    EdVelikostZrna->clear();
+    EdVelikostZrna->addItem(ChooseGrainEntry);
+    EdVelikostZrna->addItems(ListGrainSizes(Setup.DataPath));
+    EdVelikostZrna->setCurrentIndex(0);
+
+    // Only the user's own changes are reported, as the old controls did.
+    connect(EdVelikostZrna, &QComboBox::activated, this,
+            [this] { Messages::RunCommand([this] { EdVelikostZrnaChange(); }); });
+    connect(EdVelikostZrna->lineEdit(), &QLineEdit::textEdited, this,
+            [this](const QString &text) { Messages::RunCommand([this, &text] { grainTextEdited(text); }); });
+    connect(EdVelikostZrna->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { Messages::RunCommand([this] { grainEditingFinished(); }); });
+    connect(EdProcento, &QSpinBox::valueChanged, this, [this] { Messages::RunCommand([this] { EdProcentoChange(); }); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { Messages::RunCommand([this] { SpeedButton1Click(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
+
+    CentreOnScreen(this);
+}
+
+TVyplnDlg::~TVyplnDlg()
+{
+    // Hiding a dialog that is still shown moves the focus away, and the boxes report that
+    // (editing finished, a corrected value) after this part of the object is gone.
+    EdVelikostZrna->lineEdit()->disconnect(this);
+    EdVelikostZrna->disconnect(this);
+    EdProcento->disconnect(this);
+    SpeedButton1->disconnect(this);
+}
+
+void TVyplnDlg::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    EdVelikostZrna->setFocus();
+    if (!existingPatternFile().isEmpty())
+        Messages::RunCommand([this] { ZrnoView(); });
+}
+
+void TVyplnDlg::SetColor(qint32 index)
+{
+    if (const TPantoneItem *item = GetPantoneItem(index)) {
+        m_backgroundColor = MakeColorValue(item->RGB.R, item->RGB.G, item->RGB.B);
+        EdPantone->setText(GetPantoneText(index));
+    } else {
+        m_backgroundColor = 0;
+        EdPantone->clear();
+    }
+    Preview->setBrushColor(m_backgroundColor);
+    Preview->clearToBrush();
+}
+
+void TVyplnDlg::GetItems(const QTreeWidgetItem *row)
+{
+    if (!row)
+        throw KalvenorError(QStringLiteral("Není vybrána žádná výplň."));
+
+    // Everything is read and checked before anything changes, so a bad row leaves the dialog
+    // as it was.
+    const QString caption = FillRow::Caption(row);
+    const QStringList subItems = FillRow::SubItems(row);
+    if (subItems.size() < 4)
+        throw KalvenorError(QStringLiteral("Výplň [%1] nelze načíst: řádek nemá všechny čtyři údaje.").arg(caption));
+    const qint32 type = RowInteger(caption, subItems.at(3));
+    const qint32 pantone = RowInteger(caption, subItems.at(0));
+    const qint32 coverage = RowInteger(caption, subItems.at(1));
+    const QString grain = subItems.at(2);
+
+    TypVyplne = type;
+    EdVelikostZrna->setCurrentIndex(FindEntry(EdVelikostZrna, grain));
+    EdVelikostZrna->setEditText(grain);
+    m_grainTyped = false;
+    PantoneIndex = pantone;
+    {
+        // The preview is drawn when the dialog shows, not half-way through loading.
+        const QSignalBlocker blocker(EdProcento);
+        EdProcento->setValue(coverage);
+    }
+    EdName->setText(caption);
+    ZrnoFile = PatternFilePath(Setup.DataPath, grain);
+    setFillColor(GetPantoneColor(PantoneIndex));
+}
+
+void TVyplnDlg::SetItems(QTreeWidgetItem *row) const
+{
+    if (!row)
+        return;
+    FillRow::SetCaption(row, EdName->text());
+    FillRow::SetSubItem(row, 0, QString::number(PantoneIndex));
+    FillRow::SetSubItem(row, 1, QString::number(EdProcento->value()));
+    FillRow::SetSubItem(row, 2, ZrnoFile.isEmpty() ? QString() : QFileInfo(ZrnoFile).completeBaseName());
+    FillRow::SetSubItem(row, 3, QString::number(TypVyplne));
+}
+
+bool TVyplnDlg::Validate()
+{
+    switch (Akce) {
+    case 0:
+    case 1: {
+        const int coverage = EdProcento->value();
+        return !EdName->text().isEmpty() && coverage >= 0 && coverage <= 100
+               && !existingPatternFile().isEmpty();
+    }
+    case 2:
+        // The dialog is not shown for a delete; the question stands over the caller's window.
+        return Messages::AskYesNo(isVisible() ? this : parentWidget(), QStringLiteral("Potvrzení"),
+                                  QStringLiteral("Smazat výplň [") + EdName->text() + QStringLiteral("]"),
+                                  QMessageBox::Question);
+    default:
+        return false;
+    }
+}
+
+void TVyplnDlg::ZrnoView()
+{
+    const QString patternFile = existingPatternFile();
+    if (patternFile.isEmpty())
+        return;
+    Preview->setBrushColor(m_backgroundColor);
+    Preview->clearToBrush();
+    ScatterGrains(Preview->picture(), EdProcento->value(), patternFile, m_fillColor);
+    Preview->update();
+}
+
+void TVyplnDlg::EdVelikostZrnaChange()
+{
+    m_grainTyped = false;
+    const int selected = EdVelikostZrna->currentIndex();
+    ZrnoFile = selected >= 0 ? PatternFilePath(Setup.DataPath, EdVelikostZrna->itemText(selected)) : QString();
+    if (!existingPatternFile().isEmpty()) {
+        if (EdName->text().isEmpty())
+            EdName->setText(EdVelikostZrna->currentText());
+    } else {
+        ZrnoFile.clear();
+        EdVelikostZrna->setEditText(QString());
+    }
+    ZrnoView();
+}
+
+void TVyplnDlg::EdProcentoChange()
+{
+    ZrnoView();
+}
+
+void TVyplnDlg::SpeedButton1Click()
+{
+    TPantoneDlg palette(this);
+    if (PantoneList) {
+        for (const TPantoneItem &item : *PantoneList)
+            palette.AddColor(item.Name, item.RGB.R, item.RGB.G, item.RGB.B);
+    }
+    palette.SetIndex(PantoneIndex);
+    palette.exec();
+
+    const qint32 chosen = palette.PantoneIndex;
+    if (chosen == -1)
+        return;
+    EdPantone->setText(GetPantoneText(chosen));
+    setFillColor(GetPantoneColor(chosen));
+    PantoneIndex = chosen;
+    ZrnoView();
+}
+
+void TVyplnDlg::setFillColor(ColorValue color)
+{
+    m_fillColor = color;
+    QPalette colors = Barva->palette();
+    colors.setColor(QPalette::Window, QColor(ToQRgb(color)));
+    colors.setColor(QPalette::WindowText, Qt::black);
+    Barva->setPalette(colors);
+}
+
+QString TVyplnDlg::existingPatternFile() const
+{
+    if (ZrnoFile.isEmpty() || !FileExistsCaseInsensitive(ZrnoFile))
+        return QString();
+    return FindPathCaseInsensitive(ZrnoFile);
+}
+
+// While the user types, a text that names an entry picks it; any other text leaves no grain
+// size chosen but stays in the box until the editing ends.
+void TVyplnDlg::grainTextEdited(const QString &text)
+{
+    const int entry = FindEntry(EdVelikostZrna, text);
+    if (entry >= 0) {
+        EdVelikostZrna->setCurrentIndex(entry);
+        // The entry's own spelling, also when it was selected already.
+        if (EdVelikostZrna->currentText() != EdVelikostZrna->itemText(entry)) {
+            QLineEdit *edit = EdVelikostZrna->lineEdit();
+            const int cursor = edit->cursorPosition();
+            edit->setText(EdVelikostZrna->itemText(entry));
+            edit->setCursorPosition(cursor);
+        }
+        EdVelikostZrnaChange();
+        return;
+    }
+    m_grainTyped = true;
+    ZrnoFile.clear();
+    if (EdVelikostZrna->currentIndex() != -1) {
+        // Deselecting clears the text; give the user's text and cursor back.
+        QLineEdit *edit = EdVelikostZrna->lineEdit();
+        const int cursor = edit->cursorPosition();
+        EdVelikostZrna->setCurrentIndex(-1);
+        edit->setText(text);
+        edit->setCursorPosition(cursor);
+    }
+}
+
+void TVyplnDlg::grainEditingFinished()
+{
+    if (!m_grainTyped)
+        return;
+    m_grainTyped = false;
+    // The inline completion may have filled in an entry's name that was never picked.
+    const int entry = FindEntry(EdVelikostZrna, EdVelikostZrna->currentText());
+    if (entry >= 0) {
+        EdVelikostZrna->setCurrentIndex(entry);
+        EdVelikostZrnaChange();
+        return;
+    }
+    ZrnoFile.clear();
+    EdVelikostZrna->setEditText(QString());
+}

@@ -21,6 +21,7 @@ class TVyplnDlg : public QDialog
 
 public:
     explicit TVyplnDlg(QWidget *parent = nullptr);
+    ~TVyplnDlg() override;
 
     int Akce = 0;           // 0 add, 1 edit, 2 delete
     QString ZrnoFile;       // pattern path of the chosen grain size; empty while none
@@ -62,6 +63,12 @@ protected:
 
 private:
     void setFillColor(ColorValue color);
+    // The pattern file ZrnoFile names, found whatever the case of its name; empty when none.
+    QString existingPatternFile() const;
+    void grainTextEdited(const QString &text);
+    void grainEditingFinished();
+
+    bool m_grainTyped = false;   // the grain text was typed and matches no entry yet
 
     ColorValue m_fillColor = MakeColorValue(255, 255, 255);
     ColorValue m_backgroundColor = 0;
