@@ -428,6 +428,7 @@ void TMain::SetBaseColor(int Index)
         color.Green = item->RGB.G;
         color.Blue = item->RGB.B;
         EdPantone->setText(GetPantoneText(Index));
+        EdPantone->setCursorPosition(0);   // show the name, not the end of the text
     } else {
         color.Red = color.Green = color.Blue = 0;
         EdPantone->clear();

@@ -214,6 +214,7 @@ void TVyplnDlg::SetColor(qint32 index)
     if (const TPantoneItem *item = GetPantoneItem(index)) {
         m_backgroundColor = MakeColorValue(item->RGB.R, item->RGB.G, item->RGB.B);
         EdPantone->setText(GetPantoneText(index));
+        EdPantone->setCursorPosition(0);   // show the name, not the end of the text
     } else {
         m_backgroundColor = 0;
         EdPantone->clear();
@@ -328,6 +329,7 @@ void TVyplnDlg::SpeedButton1Click()
     if (chosen == -1)
         return;
     EdPantone->setText(GetPantoneText(chosen));
+    EdPantone->setCursorPosition(0);   // show the name, not the end of the text
     setFillColor(GetPantoneColor(chosen));
     PantoneIndex = chosen;
     ZrnoView();
