@@ -18,8 +18,11 @@ struct DesignFill
 
 // Repaints `picture` (already of its final size) from the base colour and the shown fills, in
 // order, a later fill's grains over an earlier one's. Hidden fills, fills whose pattern file
-// is missing and rows whose sub-items the drawing cannot use are left out. A pattern file that
-// exists but cannot be read throws KalvenorError; the picture then shows the fills before it.
+// is missing and rows whose sub-items the drawing cannot use (fewer than three, index or
+// coverage no whole number, grain name no plain file name) are left out; a coverage above 100
+// counts as 100, as the fill dialog holds it. A pattern file that exists but cannot be read
+// throws KalvenorError; the picture then shows the fills before it. An indexed picture becomes
+// RGB32. The clock-seeded form seeds anew for every fill.
 void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fills,
                    const QString &dataPath);
 void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fills,

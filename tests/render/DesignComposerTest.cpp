@@ -1,0 +1,267 @@
+// The sample picture from the base colour and the fill rows.
+#include "PantoneListScope.h"
+#include "RenderReference.h"
+#include "render/DesignComposer.h"
+#include "render/Grafikon.h"
+#include "support/ProgramFolder.h"
+#include "util/KalvenorError.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+const ColorValue Red = MakeColorValue(255, 0, 0);
+const ColorValue Blue = MakeColorValue(0, 0, 255);
+const ColorValue White = MakeColorValue(255, 255, 255);
+const ColorValue PaleLinen = MakeColorValue(250, 240, 230);
+const ColorValue Leaf = MakeColorValue(60, 180, 75);
+
+// PANTONE indexes of the list the fixture makes.
+enum Index { RedIndex, BlueIndex, WhiteIndex, PaleLinenIndex, LeafIndex };
+
+DesignFill Row(int index, int percent, const QString &grain, bool shown = true)
+{
+    return DesignFill{shown, {QString::number(index), QString::number(percent), grain, QStringLiteral("0")}};
+}
+
+QImage NewPicture(QImage::Format format = QImage::Format_RGB32)
+{
+    QImage picture(400, 400, format);
+    picture.fill(Qt::magenta); // whatever was there before must go
+    return picture;
+}
+
+std::set<QRgb> ColorsOf(const QImage &image)
+{
+    std::set<QRgb> colors;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colors.insert(image.pixel(x, y) & 0xFFFFFF);
+    return colors;
+}
+
+QRgb Rgb(ColorValue c)
+{
+    return ToQRgb(c) & 0xFFFFFF;
+}
+
+class DesignComposerTest : public testing::Test
+{
+protected:
+    DesignComposerTest()
+    {
+        // Irregular grains on white: about half of each sprite.
+        for (const auto &[name, sprites, size, seed] :
+             {std::tuple{"ZRNO A", 10, 10, 1u}, std::tuple{"ZRNO B", 10, 12, 2u}}) {
+            QImage strip(sprites * size, size, QImage::Format_RGB888);
+            strip.fill(Qt::white);
+            std::mt19937 random(seed);
+            for (int x = 0; x < strip.width(); ++x)
+                for (int y = 0; y < size; ++y)
+                    if (random() % 2)
+                        strip.setPixel(x, y, qRgb(0, 0, 0));
+            folder.writePatternImage(QString::fromLatin1(name), strip);
+        }
+        dataPath = folder.dataPath();
+    }
+
+    QImage compose(const QList<DesignFill> &fills, unsigned seed, ColorValue base = Leaf) const
+    {
+        QImage picture = NewPicture();
+        std::mt19937 random(seed);
+        ComposeDesign(picture, base, fills, dataPath, random);
+        return picture;
+    }
+
+    QImage reference(const QList<DesignFill> &fills, unsigned seed, ColorValue base = Leaf) const
+    {
+        QImage picture = NewPicture();
+        std::mt19937 random(seed);
+        ReferenceCompose(picture, base, fills, dataPath, random);
+        return picture;
+    }
+
+    ProgramFolder folder;
+    PantoneListScope pantone{Red, Blue, White, PaleLinen, Leaf};
+    QString dataPath;
+};
+
+TEST_F(DesignComposerTest, WithNothingToDrawThePictureIsTheBaseColour)
+{
+    const struct
+    {
+        const char *name;
+        ColorValue base;
+        QList<DesignFill> fills;
+    } cases[] = {
+        {"no rows", Leaf, {}},
+        {"no rows, no base colour", GetPantoneColor(-1), {}},
+        {"hidden rows only", PaleLinen, {Row(RedIndex, 100, "ZRNO A", false), Row(BlueIndex, 50, "ZRNO B", false)}},
+        {"coverage 0", Leaf, {Row(RedIndex, 0, "ZRNO A")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage picture = NewPicture();
+        ComposeDesign(picture, c.base, c.fills, dataPath);
+        EXPECT_EQ(ColorsOf(picture), std::set<QRgb>{Rgb(c.base)});
+    }
+    EXPECT_EQ(GetPantoneColor(-1), 0u) << "no base colour is black";
+}
+
+TEST_F(DesignComposerTest, PaintsWhatThePlainReferencePaints)
+{
+    const QList<DesignFill> design = {
+        Row(RedIndex, 50, "ZRNO A"),
+        Row(BlueIndex, 50, "ZRNO A"), // the same pattern over the first
+        Row(LeafIndex, 100, "ZRNO B", false),
+        Row(PaleLinenIndex, 30, "ZRNO B"),
+        Row(BlueIndex, 40, "NONE"),
+        DesignFill{true, {QStringLiteral("$2"), QStringLiteral("20"), QStringLiteral("zrno b")}}, // hex index, other case
+        Row(7, 10, "ZRNO A"), // an index past the list's end: black
+        Row(RedIndex, 150, "ZRNO B"),
+    };
+    for (unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        EXPECT_EQ(CompareImages(compose(design, seed), reference(design, seed)).toStdString(), "same");
+    }
+}
+
+// A row that is left out takes no random number either: a design with it draws exactly what
+// the design without it draws.
+TEST_F(DesignComposerTest, RowsThatCannotBeDrawnAreLeftOut)
+{
+    const auto row = [](const char *index, const char *percent, const char *grain) {
+        return DesignFill{true, {QString::fromLatin1(index), QString::fromLatin1(percent), QString::fromLatin1(grain),
+                                 QStringLiteral("0")}};
+    };
+    const struct
+    {
+        const char *name;
+        DesignFill fill;
+    } cases[] = {
+        {"hidden", Row(RedIndex, 100, "ZRNO A", false)},
+        {"no sub-items", DesignFill{true, {}}},
+        {"two sub-items", DesignFill{true, {QStringLiteral("0"), QStringLiteral("100")}}},
+        {"index not a number", row("red", "100", "ZRNO A")},
+        {"index empty", row("", "100", "ZRNO A")},
+        {"index with a trailing space", row("0 ", "100", "ZRNO A")},
+        {"index past 32 bits", row("4294967296", "100", "ZRNO A")},
+        {"percent not a number", row("0", "12%", "ZRNO A")},
+        {"percent in floating point", row("0", "1e2", "ZRNO A")},
+        {"missing pattern", row("0", "100", "NONE")},
+        {"no grain name", row("0", "100", "")},
+        {"grain name climbing out of the folder", row("0", "100", "../vzory/ZRNO A")},
+        {"grain name with a folder", row("0", "100", "sub/ZRNO A")},
+        {"coverage 0", row("0", "0", "ZRNO A")},
+        {"negative coverage", row("0", "-20", "ZRNO A")},
+    };
+    const QList<DesignFill> alone = {Row(BlueIndex, 60, "ZRNO B")};
+    const QImage expected = compose(alone, 11);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage before = compose({c.fill, alone.front()}, 11);
+        const QImage after = compose({alone.front(), c.fill}, 11);
+        EXPECT_EQ(CompareImages(before, expected).toStdString(), "same");
+        EXPECT_EQ(CompareImages(after, expected).toStdString(), "same");
+    }
+}
+
+TEST_F(DesignComposerTest, GrainsOfALaterRowLieOverAnEarlierRows)
+{
+    // Each row's grains on their own, from the same stream of random numbers.
+    const auto layer = [&](ColorValue color, std::mt19937 &random) {
+        QImage image(400, 400, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        ScatterGrains(image, 100, folder.patternFolder() + QStringLiteral("/ZRNO A.bmp"), color, random);
+        return image;
+    };
+    std::mt19937 random(5);
+    const QImage redLayer = layer(Red, random);
+    const QImage blueLayer = layer(Blue, random);
+
+    const QImage picture = compose({Row(RedIndex, 100, "ZRNO A"), Row(BlueIndex, 100, "ZRNO A")}, 5);
+    int overlaps = 0;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const QRgb red = redLayer.pixel(x, y) & 0xFFFFFF;
+            const QRgb blue = blueLayer.pixel(x, y) & 0xFFFFFF;
+            overlaps += red != 0xFFFFFF && blue != 0xFFFFFF;
+            const QRgb expected = blue != 0xFFFFFF ? blue : red != 0xFFFFFF ? red : Rgb(Leaf);
+            ASSERT_EQ(picture.pixel(x, y) & 0xFFFFFF, expected) << x << "," << y;
+        }
+    EXPECT_GT(overlaps, 1000);
+}
+
+TEST_F(DesignComposerTest, WhiteGrainsLetTheBaseColourThrough)
+{
+    const struct
+    {
+        const char *name;
+        int index;
+        std::set<QRgb> colors; // everything the picture may hold
+    } cases[] = {
+        // White's lighter shade is white too, its darker one 223, 223, 223.
+        {"white", WhiteIndex, {Rgb(Leaf), qRgb(223, 223, 223) & 0xFFFFFF}},
+        // The lighter shade of a very light colour comes out white.
+        {"pale linen", PaleLinenIndex, {Rgb(Leaf), Rgb(PaleLinen), qRgb(241, 211, 181) & 0xFFFFFF}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // An earlier red row under the white grains must not show through them either.
+        const QImage picture = compose({Row(c.index, 100, "ZRNO A")}, 3);
+        EXPECT_EQ(ColorsOf(picture), c.colors);
+        const QImage over = compose({Row(RedIndex, 100, "ZRNO A"), Row(c.index, 100, "ZRNO A")}, 3);
+        EXPECT_EQ(CompareImages(over, reference({Row(RedIndex, 100, "ZRNO A"), Row(c.index, 100, "ZRNO A")}, 3))
+                      .toStdString(),
+                  "same");
+        EXPECT_EQ(ColorsOf(over).count(0xFFFFFF), 0u);
+    }
+}
+
+TEST_F(DesignComposerTest, AnUnreadablePatternEndsTheDrawingWithTheEarlierRowsShown)
+{
+    folder.writeFile(QStringLiteral("DATA/vzory/X.bmp"), QByteArray("junk bytes, no bitmap").repeated(10));
+    const QList<DesignFill> design = {Row(RedIndex, 60, "ZRNO A"), Row(BlueIndex, 60, "X"), Row(LeafIndex, 60, "ZRNO B")};
+    QImage picture = NewPicture();
+    std::mt19937 random(21);
+    EXPECT_THROW(ComposeDesign(picture, PaleLinen, design, dataPath, random), KalvenorError);
+    EXPECT_EQ(CompareImages(picture, compose({design.front()}, 21, PaleLinen)).toStdString(), "same");
+
+    QImage clockSeeded = NewPicture();
+    EXPECT_THROW(ComposeDesign(clockSeeded, PaleLinen, design, dataPath), KalvenorError);
+}
+
+TEST_F(DesignComposerTest, EveryRedrawIsANewArrangementOfTheSameColours)
+{
+    const QList<DesignFill> design = {Row(RedIndex, 30, "ZRNO A")};
+    QImage first = NewPicture();
+    QImage second = NewPicture();
+    ComposeDesign(first, Leaf, design, dataPath);
+    ComposeDesign(second, Leaf, design, dataPath);
+    EXPECT_NE(CompareImages(first, second).toStdString(), "same");
+    const GrainShades shades = GrainShadesOf(Red);
+    const std::set<QRgb> allowed = {Rgb(Leaf), Rgb(shades.lighter), Rgb(shades.base), Rgb(shades.darker)};
+    EXPECT_EQ(ColorsOf(first), allowed);
+    EXPECT_EQ(ColorsOf(second), allowed);
+}
+
+TEST_F(DesignComposerTest, PicturesOfOtherFormatsGetTheSamePicture)
+{
+    const QList<DesignFill> design = {Row(RedIndex, 50, "ZRNO A"), Row(WhiteIndex, 50, "ZRNO B")};
+    const QImage expected = compose(design, 9);
+    for (QImage::Format format : {QImage::Format_RGB888, QImage::Format_ARGB32, QImage::Format_Indexed8}) {
+        SCOPED_TRACE(format);
+        QImage picture = NewPicture().convertToFormat(format);
+        std::mt19937 random(9);
+        ComposeDesign(picture, Leaf, design, dataPath, random);
+        EXPECT_EQ(CompareImages(picture, expected).toStdString(), "same");
+        if (format == QImage::Format_Indexed8)
+            EXPECT_EQ(picture.format(), QImage::Format_RGB32);
+        else
+            EXPECT_EQ(picture.format(), format);
+    }
+}
+
+} // namespace

@@ -1,0 +1,515 @@
+// Stamping the grains of a pattern strip: counts, exact pixels against the plain reference,
+// clipping, what counts as grain, the files it refuses, and the spread of its random choices.
+#include "RenderReference.h"
+#include "render/Grafikon.h"
+#include "support/ProgramFolder.h"
+#include "util/KalvenorError.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace {
+
+QImage WhiteImage(int width, int height, QImage::Format format = QImage::Format_RGB32)
+{
+    QImage image(width, height, format);
+    image.fill(Qt::white);
+    return image;
+}
+
+// A target that is not plain, so that pixels no grain covers show that they kept their colour.
+QImage PatternedImage(int width, int height, QImage::Format format)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, ((x + y) * 3) % 256));
+    return image.convertToFormat(format);
+}
+
+// Sprites of irregular grains: about half the pixels grain, in many colours including the
+// near-whites 254,255,255 and 255,255,254; the rest pure white. `extraColumns` beyond the
+// last whole sprite are black and must never show.
+QImage IrregularStrip(int sprites, int size, unsigned seed, int extraColumns = 0)
+{
+    QImage strip(sprites * size + extraColumns, size, QImage::Format_RGB888);
+    strip.fill(Qt::white);
+    std::mt19937 random(seed);
+    const QRgb inks[] = {qRgb(0, 0, 0), qRgb(254, 255, 255), qRgb(255, 255, 254), qRgb(90, 30, 200),
+                         qRgb(255, 0, 0), qRgb(250, 250, 250)};
+    for (int x = 0; x < sprites * size; ++x)
+        for (int y = 0; y < size; ++y)
+            if (random() % 2 == 0)
+                strip.setPixel(x, y, inks[random() % 6]);
+    for (int x = sprites * size; x < strip.width(); ++x)
+        for (int y = 0; y < size; ++y)
+            strip.setPixel(x, y, qRgb(0, 0, 0));
+    return strip;
+}
+
+// Black and white only, so that every bit depth holds it exactly.
+QImage BlackAndWhiteStrip(int sprites, int size, unsigned seed)
+{
+    QImage strip(sprites * size, size, QImage::Format_RGB888);
+    strip.fill(Qt::white);
+    std::mt19937 random(seed);
+    for (int x = 0; x < strip.width(); ++x)
+        for (int y = 0; y < size; ++y)
+            if (random() % 3 == 0)
+                strip.setPixel(x, y, qRgb(0, 0, 0));
+    return strip;
+}
+
+QImage SolidStrip(int width, int height, QRgb color)
+{
+    QImage strip(width, height, QImage::Format_RGB888);
+    strip.fill(color);
+    return strip;
+}
+
+// The same bitmap with `gap` bytes between its header and its pixels, as the format allows:
+// a file too big for the renderer to keep.
+QByteArray WithGap(QByteArray bytes, int gap)
+{
+    const auto dword = [&](int at) {
+        return quint32(uchar(bytes[at])) | quint32(uchar(bytes[at + 1])) << 8 | quint32(uchar(bytes[at + 2])) << 16
+               | quint32(uchar(bytes[at + 3])) << 24;
+    };
+    const auto put = [&](int at, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char((value >> (8 * i)) & 0xFF);
+    };
+    const quint32 offset = dword(10);
+    bytes.insert(qsizetype(offset), QByteArray(gap, '\0'));
+    put(10, offset + quint32(gap));
+    put(2, quint32(bytes.size()));
+    return bytes;
+}
+
+const ColorValue Rust = MakeColorValue(200, 100, 50);
+
+class ScatterGrainsTest : public testing::Test
+{
+protected:
+    QString writeStrip(const QString &name, const QImage &strip) const
+    {
+        return folder.writePatternImage(name, strip);
+    }
+    QString writeBytes(const QString &name, const QByteArray &bytes) const
+    {
+        folder.writeFile(QStringLiteral("DATA/vzory/") + name, bytes);
+        return folder.patternFolder() + QLatin1Char('/') + name;
+    }
+
+    ProgramFolder folder;
+};
+
+TEST(GrainCount, DividesInTheDocumentedOrder)
+{
+    const struct
+    {
+        QSize target, strip;
+        int percent, expected;
+    } cases[] = {
+        {{400, 400}, {100, 10}, 10, 160}, // 160000 / 1000 = 160, / 10 = 16, x 10
+        {{400, 400}, {100, 10}, 100, 1600},
+        {{400, 400}, {30, 30}, 10, 170},   // 160000 / 900 = 177, / 10 = 17
+        {{400, 400}, {400, 50}, 100, 0},   // 160000 / 20000 = 8, / 10 = 0
+        {{400, 400}, {35, 10}, 10, 450},   // the whole strip's area, not N * H * H
+        {{400, 400}, {100, 10}, 0, 0},
+        {{400, 400}, {100, 10}, -5, 0},
+        {{0, 0}, {100, 10}, 50, 0},
+        {{400, 400}, {0, 0}, 50, 0},
+        {{46341, 46341}, {1, 1}, 100000, std::numeric_limits<int>::max()}, // saturates
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.strip.width() << "x" << c.strip.height() << " at " << c.percent);
+        EXPECT_EQ(GrainCount(c.target, c.strip, c.percent), c.expected);
+    }
+}
+
+// Each grain takes its draws from the generator; a generator advanced by the reference for
+// the expected count must end where the renderer left it.
+TEST_F(ScatterGrainsTest, StampsTheCountedNumberOfGrains)
+{
+    const struct
+    {
+        int sprites, size, extra, percent, grains;
+    } cases[] = {
+        {10, 10, 0, 10, 160}, {10, 10, 0, 100, 1600}, {1, 30, 0, 10, 170},
+        {8, 50, 0, 100, 0},   {3, 10, 5, 10, 450},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sprites << " sprites of " << c.size << " at " << c.percent);
+        const QString file = writeStrip(QStringLiteral("COUNT"), IrregularStrip(c.sprites, c.size, 3, c.extra));
+        QImage target = WhiteImage(400, 400);
+        std::mt19937 random(77);
+        std::mt19937 expected(77);
+        ScatterGrains(target, c.percent, file, Rust, random);
+        for (int i = 0; i < c.grains; ++i)
+            PlaceReferenceGrain(expected, 400, 400, std::max(c.sprites - 1, 1));
+        EXPECT_TRUE(random == expected);
+    }
+}
+
+TEST_F(ScatterGrainsTest, PaintsExactlyWhatThePlainReferencePaints)
+{
+    const struct
+    {
+        const char *name;
+        QImage strip;
+        QSize target;
+        QImage::Format format;
+        int percent;
+        ColorValue color;
+        unsigned seed;
+    } cases[] = {
+        {"ten 10 px sprites", IrregularStrip(10, 10, 1), {400, 400}, QImage::Format_RGB32, 100, Rust, 1},
+        {"ten sprites, odd target size", IrregularStrip(10, 10, 2), {113, 91}, QImage::Format_RGB32, 100, MakeColorValue(18, 52, 86), 2},
+        {"one sprite", IrregularStrip(1, 30, 3), {400, 400}, QImage::Format_RGB32, 60, MakeColorValue(255, 0, 0), 3},
+        {"two sprites: only the first", IrregularStrip(2, 12, 4), {400, 400}, QImage::Format_RGB32, 40, MakeColorValue(0, 0, 0), 4},
+        {"wider than N x H", IrregularStrip(3, 10, 5, 7), {400, 400}, QImage::Format_RGB32, 50, MakeColorValue(10, 200, 150), 5},
+        {"20 px sprites, two pieces a row", IrregularStrip(6, 20, 6), {400, 400}, QImage::Format_RGB32, 100, MakeColorValue(250, 240, 230), 6},
+        {"33 px sprites, three pieces a row", IrregularStrip(4, 33, 7), {401, 399}, QImage::Format_RGB32, 100, MakeColorValue(255, 255, 255), 7},
+        {"1 px sprites", IrregularStrip(100, 1, 8), {400, 400}, QImage::Format_RGB32, 100, Rust, 8},
+        {"ARGB32 target", IrregularStrip(10, 10, 9), {400, 400}, QImage::Format_ARGB32, 30, Rust, 9},
+        {"premultiplied target", IrregularStrip(10, 10, 10), {400, 400}, QImage::Format_ARGB32_Premultiplied, 30, Rust, 10},
+        {"24-bit target", IrregularStrip(10, 10, 11), {200, 150}, QImage::Format_RGB888, 100, Rust, 11},
+        {"16-bit target", IrregularStrip(10, 8, 12), {150, 90}, QImage::Format_RGB16, 100, MakeColorValue(60, 180, 75), 12},
+        {"more combinations than 32 bits hold", SolidStrip(10000, 1, qRgb(0, 0, 0)), {400, 400}, QImage::Format_RGB32, 100, Rust, 13},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = writeStrip(QStringLiteral("REF"), c.strip);
+        const QImage before = PatternedImage(c.target.width(), c.target.height(), c.format);
+        QImage actual = before;
+        QImage expected = before;
+        std::mt19937 random(c.seed);
+        std::mt19937 referenceRandom(c.seed);
+        ScatterGrains(actual, c.percent, file, c.color, random);
+        ReferenceScatter(expected, c.percent, file, c.color, referenceRandom);
+        EXPECT_EQ(actual.format(), c.format);
+        EXPECT_EQ(CompareImages(actual, expected).toStdString(), "same");
+        EXPECT_NE(CompareImages(actual, before).toStdString(), "same") << "no grain painted";
+    }
+}
+
+TEST_F(ScatterGrainsTest, IndexedTargetBecomesRgb32WithItsPicture)
+{
+    const QString file = writeStrip(QStringLiteral("IDX"), IrregularStrip(10, 10, 21));
+    const QImage before = PatternedImage(400, 300, QImage::Format_RGB32).convertToFormat(QImage::Format_Indexed8);
+
+    QImage untouched = before;
+    std::mt19937 idle(5);
+    ScatterGrains(untouched, 0, file, Rust, idle);
+    EXPECT_EQ(untouched.format(), QImage::Format_Indexed8) << "nothing painted, nothing converted";
+
+    QImage actual = before;
+    QImage expected = before.convertToFormat(QImage::Format_RGB32);
+    std::mt19937 random(5);
+    std::mt19937 referenceRandom(5);
+    ScatterGrains(actual, 100, file, Rust, random);
+    ReferenceScatter(expected, 100, file, Rust, referenceRandom);
+    EXPECT_EQ(actual.format(), QImage::Format_RGB32);
+    EXPECT_EQ(CompareImages(actual, expected).toStdString(), "same");
+}
+
+// A seed whose first grain lands where the case wants it.
+unsigned SeedPlacing(int width, int height, int sprites, bool (*wanted)(const ReferencePlacement &))
+{
+    for (unsigned seed = 1;; ++seed) {
+        std::mt19937 random(seed);
+        if (wanted(PlaceReferenceGrain(random, width, height, sprites - 1)))
+            return seed;
+    }
+}
+
+TEST_F(ScatterGrainsTest, ClipsAtTheRightAndBottomEdgesWithoutWrapping)
+{
+    // Solid 10 x 10 sprites; target 400 x 30: 12000 / 1000 / 10 = one grain at 1 %.
+    const QString file = writeStrip(QStringLiteral("SOLID"), SolidStrip(100, 10, qRgb(0, 0, 0)));
+    const struct
+    {
+        const char *name;
+        bool (*wanted)(const ReferencePlacement &);
+        int columns, rows; // expected visible part
+    } cases[] = {
+        {"X 395", [](const ReferencePlacement &p) { return p.x == 395 && p.y <= 20; }, 5, 10},
+        {"Y 25", [](const ReferencePlacement &p) { return p.y == 25 && p.x <= 390; }, 10, 5},
+        {"corner", [](const ReferencePlacement &p) { return p.x == 398 && p.y == 29; }, 2, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const unsigned seed = SeedPlacing(400, 30, 10, c.wanted);
+        std::mt19937 probe(seed);
+        const ReferencePlacement at = PlaceReferenceGrain(probe, 400, 30, 9);
+
+        QImage target = WhiteImage(400, 30);
+        std::mt19937 random(seed);
+        ScatterGrains(target, 1, file, MakeColorValue(0, 0, 0), random);
+        int painted = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const bool inside = x >= at.x && x < at.x + c.columns && y >= at.y && y < at.y + c.rows;
+                const bool isPainted = target.pixel(x, y) != qRgb(255, 255, 255);
+                painted += isPainted;
+                EXPECT_EQ(isPainted, inside) << "pixel " << x << "," << y;
+            }
+        EXPECT_EQ(painted, c.columns * c.rows);
+    }
+}
+
+TEST_F(ScatterGrainsTest, EveryPixelButExactWhiteIsGrain)
+{
+    // Ten sprites of one pixel, all of one colour; 40 x 40 at 10 %: 160 grains.
+    const struct
+    {
+        QRgb ink;
+        bool grain;
+    } cases[] = {
+        {qRgb(255, 255, 255), false}, {qRgb(254, 255, 255), true}, {qRgb(255, 254, 255), true},
+        {qRgb(255, 255, 254), true},  {qRgb(0, 0, 0), true},       {qRgb(128, 128, 128), true},
+    };
+    const GrainShades shades = GrainShadesOf(Rust);
+    const std::set<QRgb> shadeColors = {ToQRgb(shades.lighter), ToQRgb(shades.base), ToQRgb(shades.darker)};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.ink);
+        const QString file = writeStrip(QStringLiteral("INK"), SolidStrip(10, 1, c.ink));
+        QImage target = WhiteImage(40, 40);
+        std::mt19937 random(9);
+        ScatterGrains(target, 10, file, Rust, random);
+        int painted = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const QRgb pixel = target.pixel(x, y);
+                if (pixel == qRgb(255, 255, 255))
+                    continue;
+                ++painted;
+                EXPECT_TRUE(shadeColors.count(pixel)) << "the grain takes a shade, not the strip's colour";
+            }
+        EXPECT_EQ(painted > 0, c.grain);
+    }
+}
+
+TEST_F(ScatterGrainsTest, PaintsNothingAndDrawsNothing)
+{
+    const QString strip = writeStrip(QStringLiteral("OK"), IrregularStrip(10, 10, 31));
+    QDir(folder.patternFolder()).mkdir(QStringLiteral("FOLDER.bmp"));
+    const struct
+    {
+        const char *name;
+        QString file;
+        int percent;
+    } cases[] = {
+        {"percent 0", strip, 0},
+        {"negative percent", strip, -3},
+        {"missing file", folder.patternFolder() + QStringLiteral("/NONE.bmp"), 100},
+        {"empty name", QString(), 100},
+        {"a folder of that name", folder.patternFolder() + QStringLiteral("/FOLDER.bmp"), 100},
+        {"narrower than tall", writeStrip(QStringLiteral("NARROW"), SolidStrip(5, 10, qRgb(0, 0, 0))), 100},
+        {"too large for any grain", writeStrip(QStringLiteral("LARGE"), SolidStrip(400, 50, qRgb(0, 0, 0))), 100},
+    };
+    const QImage before = PatternedImage(400, 400, QImage::Format_RGB32);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage target = before;
+        std::mt19937 random(4);
+        EXPECT_NO_THROW(ScatterGrains(target, c.percent, c.file, Rust, random));
+        EXPECT_EQ(CompareImages(target, before).toStdString(), "same");
+        EXPECT_TRUE(random == std::mt19937(4)) << "no random number taken";
+    }
+}
+
+TEST_F(ScatterGrainsTest, RefusesFilesThatAreNoReadableBitmap)
+{
+    const QImage strip = IrregularStrip(10, 10, 41);
+    const QByteArray good = BitmapFileBytes(strip, BitmapLayout::Rgb24);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"junk", QByteArray("this is not a bitmap at all, just some text\r\n").repeated(20)},
+        {"empty", QByteArray()},
+        {"header only", good.left(54)},
+        {"height 0", BitmapFileBytes(QImage(), BitmapLayout::Rgb24, 0).replace(18, 4, QByteArray("\x0a\0\0\0", 4))},
+    };
+    const QImage before = PatternedImage(400, 400, QImage::Format_RGB32);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = writeBytes(QStringLiteral("X.bmp"), c.bytes);
+        QImage target = before;
+        std::mt19937 random(4);
+        try {
+            ScatterGrains(target, 100, file, Rust, random);
+            ADD_FAILURE() << "no error";
+        } catch (const KalvenorError &error) {
+            EXPECT_TRUE(error.message().contains(QDir::toNativeSeparators(file))) << error.message().toStdString();
+            EXPECT_TRUE(error.message().startsWith(QStringLiteral("Vzor zrna"))) << error.message().toStdString();
+        }
+        EXPECT_EQ(CompareImages(target, before).toStdString(), "same");
+    }
+}
+
+TEST_F(ScatterGrainsTest, ReadsEveryBitDepth)
+{
+    const QImage strip = BlackAndWhiteStrip(10, 10, 51);
+    const QString reference = writeStrip(QStringLiteral("DEPTH24"), strip);
+    const struct
+    {
+        const char *name;
+        QString file;
+    } cases[] = {
+        {"1 bit", writeStrip(QStringLiteral("DEPTH1"), strip.convertToFormat(QImage::Format_Mono))},
+        {"indexed", writeStrip(QStringLiteral("DEPTH8"), strip.convertToFormat(QImage::Format_Indexed8))},
+        {"16 bits 5-5-5", writeBytes(QStringLiteral("DEPTH16.bmp"), BitmapFileBytes(strip, BitmapLayout::Rgb555))},
+        {"16 bits 5-6-5 masks", writeBytes(QStringLiteral("DEPTH565.bmp"), BitmapFileBytes(strip, BitmapLayout::Rgb565))},
+        {"32 bits", writeBytes(QStringLiteral("DEPTH32.bmp"), BitmapFileBytes(strip, BitmapLayout::Rgb32))},
+        {"32 bits with masks", writeBytes(QStringLiteral("DEPTH32M.bmp"), BitmapFileBytes(strip, BitmapLayout::Masked32))},
+        {"24 bits, 2 MiB file", writeBytes(QStringLiteral("BIG24.bmp"), WithGap(BitmapFileBytes(strip, BitmapLayout::Rgb24), 2 << 20))},
+        {"16 bits, 2 MiB file", writeBytes(QStringLiteral("BIG16.bmp"), WithGap(BitmapFileBytes(strip, BitmapLayout::Rgb555), 2 << 20))},
+    };
+    QImage expected = WhiteImage(400, 400);
+    std::mt19937 referenceRandom(6);
+    ScatterGrains(expected, 100, reference, Rust, referenceRandom);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage target = WhiteImage(400, 400);
+        std::mt19937 random(6);
+        ScatterGrains(target, 100, c.file, Rust, random);
+        EXPECT_EQ(CompareImages(target, expected).toStdString(), "same");
+    }
+}
+
+TEST_F(ScatterGrainsTest, SeesEveryChangeToTheStrip)
+{
+    // Two strips of the same size give files of the same length; the second is given the
+    // first one's time stamp, so only the content tells them apart.
+    const QImage first = IrregularStrip(10, 10, 61);
+    const QImage second = IrregularStrip(10, 10, 62);
+    const QString file = writeStrip(QStringLiteral("CHANGE"), first);
+    const QDateTime stamp = QFileInfo(file).lastModified();
+    const qint64 size = QFileInfo(file).size();
+
+    const auto scatter = [&](const QImage &stripNow) {
+        QImage actual = WhiteImage(400, 400);
+        QImage expected = WhiteImage(400, 400);
+        std::mt19937 random(8);
+        std::mt19937 referenceRandom(8);
+        ScatterGrains(actual, 100, file, Rust, random);
+        writeStrip(QStringLiteral("CHANGE_REF"), stripNow);
+        ReferenceScatter(expected, 100, folder.patternFolder() + QStringLiteral("/CHANGE_REF.bmp"), Rust, referenceRandom);
+        EXPECT_EQ(CompareImages(actual, expected).toStdString(), "same");
+        return actual;
+    };
+    const QImage withFirst = scatter(first);
+
+    writeStrip(QStringLiteral("CHANGE"), second);
+    {
+        QFile touched(file);
+        ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(touched.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(QFileInfo(file).size(), size);
+    ASSERT_EQ(QFileInfo(file).lastModified(), stamp);
+    const QImage withSecond = scatter(second);
+    EXPECT_NE(CompareImages(withSecond, withFirst).toStdString(), "same");
+
+    writeStrip(QStringLiteral("CHANGE"), first);
+    EXPECT_EQ(CompareImages(scatter(first), withFirst).toStdString(), "same");
+}
+
+// One grain per call (120 x 120 target, strip of ten 10 x 10 sprites, 1 %), many calls from one
+// seeded generator: positions, sprites and shades must cover their whole ranges evenly. The
+// seed is fixed, so the counts are always the same; the bounds are far from them.
+TEST_F(ScatterGrainsTest, PositionsSpritesAndShadesAreUniform)
+{
+    // Sprite k is a run of k + 1 pixels in its top row, so the grain tells its sprite.
+    QImage strip = WhiteImage(100, 10, QImage::Format_RGB888);
+    for (int k = 0; k < 10; ++k)
+        for (int i = 0; i <= k; ++i)
+            strip.setPixel(k * 10 + i, 0, qRgb(0, 0, 0));
+    const QString file = writeStrip(QStringLiteral("RUNS"), strip);
+    const GrainShades shades = GrainShadesOf(Rust);
+    const std::map<QRgb, int> shadeIndex = {
+        {ToQRgb(shades.lighter), 0}, {ToQRgb(shades.base), 1}, {ToQRgb(shades.darker), 2}};
+
+    constexpr int Size = 120;
+    constexpr int Calls = 6000;
+    std::array<int, Size> xs{}, ys{};
+    std::array<int, 10> sprites{};
+    std::array<int, 3> shadeCounts{};
+    int spriteSamples = 0;
+    std::mt19937 random(2024);
+    QImage target = WhiteImage(Size, Size);
+    for (int call = 0; call < Calls; ++call) {
+        target.fill(Qt::white);
+        ScatterGrains(target, 1, file, Rust, random);
+        int x0 = -1, y0 = -1, length = 0;
+        QRgb color = 0;
+        for (int y = 0; y < Size && x0 < 0; ++y) {
+            const QRgb *line = reinterpret_cast<const QRgb *>(target.constScanLine(y));
+            for (int x = 0; x < Size; ++x)
+                if (line[x] != qRgb(255, 255, 255)) {
+                    x0 = x;
+                    y0 = y;
+                    color = line[x];
+                    while (x + length < Size && line[x + length] != qRgb(255, 255, 255))
+                        ++length;
+                    break;
+                }
+        }
+        ASSERT_GE(x0, 0) << "one grain per call";
+        ++xs[std::size_t(x0)];
+        ++ys[std::size_t(y0)];
+        ASSERT_TRUE(shadeIndex.count(color));
+        ++shadeCounts[std::size_t(shadeIndex.at(color))];
+        if (x0 <= Size - 10) { // the whole run is visible
+            ++sprites[std::size_t(length - 1)];
+            ++spriteSamples;
+        }
+    }
+    const auto chiSquare = [](const auto &counts, int used, double expected) {
+        double sum = 0;
+        for (int i = 0; i < used; ++i)
+            sum += (counts[std::size_t(i)] - expected) * (counts[std::size_t(i)] - expected) / expected;
+        return sum;
+    };
+    // Six standard deviations above the mean of the statistic.
+    const auto bound = [](int degrees) { return degrees + 6.0 * std::sqrt(2.0 * degrees); };
+    for (const auto *counts : {&xs, &ys}) {
+        EXPECT_GT(*std::min_element(counts->begin(), counts->end()), 15);
+        EXPECT_LT(*std::max_element(counts->begin(), counts->end()), 100);
+        EXPECT_LT(chiSquare(*counts, Size, Calls / double(Size)), bound(Size - 1));
+    }
+    // Sprites 0 to 8; the last sprite of the strip is never used.
+    for (int k = 0; k < 9; ++k)
+        EXPECT_GT(sprites[std::size_t(k)], spriteSamples / 9 / 2) << "sprite " << k;
+    EXPECT_EQ(sprites[9], 0);
+    EXPECT_LT(chiSquare(sprites, 9, spriteSamples / 9.0), bound(8));
+    for (int s = 0; s < 3; ++s)
+        EXPECT_GT(shadeCounts[std::size_t(s)], Calls / 3 / 2) << "shade " << s;
+    EXPECT_LT(chiSquare(shadeCounts, 3, Calls / 3.0), bound(2));
+}
+
+TEST_F(ScatterGrainsTest, EveryClockSeededCallIsANewArrangement)
+{
+    const QString file = writeStrip(QStringLiteral("CLOCK"), IrregularStrip(10, 10, 71));
+    QImage first = WhiteImage(400, 400);
+    QImage second = WhiteImage(400, 400);
+    ScatterGrains(first, 100, file, Rust);
+    ScatterGrains(second, 100, file, Rust);
+    EXPECT_NE(CompareImages(first, WhiteImage(400, 400)).toStdString(), "same");
+    EXPECT_NE(CompareImages(first, second).toStdString(), "same");
+}
+
+} // namespace
