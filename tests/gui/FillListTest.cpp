@@ -384,3 +384,25 @@ TEST_F(RowDrawing, SelectedRowUsesTheHighlightColours)
     const QImage plain = list->viewport()->grab().toImage();
     EXPECT_EQ(plain.pixel(band.left() + 265, band.top() + 1), list->palette().color(QPalette::Base).rgb());
 }
+
+TEST_F(FillListFixture, AnUnreadablePatternIsReportedAndTheFillsBeforeItStayDrawn)
+{
+    start();
+    folder.writeFile(QStringLiteral("DATA/vzory/ROZBITE.bmp"), "not a bitmap at all");
+    addRow(QStringLiteral("DOBRA"), {"3", "100", "JEMNE", "0"});
+    QTreeWidgetItem *broken = addRow(QStringLiteral("ROZBITA"), {"4", "50", "ROZBITE", "0"}, 0);
+
+    // Showing the broken fill redraws the picture: the error ends that command.
+    ModalAnswer::SeenBox seen;
+    ModalAnswer::AnswerNextBox(QMessageBox::Ok, &seen);
+    QTest::mouseClick(window->SeznamVyplni->viewport(), Qt::LeftButton, {},
+                      rowPoint(window->SeznamVyplni, broken, 4));
+    ASSERT_TRUE(seen.seen);
+    EXPECT_EQ(seen.caption, QStringLiteral("Kalvenor Designer"));
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_TRUE(seen.text.contains(QStringLiteral("ROZBITE")));
+    EXPECT_EQ(FillRow::StateIndex(broken), 1);
+    // The first fill's grains are on the picture.
+    EXPECT_GT(distinctColours(window->Pozadi->picture()), 1);
+    EXPECT_TRUE(window->isVisible());
+}
