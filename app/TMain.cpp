@@ -502,15 +502,9 @@ void TMain::BitBtn4Click()
 
 void TMain::BtPantoneClick()
 {
-    TPantoneDlg dialog(this);
-    if (PantoneList) {
-        for (const TPantoneItem &item : *PantoneList)
-            dialog.AddColor(item.Name, item.RGB.R, item.RGB.G, item.RGB.B);
-    }
-    dialog.SetIndex(Setup.ColorInfo.PantoneIndex);
-    dialog.exec();
-    if (dialog.PantoneIndex != -1)
-        SetBaseColor(dialog.PantoneIndex);
+    const qint32 chosen = ChoosePantoneColor(this, Setup.ColorInfo.PantoneIndex);
+    if (chosen != -1)
+        SetBaseColor(chosen);
 }
 
 void TMain::SeznamVyplniKeyDown(int Key)

@@ -3,12 +3,11 @@
 #include "app/Artwork.h"
 #include "app/Fonts.h"
 #include "app/IconView.h"
+#include "app/Screens.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -84,8 +83,7 @@ TAboutDlg::TAboutDlg(QWidget *parent)
 
     FormCreate();
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    CentreOnScreen(this);
 }
 
 void TAboutDlg::FormCreate()

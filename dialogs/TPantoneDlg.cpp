@@ -1,14 +1,14 @@
 #include "dialogs/TPantoneDlg.h"
 
 #include "app/Fonts.h"
+#include "app/Screens.h"
 #include "core/ColorValue.h"
+#include "core/Pantone.h"
 
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTreeWidget>
 
@@ -83,12 +83,6 @@ protected:
         painter->restore();
     }
 };
-
-void CentreOnScreen(QWidget *window)
-{
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        window->move(screen->availableGeometry().center() - QPoint(window->width() / 2, window->height() / 2));
-}
 
 QPushButton *MakeButton(const QString &text, const QRect &geometry, QWidget *parent)
 {
@@ -188,4 +182,16 @@ void TPantoneDlg::showEvent(QShowEvent *event)
     const QModelIndexList rows = Palette->selectionModel()->selectedRows();
     if (!rows.isEmpty())
         Palette->scrollTo(rows.first(), QAbstractItemView::EnsureVisible);
+}
+
+qint32 ChoosePantoneColor(QWidget *parent, qint32 current)
+{
+    TPantoneDlg palette(parent);
+    if (PantoneList) {
+        for (const TPantoneItem &item : *PantoneList)
+            palette.AddColor(item.Name, item.RGB.R, item.RGB.G, item.RGB.B);
+    }
+    palette.SetIndex(current);
+    palette.exec();
+    return palette.PantoneIndex;
 }

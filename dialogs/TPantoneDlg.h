@@ -33,3 +33,7 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
 };
+
+// Runs a palette of the whole colour list with `current` preselected. The chosen index, or -1
+// when the user chose nothing.
+qint32 ChoosePantoneColor(QWidget *parent, qint32 current);

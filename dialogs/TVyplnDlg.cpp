@@ -3,6 +3,7 @@
 #include "app/Artwork.h"
 #include "app/FillRow.h"
 #include "app/Fonts.h"
+#include "app/Screens.h"
 #include "app/ImageView.h"
 #include "app/Messages.h"
 #include "core/Config.h"
@@ -17,11 +18,9 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -31,12 +30,6 @@
 namespace {
 
 const QString ChooseGrainEntry = QStringLiteral("Vyberte velikost zrna");
-
-void CentreOnScreen(QWidget *window)
-{
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        window->move(screen->availableGeometry().center() - QPoint(window->width() / 2, window->height() / 2));
-}
 
 QLabel *MakeLabel(const QString &text, QPoint place, QWidget *buddy, QWidget *parent)
 {
@@ -317,15 +310,7 @@ void TVyplnDlg::EdProcentoChange()
 
 void TVyplnDlg::SpeedButton1Click()
 {
-    TPantoneDlg palette(this);
-    if (PantoneList) {
-        for (const TPantoneItem &item : *PantoneList)
-            palette.AddColor(item.Name, item.RGB.R, item.RGB.G, item.RGB.B);
-    }
-    palette.SetIndex(PantoneIndex);
-    palette.exec();
-
-    const qint32 chosen = palette.PantoneIndex;
+    const qint32 chosen = ChoosePantoneColor(this, PantoneIndex);
     if (chosen == -1)
         return;
     EdPantone->setText(GetPantoneText(chosen));
