@@ -240,38 +240,52 @@ TEST_F(MainWindowFixture, MenusAndToolbarInOrder)
     EXPECT_EQ(window->ToolBar1->geometry(), QRect(0, 0, window->centralWidget()->width(), 29));
 }
 
-TEST_F(MainWindowFixture, EscapeWithUnsavedChangesAsksAndNoKeepsTheWindow)
+TEST_F(MainWindowFixture, QuittingWithUnsavedChangesAsksFirst)
 {
-    start();
-    addRow(QStringLiteral("A"), {"1", "10", "JEMNE", "0"});
-    window->NeedToSave = true;
-    ModalAnswer::SeenBox seen;
-    ModalAnswer::AnswerNextBox(QMessageBox::No, &seen);
-    pressEscape(window.get());
-    ASSERT_TRUE(seen.seen);
-    EXPECT_EQ(seen.caption, QStringLiteral("Varování"));
-    EXPECT_EQ(seen.text, QStringLiteral("Skutečně chcete ukončit bez uložení?"));
-    EXPECT_EQ(seen.icon, QMessageBox::Warning);
-    EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->SeznamVyplni->topLevelItemCount(), 1);
-    EXPECT_TRUE(window->NeedToSave);
-}
-
-TEST_F(MainWindowFixture, ConfirmedQuitWithUnsavedChangesLeavesTheSettingsFileAlone)
-{
+    // Esc and "Konec" ask the same question. No keeps the window and the design; Yes ends the
+    // program without writing anything, so the settings file stays as it was.
     const QByteArray before = windowIni(0, 70, 80, 900, 700) + "[COLORS]\r\nPantoneIndex=2\r\n";
-    writeIni(before);
-    start();
-    window->move(10, 10);
-    window->SetBaseColor(5);
-    window->NeedToSave = true;
-    ModalAnswer::SeenBox seen;
-    ModalAnswer::AnswerNextBox(QMessageBox::Yes, &seen);
-    window->Konec1->trigger();
-    EXPECT_TRUE(seen.seen);
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(folder.readFile(QStringLiteral("kalvenor-designer.INI")), before);
+    const struct
+    {
+        const char *how;
+        QMessageBox::StandardButton answer;
+    } cases[] = {
+        {"Esc", QMessageBox::No}, {"Esc", QMessageBox::Yes},
+        {"Konec", QMessageBox::No}, {"Konec", QMessageBox::Yes},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.how << (c.answer == QMessageBox::Yes ? " Yes" : " No"));
+        writeIni(before);
+        start();
+        addRow(QStringLiteral("A"), {"1", "10", "JEMNE", "0"});
+        window->move(10, 10);
+        window->SetBaseColor(5);
+        window->NeedToSave = true;
+
+        ModalAnswer::SeenBox seen;
+        ModalAnswer::AnswerNextBox(c.answer, &seen);
+        if (QByteArray(c.how) == "Esc")
+            pressEscape(window.get());
+        else
+            window->Konec1->trigger();
+        ASSERT_TRUE(seen.seen);
+        EXPECT_EQ(seen.caption, QStringLiteral("Varování"));
+        EXPECT_EQ(seen.text, QStringLiteral("Skutečně chcete ukončit bez uložení?"));
+        EXPECT_EQ(seen.icon, QMessageBox::Warning);
+        EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+
+        if (c.answer == QMessageBox::No) {
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_EQ(window->SeznamVyplni->topLevelItemCount(), 1);
+            EXPECT_TRUE(window->NeedToSave);
+            window->NeedToSave = false;
+            window->close();
+        } else {
+            EXPECT_FALSE(window->isVisible());
+            EXPECT_EQ(folder.readFile(QStringLiteral("kalvenor-designer.INI")), before);
+        }
+        window.reset();
+    }
 }
 
 TEST_F(MainWindowFixture, SettingsFileThatCannotBeWrittenIsReportedAndTheProgramStillEnds)
