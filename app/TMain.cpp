@@ -55,10 +55,17 @@ protected:
     }
 };
 
-QFont boldFont(QFont font)
+// A bold caption of its text's size, as the panels' and the group's headings are.
+QLabel *makeHeading(const char *name, const QString &text, QWidget *parent, QPoint place)
 {
-    font.setBold(true);
-    return font;
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    label->move(place);
+    label->adjustSize();
+    return label;
 }
 
 QFrame *makePanel(QWidget *parent, const QRect &geometry)
@@ -186,11 +193,8 @@ void TMain::createPictureSide(QWidget *client)
     PanelPozadi = makePanel(client, QRect(5, PanelTop, 420, 545));
     PanelPozadi->setObjectName(QStringLiteral("PanelPozadi"));
 
-    Label1 = new QLabel(QStringLiteral("Výsledný vzhled vzorku materiálu KALVENOR®"), PanelPozadi);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFont(boldFont(font()));
-    Label1->move(12, 9);
-    Label1->adjustSize();
+    Label1 = makeHeading("Label1", QStringLiteral("Výsledný vzhled vzorku materiálu KALVENOR®"), PanelPozadi,
+                         QPoint(12, 9));
 
     Bevel2 = new QFrame(PanelPozadi);
     Bevel2->setObjectName(QStringLiteral("Bevel2"));
@@ -206,11 +210,7 @@ void TMain::createPictureSide(QWidget *client)
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(9, 440, 218, 93);
 
-    Label10 = new QLabel(QStringLiteral("Pantone barva"), GroupBox1);
-    Label10->setObjectName(QStringLiteral("Label10"));
-    Label10->setFont(boldFont(font()));
-    Label10->move(9, 33);
-    Label10->adjustSize();
+    Label10 = makeHeading("Label10", QStringLiteral("Pantone barva"), GroupBox1, QPoint(9, 33));
 
     EdPantone = new QLineEdit(GroupBox1);
     EdPantone->setObjectName(QStringLiteral("EdPantone"));
@@ -232,11 +232,7 @@ void TMain::createListSide(QWidget *client)
     PanelSeznam = makePanel(client, QRect(431, PanelTop, 355, 545));
     PanelSeznam->setObjectName(QStringLiteral("PanelSeznam"));
 
-    Label9 = new QLabel(QStringLiteral("Seznam drcených výplní"), PanelSeznam);
-    Label9->setObjectName(QStringLiteral("Label9"));
-    Label9->setFont(boldFont(font()));
-    Label9->move(12, 9);
-    Label9->adjustSize();
+    Label9 = makeHeading("Label9", QStringLiteral("Seznam drcených výplní"), PanelSeznam, QPoint(12, 9));
 
     SeznamVyplni = new FillListView(PanelSeznam);
     SeznamVyplni->setObjectName(QStringLiteral("SeznamVyplni"));
