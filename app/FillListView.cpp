@@ -1,8 +1,8 @@
 #include "app/FillListView.h"
 
-#include "app/Artwork.h"
-#include "app/FillRow.h"
-#include "app/Fonts.h"
+#include "widgets/Artwork.h"
+#include "widgets/FillRow.h"
+#include "widgets/Fonts.h"
 #include "core/Pantone.h"
 #include "util/NumberText.h"
 

@@ -1,8 +1,8 @@
 #include "app/KalvenorApplication.h"
 
-#include "app/Artwork.h"
-#include "app/Fonts.h"
-#include "app/Messages.h"
+#include "widgets/Artwork.h"
+#include "widgets/Fonts.h"
+#include "widgets/Messages.h"
 
 #include <QLibraryInfo>
 #include <QLocale>

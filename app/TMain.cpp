@@ -1,11 +1,12 @@
 #include "app/TMain.h"
 
-#include "app/Artwork.h"
+#include "widgets/Artwork.h"
+#include "widgets/DialogParts.h"
 #include "app/FillListView.h"
-#include "app/FillRow.h"
-#include "app/IconView.h"
-#include "app/ImageView.h"
-#include "app/Messages.h"
+#include "widgets/FillRow.h"
+#include "widgets/IconView.h"
+#include "widgets/ImageView.h"
+#include "widgets/Messages.h"
 #include "core/Config.h"
 #include "core/Pantone.h"
 #include "dialogs/TAboutDlg.h"
@@ -58,13 +59,8 @@ protected:
 // A bold caption of its text's size, as the panels' and the group's headings are.
 QLabel *makeHeading(const char *name, const QString &text, QWidget *parent, QPoint place)
 {
-    auto *label = new QLabel(text, parent);
+    QLabel *label = DialogParts::MakeBoldLabel(parent, text, place);
     label->setObjectName(QLatin1String(name));
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    label->move(place);
-    label->adjustSize();
     return label;
 }
 
@@ -99,7 +95,7 @@ TMain::TMain(const QString &executablePath, QWidget *parent)
 
     // Esc anywhere in the window closes it, as "Konec" does.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, [this] { runCommand(&TMain::Konec1Click); });
+    Messages::ConnectCommand(escape, &QShortcut::activated, this, &TMain::Konec1Click);
 
     FormCreate(executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : executablePath);
 }
@@ -118,7 +114,7 @@ void TMain::createActions()
             action->setIcon(Artwork::ToolbarIcon(picture));
         if (!shortcut.isEmpty())
             action->setShortcut(shortcut);
-        connect(action, &QAction::triggered, this, [this, handler] { runCommand(handler); });
+        Messages::ConnectCommand(action, &QAction::triggered, this, handler);
         return action;
     };
     Nov1 = make("Nov1", QStringLiteral("&Nový"), QStringLiteral("Nový návrh"), 0,
@@ -212,10 +208,8 @@ void TMain::createPictureSide(QWidget *client)
 
     Label10 = makeHeading("Label10", QStringLiteral("Pantone barva"), GroupBox1, QPoint(9, 33));
 
-    EdPantone = new QLineEdit(GroupBox1);
+    EdPantone = DialogParts::MakePantoneField(GroupBox1, QRect(8, 49, 143, 21));
     EdPantone->setObjectName(QStringLiteral("EdPantone"));
-    EdPantone->setReadOnly(true);
-    EdPantone->setGeometry(8, 49, 143, 21);
 
     BtPantone = new QToolButton(GroupBox1);
     BtPantone->setObjectName(QStringLiteral("BtPantone"));
@@ -224,7 +218,7 @@ void TMain::createPictureSide(QWidget *client)
     BtPantone->setIcon(Artwork::PaletteIcon());
     BtPantone->setIconSize(QSize(48, 48));
     BtPantone->setGeometry(155, 16, 56, 56);
-    connect(BtPantone, &QToolButton::clicked, this, [this] { runCommand(&TMain::BtPantoneClick); });
+    Messages::ConnectCommand(BtPantone, &QToolButton::clicked, this, &TMain::BtPantoneClick);
 }
 
 void TMain::createListSide(QWidget *client)
@@ -237,21 +231,19 @@ void TMain::createListSide(QWidget *client)
     SeznamVyplni = new FillListView(PanelSeznam);
     SeznamVyplni->setObjectName(QStringLiteral("SeznamVyplni"));
     SeznamVyplni->setGeometry(10, 28, 337, 456);
-    connect(SeznamVyplni, &FillListView::keyDown, this,
-            [this](int key) { Messages::RunCommand([&] { SeznamVyplniKeyDown(key); }); });
-    connect(SeznamVyplni, &FillListView::mouseDown, this, [this](Qt::MouseButton button, QPoint at) {
-        Messages::RunCommand([&] { SeznamVyplniMouseDown(button, at); });
-    });
-    connect(SeznamVyplni, &FillListView::dblClick, this, [this] { runCommand(&TMain::BitBtn3Click); });
+    Messages::ConnectCommand(SeznamVyplni, &FillListView::keyDown, this,
+                             [this](int key) { SeznamVyplniKeyDown(key); });
+    Messages::ConnectCommand(SeznamVyplni, &FillListView::mouseDown, this,
+                             [this](Qt::MouseButton button, QPoint at) { SeznamVyplniMouseDown(button, at); });
+    Messages::ConnectCommand(SeznamVyplni, &FillListView::dblClick, this, &TMain::BitBtn3Click);
 
     auto makeButton = [this](const char *name, const QString &text, const QString &hint,
                              Artwork::Glyph glyph, int left, void (TMain::*handler)()) {
-        auto *button = new QPushButton(Artwork::ButtonGlyph(glyph), text, PanelSeznam);
+        auto *button = DialogParts::MakeButton(PanelSeznam, text, QRect(left, 496, 70, 37),
+                                               Artwork::ButtonGlyph(glyph));
         button->setObjectName(QLatin1String(name));
         button->setToolTip(hint);
-        button->setGeometry(left, 496, 70, 37);
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, [this, handler] { runCommand(handler); });
+        Messages::ConnectCommand(button, &QPushButton::clicked, this, handler);
         return button;
     };
     BitBtn2 = makeButton("BitBtn2", QStringLiteral("Přidat"), QStringLiteral("Přidat novou drcenou výplň"),
@@ -311,11 +303,6 @@ void TMain::closeEvent(QCloseEvent *event)
                        QMessageBox::Warning);
     }
     event->accept();
-}
-
-void TMain::runCommand(void (TMain::*command)())
-{
-    Messages::RunCommand([this, command] { (this->*command)(); });
 }
 
 QSize TMain::frameExtra() const
@@ -410,130 +397,6 @@ void TMain::SetFileCaption(const QString &FileName)
     setWindowTitle(TitlePrefix + QLocale().toUpper(name));
 }
 
-QString TMain::KvrLoad(const QString &)
-{
-    // Design files come with the file commands.
-    return {};
-}
-
-void TMain::SetBaseColor(int Index)
-{
-    TColorInfo &color = Setup.ColorInfo;
-    if (const TPantoneItem *item = GetPantoneItem(Index)) {
-        color.Red = item->RGB.R;
-        color.Green = item->RGB.G;
-        color.Blue = item->RGB.B;
-        EdPantone->setText(GetPantoneText(Index));
-        EdPantone->setCursorPosition(0);   // show the name, not the end of the text
-    } else {
-        color.Red = color.Green = color.Blue = 0;
-        EdPantone->clear();
-    }
-    color.PantoneIndex = Index;
-    Pozadi->setBrushColor(MakeColorValue(color.Red, color.Green, color.Blue));
-    DrawDesign();
-}
-
-void TMain::DrawDesign()
-{
-    QList<DesignFill> fills;
-    fills.reserve(SeznamVyplni->topLevelItemCount());
-    for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *row = SeznamVyplni->topLevelItem(i);
-        fills.append(DesignFill{FillRow::IsShown(row), FillRow::SubItems(row)});
-    }
-    // Whatever was drawn before an unreadable pattern stops the drawing is shown.
-    const auto repaint = qScopeGuard([this] { Pozadi->update(); });
-    ComposeDesign(Pozadi->picture(), Pozadi->brushColor(), fills, Setup.DataPath);
-}
-
-void TMain::BitBtn2Click()
-{
-    TVyplnDlg dialog(this);
-    dialog.Akce = 0;
-    dialog.TypVyplne = 0;
-    const int number = SeznamVyplni->topLevelItemCount() + 1;
-    dialog.EdName->setText(QStringLiteral("VYPLN ")
-                           + QStringLiteral("%1").arg(number, 2, 16, QLatin1Char('0')).toUpper());
-    dialog.SetColor(Setup.ColorInfo.PantoneIndex);
-    if (dialog.exec() == QDialog::Accepted && dialog.Validate()) {
-        auto *row = new QTreeWidgetItem(SeznamVyplni);
-        FillRow::SetStateIndex(row, 1);
-        dialog.SetItems(row);
-        NeedToSave = true;
-    }
-    DrawDesign();
-}
-
-void TMain::BitBtn3Click()
-{
-    QTreeWidgetItem *row = SeznamVyplni->selectedRow();
-    if (!row)
-        return;
-    TVyplnDlg dialog(this);
-    dialog.Akce = 1;
-    dialog.SetColor(Setup.ColorInfo.PantoneIndex);
-    dialog.GetItems(row);
-    if (dialog.exec() == QDialog::Accepted && dialog.Validate()) {
-        dialog.SetItems(row);
-        NeedToSave = true;
-    }
-    DrawDesign();
-}
-
-void TMain::BitBtn4Click()
-{
-    QTreeWidgetItem *row = SeznamVyplni->selectedRow();
-    if (!row)
-        return;
-    TVyplnDlg dialog(this);
-    dialog.Akce = 2;
-    dialog.GetItems(row);
-    if (dialog.Validate()) {
-        delete row;
-        NeedToSave = true;
-    }
-    DrawDesign();
-}
-
-void TMain::BtPantoneClick()
-{
-    const qint32 chosen = ChoosePantoneColor(this, Setup.ColorInfo.PantoneIndex);
-    if (chosen != -1)
-        SetBaseColor(chosen);
-}
-
-void TMain::SeznamVyplniKeyDown(int Key)
-{
-    switch (Key) {
-    case Qt::Key_Insert:
-        BitBtn2Click();
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        BitBtn3Click();
-        break;
-    case Qt::Key_Delete:
-        BitBtn4Click();
-        break;
-    default:
-        break;
-    }
-}
-
-void TMain::SeznamVyplniMouseDown(Qt::MouseButton, QPoint Position)
-{
-    QTreeWidgetItem *row = SeznamVyplni->itemAt(Position);
-    if (!row)
-        return;
-    const int left = SeznamVyplni->rowLeft();
-    if (Position.x() < left || Position.x() > left + 16)
-        return;
-    FillRow::SetStateIndex(row, FillRow::StateIndex(row) == 0 ? 1 : 0);
-    SeznamVyplni->viewport()->update();
-    DrawDesign();
-}
-
 void TMain::Konec1Click()
 {
     close();
@@ -544,13 +407,3 @@ void TMain::Oprogramu1Click()
     TAboutDlg dialog(this);
     dialog.exec();
 }
-
-// The file, output and settings commands come with their own parts of the program.
-void TMain::Nov1Click() {}
-void TMain::Otevt1Click() {}
-void TMain::Uloit1Click() {}
-void TMain::Uloitjako1Click() {}
-void TMain::isk1Click() {}
-void TMain::Odeslatpoptvku1Click() {}
-void TMain::Nastaven1Click() {}
-void TMain::Uivatel1Click() {}

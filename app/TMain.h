@@ -34,7 +34,18 @@ public:
     void DrawDesign();
     void SetFileCaption(const QString &FileName);
     void SetWindowMode(bool Save);
+
+    // Design files (TMain_File.cpp).
+    bool KvrSave(const QString &FName);
     QString KvrLoad(const QString &FName);
+    QString GetSaveName();
+
+    // Output (TMain_Output.cpp): mode 1 writes the PDF, any other value shows the preview.
+    void MakeReport(int Mode);
+
+    // The customer (TMain_Settings.cpp).
+    void EditCustomer();
+    void CheckUser(bool Force);
 
     QToolBar *ToolBar1 = nullptr;
     QFrame *PanelPozadi = nullptr;
@@ -100,8 +111,6 @@ private:
     void createToolBar(QWidget *client);
     void createPictureSide(QWidget *client);
     void createListSide(QWidget *client);
-    // Runs a command started by a signal, showing an error that ends it.
-    void runCommand(void (TMain::*command)());
     QSize frameExtra() const;
     void setOuterSize(int width, int height);
 };

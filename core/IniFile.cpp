@@ -1,6 +1,7 @@
 #include "core/IniFile.h"
 
 #include "util/AnsiText.h"
+#include "util/SafeWrite.h"
 
 #include <QDir>
 #include <QFile>
@@ -155,14 +156,7 @@ bool IniFile::save(const QString &fileName, QString *errorText) const
         bytes += ToAnsi(line);
         bytes += "\r\n";
     }
-    QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return true;
-    if (errorText) {
-        *errorText = QStringLiteral("Soubor %1 nelze uložit: %2")
-                         .arg(QDir::toNativeSeparators(fileName), file.errorString());
-    }
-    return false;
+    return SafeWrite::WriteBytes(fileName, bytes, errorText);
 }
 
 int IniFile::findSection(const QString &section) const

@@ -1,9 +1,11 @@
 #include "dialogs/TAboutDlg.h"
 
-#include "app/Artwork.h"
-#include "app/Fonts.h"
-#include "app/IconView.h"
-#include "app/Screens.h"
+#include "util/Version.h"
+#include "widgets/Artwork.h"
+#include "widgets/DialogParts.h"
+#include "widgets/Fonts.h"
+#include "widgets/IconView.h"
+#include "widgets/Screens.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -45,7 +47,7 @@ TAboutDlg::TAboutDlg(QWidget *parent)
     QLabel *product = MakeLabel(QStringLiteral("Label1"), QStringLiteral("Designer"),
                                 QRect(4, 42, 142, 28), box, Qt::AlignHCenter | Qt::AlignTop);
     product->setFont(Bold(Fonts::Calibri(21)));
-    MakeLabel(QStringLiteral("Label2"), QStringLiteral("Version: 1.03.251"), QRect(4, 80, 142, 16), box,
+    MakeLabel(QStringLiteral("Label2"), QStringLiteral("Version: ") + QStringLiteral(KALVENOR_VERSION_TEXT), QRect(4, 80, 142, 16), box,
               Qt::AlignHCenter | Qt::AlignTop);
 
     // To the right: the name, what the program is for, the maker's rights.
@@ -74,11 +76,9 @@ TAboutDlg::TAboutDlg(QWidget *parent)
     MakeLabel(QStringLiteral("Label7"), QStringLiteral("Grafika: studio ALDERMONT"), QRect(92, 178, 157, 16),
               this, Qt::AlignRight | Qt::AlignTop);
 
-    Button1 = new QPushButton(Artwork::ButtonGlyph(Artwork::Glyph::Ok), QStringLiteral("Ok"), this);
+    Button1 = DialogParts::MakeButton(this, QStringLiteral("Ok"), QRect(8, 173, 75, 25),
+                                      Artwork::ButtonGlyph(Artwork::Glyph::Ok));
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(8, 173, 75, 25);
-    Button1->setAutoDefault(false);
-    Button1->setDefault(false);
     connect(Button1, &QPushButton::clicked, this, &TAboutDlg::Button1Click);
 
     FormCreate();

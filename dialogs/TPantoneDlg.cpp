@@ -1,7 +1,8 @@
 #include "dialogs/TPantoneDlg.h"
 
-#include "app/Fonts.h"
-#include "app/Screens.h"
+#include "widgets/DialogParts.h"
+#include "widgets/Fonts.h"
+#include "widgets/Screens.h"
 #include "core/ColorValue.h"
 #include "core/Pantone.h"
 
@@ -86,12 +87,7 @@ protected:
 
 QPushButton *MakeButton(const QString &text, const QRect &geometry, QWidget *parent)
 {
-    auto *button = new QPushButton(text, parent);
-    button->setGeometry(geometry);
-    // No button reacts to Enter.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
+    return DialogParts::MakeButton(parent, text, geometry);
 }
 
 } // namespace

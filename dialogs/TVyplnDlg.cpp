@@ -1,11 +1,12 @@
 #include "dialogs/TVyplnDlg.h"
 
-#include "app/Artwork.h"
-#include "app/FillRow.h"
-#include "app/Fonts.h"
-#include "app/Screens.h"
-#include "app/ImageView.h"
-#include "app/Messages.h"
+#include "widgets/Artwork.h"
+#include "widgets/DialogParts.h"
+#include "widgets/FillRow.h"
+#include "widgets/Fonts.h"
+#include "widgets/Screens.h"
+#include "widgets/ImageView.h"
+#include "widgets/Messages.h"
 #include "core/Config.h"
 #include "core/Pantone.h"
 #include "core/PatternFolder.h"
@@ -43,12 +44,8 @@ QLabel *MakeLabel(const QString &text, QPoint place, QWidget *buddy, QWidget *pa
 
 QPushButton *MakeButton(const QString &text, const QIcon &glyph, const QRect &geometry, QWidget *parent)
 {
-    auto *button = new QPushButton(glyph, text, parent);
-    button->setGeometry(geometry);
+    QPushButton *button = DialogParts::MakeButton(parent, text, geometry, glyph);
     button->setIconSize(QSize(24, 24));
-    // No button reacts to Enter.
-    button->setAutoDefault(false);
-    button->setDefault(false);
     return button;
 }
 
@@ -122,15 +119,10 @@ TVyplnDlg::TVyplnDlg(QWidget *parent)
 
     QLabel *label10 = MakeLabel(QStringLiteral("PANTONE"), QPoint(8, 212), nullptr, this);
     label10->setObjectName(QStringLiteral("Label10"));
-    QFont bold = label10->font();
-    bold.setBold(true);
-    label10->setFont(bold);
-    label10->adjustSize();
+    DialogParts::SetBold(label10);
 
-    EdPantone = new QLineEdit(this);
+    EdPantone = DialogParts::MakePantoneField(this, QRect(8, 228, 153, 21));
     EdPantone->setObjectName(QStringLiteral("EdPantone"));
-    EdPantone->setGeometry(8, 228, 153, 21);
-    EdPantone->setReadOnly(true);
 
     BitBtn2 = MakeButton(QStringLiteral("Uložit výplň"), Artwork::ButtonGlyph(Artwork::Glyph::Save),
                          QRect(8, 329, 146, 46), this);
@@ -169,15 +161,14 @@ TVyplnDlg::TVyplnDlg(QWidget *parent)
     EdVelikostZrna->addItems(ListGrainSizes(Setup.DataPath));
     EdVelikostZrna->setCurrentIndex(0);
 
-    // Only the user's own changes are reported, as the old controls did.
-    connect(EdVelikostZrna, &QComboBox::activated, this,
-            [this] { Messages::RunCommand([this] { EdVelikostZrnaChange(); }); });
-    connect(EdVelikostZrna->lineEdit(), &QLineEdit::textEdited, this,
-            [this](const QString &text) { Messages::RunCommand([this, &text] { grainTextEdited(text); }); });
-    connect(EdVelikostZrna->lineEdit(), &QLineEdit::editingFinished, this,
-            [this] { Messages::RunCommand([this] { grainEditingFinished(); }); });
-    connect(EdProcento, &QSpinBox::valueChanged, this, [this] { Messages::RunCommand([this] { EdProcentoChange(); }); });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { Messages::RunCommand([this] { SpeedButton1Click(); }); });
+    // Only the user's own changes redraw the preview; filling the dialog from a row does not.
+    Messages::ConnectCommand(EdVelikostZrna, &QComboBox::activated, this, &TVyplnDlg::EdVelikostZrnaChange);
+    Messages::ConnectCommand(EdVelikostZrna->lineEdit(), &QLineEdit::textEdited, this,
+                             [this](const QString &text) { grainTextEdited(text); });
+    Messages::ConnectCommand(EdVelikostZrna->lineEdit(), &QLineEdit::editingFinished, this,
+                             &TVyplnDlg::grainEditingFinished);
+    Messages::ConnectCommand(EdProcento, &QSpinBox::valueChanged, this, &TVyplnDlg::EdProcentoChange);
+    Messages::ConnectCommand(SpeedButton1, &QToolButton::clicked, this, &TVyplnDlg::SpeedButton1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -206,8 +197,7 @@ void TVyplnDlg::SetColor(qint32 index)
 {
     if (const TPantoneItem *item = GetPantoneItem(index)) {
         m_backgroundColor = MakeColorValue(item->RGB.R, item->RGB.G, item->RGB.B);
-        EdPantone->setText(GetPantoneText(index));
-        EdPantone->setCursorPosition(0);   // show the name, not the end of the text
+        DialogParts::ShowPantoneText(EdPantone, GetPantoneText(index));
     } else {
         m_backgroundColor = 0;
         EdPantone->clear();
@@ -313,8 +303,7 @@ void TVyplnDlg::SpeedButton1Click()
     const qint32 chosen = ChoosePantoneColor(this, PantoneIndex);
     if (chosen == -1)
         return;
-    EdPantone->setText(GetPantoneText(chosen));
-    EdPantone->setCursorPosition(0);   // show the name, not the end of the text
+    DialogParts::ShowPantoneText(EdPantone, GetPantoneText(chosen));
     setFillColor(GetPantoneColor(chosen));
     PantoneIndex = chosen;
     ZrnoView();

@@ -1,8 +1,8 @@
 #include "dialogs/TVyplnDlg.h"
 
 #include "DialogTestSupport.h"
-#include "app/FillRow.h"
-#include "app/ImageView.h"
+#include "widgets/FillRow.h"
+#include "widgets/ImageView.h"
 #include "core/Config.h"
 #include "core/PatternFolder.h"
 #include "dialogs/TPantoneDlg.h"

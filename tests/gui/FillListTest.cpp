@@ -2,7 +2,7 @@
 // visibility switch, the keys of the list, the base colour and the drawing of a row.
 #include "MainWindowFixture.h"
 
-#include "app/ImageView.h"
+#include "widgets/ImageView.h"
 #include "core/Pantone.h"
 #include "dialogs/TPantoneDlg.h"
 #include "dialogs/TVyplnDlg.h"

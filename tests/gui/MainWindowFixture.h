@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/FillListView.h"
-#include "app/FillRow.h"
+#include "widgets/FillRow.h"
 #include "app/TMain.h"
 #include "core/Config.h"
 #include "support/ModalAnswer.h"

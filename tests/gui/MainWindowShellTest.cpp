@@ -2,8 +2,8 @@
 // states, layout, menus and toolbar, closing with and without unsaved changes.
 #include "MainWindowFixture.h"
 
-#include "app/IconView.h"
-#include "app/ImageView.h"
+#include "widgets/IconView.h"
+#include "widgets/ImageView.h"
 #include "core/Pantone.h"
 #include "dialogs/TAboutDlg.h"
 #include "util/KalvenorError.h"

@@ -1,4 +1,4 @@
-#include "app/FillRow.h"
+#include "widgets/FillRow.h"
 
 #include <QTreeWidgetItem>
 

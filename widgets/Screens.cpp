@@ -1,4 +1,4 @@
-#include "app/Screens.h"
+#include "widgets/Screens.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "app/IconView.h"
+#include "widgets/IconView.h"
 
 #include <QPainter>
 

@@ -3,8 +3,10 @@
 #include "util/KalvenorError.h"
 
 #include <QMessageBox>
+#include <QObject>
 #include <QString>
 #include <exception>
+#include <type_traits>
 
 class QWidget;
 
@@ -36,6 +38,29 @@ void RunCommand(Command &&command)
     } catch (const std::exception &error) {
         ShowError(QString::fromLocal8Bit(error.what()));
     }
+}
+
+// Connects `signal` of `sender` to `command`, run through RunCommand: every command that a
+// signal starts goes through the one reporting path. `command` takes the signal's arguments
+// or none; it runs in `context`'s thread, and not at all once `context` is gone.
+template<typename Sender, typename Signal, typename Command>
+QMetaObject::Connection ConnectCommand(Sender *sender, Signal signal, const QObject *context, Command command)
+{
+    return QObject::connect(sender, signal, context, [command](const auto &...arguments) {
+        RunCommand([&] {
+            if constexpr (std::is_invocable_v<const Command &, decltype(arguments)...>)
+                command(arguments...);
+            else
+                command();
+        });
+    });
+}
+
+// The same for a handler of `receiver` that takes no arguments.
+template<typename Sender, typename Signal, typename Receiver>
+QMetaObject::Connection ConnectCommand(Sender *sender, Signal signal, Receiver *receiver, void (Receiver::*handler)())
+{
+    return ConnectCommand(sender, signal, receiver, [receiver, handler] { (receiver->*handler)(); });
 }
 
 } // namespace Messages

@@ -1,0 +1,133 @@
+// The fill commands: the fill list, its buttons and keys, and the base colour.
+#include "app/TMain.h"
+
+#include "app/FillListView.h"
+#include "core/Config.h"
+#include "core/Pantone.h"
+#include "dialogs/TPantoneDlg.h"
+#include "dialogs/TVyplnDlg.h"
+#include "render/DesignComposer.h"
+#include "widgets/DialogParts.h"
+#include "widgets/FillRow.h"
+#include "widgets/ImageView.h"
+#include "widgets/Messages.h"
+
+#include <QLineEdit>
+#include <QScopeGuard>
+
+void TMain::SetBaseColor(int Index)
+{
+    TColorInfo &color = Setup.ColorInfo;
+    if (const TPantoneItem *item = GetPantoneItem(Index)) {
+        color.Red = item->RGB.R;
+        color.Green = item->RGB.G;
+        color.Blue = item->RGB.B;
+        DialogParts::ShowPantoneText(EdPantone, GetPantoneText(Index));
+    } else {
+        color.Red = color.Green = color.Blue = 0;
+        EdPantone->clear();
+    }
+    color.PantoneIndex = Index;
+    Pozadi->setBrushColor(MakeColorValue(color.Red, color.Green, color.Blue));
+    DrawDesign();
+}
+
+void TMain::DrawDesign()
+{
+    QList<DesignFill> fills;
+    fills.reserve(SeznamVyplni->topLevelItemCount());
+    for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *row = SeznamVyplni->topLevelItem(i);
+        fills.append(DesignFill{FillRow::IsShown(row), FillRow::SubItems(row)});
+    }
+    // Whatever was drawn before an unreadable pattern stops the drawing is shown.
+    const auto repaint = qScopeGuard([this] { Pozadi->update(); });
+    ComposeDesign(Pozadi->picture(), Pozadi->brushColor(), fills, Setup.DataPath);
+}
+
+void TMain::BitBtn2Click()
+{
+    TVyplnDlg dialog(this);
+    dialog.Akce = 0;
+    dialog.TypVyplne = 0;
+    const int number = SeznamVyplni->topLevelItemCount() + 1;
+    dialog.EdName->setText(QStringLiteral("VYPLN ")
+                           + QStringLiteral("%1").arg(number, 2, 16, QLatin1Char('0')).toUpper());
+    dialog.SetColor(Setup.ColorInfo.PantoneIndex);
+    if (dialog.exec() == QDialog::Accepted && dialog.Validate()) {
+        auto *row = new QTreeWidgetItem(SeznamVyplni);
+        FillRow::SetStateIndex(row, 1);
+        dialog.SetItems(row);
+        NeedToSave = true;
+    }
+    DrawDesign();
+}
+
+void TMain::BitBtn3Click()
+{
+    QTreeWidgetItem *row = SeznamVyplni->selectedRow();
+    if (!row)
+        return;
+    TVyplnDlg dialog(this);
+    dialog.Akce = 1;
+    dialog.SetColor(Setup.ColorInfo.PantoneIndex);
+    dialog.GetItems(row);
+    if (dialog.exec() == QDialog::Accepted && dialog.Validate()) {
+        dialog.SetItems(row);
+        NeedToSave = true;
+    }
+    DrawDesign();
+}
+
+void TMain::BitBtn4Click()
+{
+    QTreeWidgetItem *row = SeznamVyplni->selectedRow();
+    if (!row)
+        return;
+    TVyplnDlg dialog(this);
+    dialog.Akce = 2;
+    dialog.GetItems(row);
+    if (dialog.Validate()) {
+        delete row;
+        NeedToSave = true;
+    }
+    DrawDesign();
+}
+
+void TMain::BtPantoneClick()
+{
+    const qint32 chosen = ChoosePantoneColor(this, Setup.ColorInfo.PantoneIndex);
+    if (chosen != -1)
+        SetBaseColor(chosen);
+}
+
+void TMain::SeznamVyplniKeyDown(int Key)
+{
+    switch (Key) {
+    case Qt::Key_Insert:
+        BitBtn2Click();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        BitBtn3Click();
+        break;
+    case Qt::Key_Delete:
+        BitBtn4Click();
+        break;
+    default:
+        break;
+    }
+}
+
+void TMain::SeznamVyplniMouseDown(Qt::MouseButton, QPoint Position)
+{
+    QTreeWidgetItem *row = SeznamVyplni->itemAt(Position);
+    if (!row)
+        return;
+    const int left = SeznamVyplni->rowLeft();
+    if (Position.x() < left || Position.x() > left + 16)
+        return;
+    FillRow::SetStateIndex(row, FillRow::StateIndex(row) == 0 ? 1 : 0);
+    SeznamVyplni->viewport()->update();
+    DrawDesign();
+}

@@ -1,0 +1,52 @@
+#include "render/GrainMask.h"
+
+#include "util/KalvenorError.h"
+
+#include <QDir>
+
+namespace GrainRender {
+
+[[noreturn]] void ThrowUnreadableStrip(const QString &file)
+{
+    throw KalvenorError(QStringLiteral("Vzor zrna „%1“ nelze načíst: soubor není platná bitmapa.")
+                            .arg(QDir::toNativeSeparators(file)));
+}
+
+std::shared_ptr<const GrainMask> BuildMask(const QImage &loaded, QRgb white, const QString &file)
+{
+    if (loaded.height() <= 0)
+        throw KalvenorError(QStringLiteral("Vzor zrna „%1“ má nulovou výšku.")
+                                .arg(QDir::toNativeSeparators(file)));
+
+    // ARGB32 keeps the red, green and blue of every format the loader gives exactly; the
+    // alpha of a 32-bit bitmap plays no part in telling background from grain.
+    const QImage strip = loaded.convertToFormat(QImage::Format_ARGB32);
+    if (strip.isNull())
+        ThrowUnreadableStrip(file);
+    auto mask = std::make_shared<GrainMask>();
+    mask->stripWidth = strip.width();
+    mask->stripHeight = strip.height();
+    mask->size = strip.height();
+    mask->sprites = strip.width() / strip.height();
+    const int size = mask->size;
+    mask->chunks = (size + 15) / 16;
+    mask->words.resize(std::size_t(mask->sprites) * std::size_t(size) * std::size_t(size));
+    mask->bits.resize(std::size_t(mask->sprites) * std::size_t(size) * std::size_t(mask->chunks));
+    quint32 *word = mask->words.data();
+    quint16 *bits = mask->bits.data();
+    for (int k = 0; k < mask->sprites; ++k) {
+        for (int j = 0; j < size; ++j, bits += mask->chunks) {
+            const QRgb *from = reinterpret_cast<const QRgb *>(strip.constScanLine(j)) + qsizetype(k) * size;
+            for (int i = 0; i < size; ++i) {
+                // Only exact white is background; 254,255,255 is grain like any other colour.
+                const bool grain = (from[i] & 0x00FFFFFFu) != white;
+                *word++ = grain ? 0xFFFFFFFFu : 0u;
+                if (grain)
+                    bits[i / 16] = quint16(bits[i / 16] | (1u << (i % 16)));
+            }
+        }
+    }
+    return mask;
+}
+
+} // namespace GrainRender
