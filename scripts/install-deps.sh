@@ -8,12 +8,16 @@ packages=(
     g++ cmake ninja-build pkg-config
     # Qt 6 widgets, printing, and Qt's own Czech translation of standard buttons and dialogs
     qt6-base-dev qt6-translations-l10n
+    # e-mail (MIME, SMTP over TLS) and the PDF's document information
+    libvmime-dev libgnutls28-dev libqpdf-dev
     # fonts the fixed pixel layouts are drawn for: Tahoma (Wine's clone) and Calibri's metric twin
     fonts-wine fonts-crosextra-carlito
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
-    # real readers and a display for looking at the program as a user does
-    imagemagick xvfb xauth xdotool
+    # real peers and readers: an SMTP server, PDF tools; a display with a real window manager
+    python3-aiosmtpd poppler-utils imagemagick xvfb xauth xdotool openbox
+    # the formatting check
+    clang-format
 )
 
 missing=()
