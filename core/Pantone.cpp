@@ -16,7 +16,7 @@ std::unique_ptr<TPantoneList> PantoneList;
 namespace {
 
 // A byte-order mark chooses UTF-8 or UTF-16; without one the file is Windows-1250.
-QString DecodeColourList(const QByteArray &bytes)
+QString DecodeColorList(const QByteArray &bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(QByteArrayView(bytes).sliced(3));
@@ -32,7 +32,7 @@ QString DecodeColourList(const QByteArray &bytes)
 }
 
 // Only the lowest 8 bits of the number count; a field that is no number gives 0.
-quint8 ColourComponent(const QString &field)
+quint8 ColorComponent(const QString &field)
 {
     const qint32 value = ParseInteger(field).value_or(0);
     return quint8(quint32(value) & 0xFFu);
@@ -73,16 +73,16 @@ void LoadPantoneList(const QString &fileName)
                                 .arg(QDir::toNativeSeparators(fileName), file.errorString()));
     }
 
-    const QStringList lines = SplitTextLines(DecodeColourList(bytes));
+    const QStringList lines = SplitTextLines(DecodeColorList(bytes));
     TPantoneList entries;
     entries.reserve(lines.size());
     const QChar tab(u'\t');
     for (const QString &line : lines) {
         TPantoneItem item;
         item.Name = GetToken(line, tab, 0);
-        item.RGB.R = ColourComponent(GetToken(line, tab, 1));
-        item.RGB.G = ColourComponent(GetToken(line, tab, 2));
-        item.RGB.B = ColourComponent(GetToken(line, tab, 3));
+        item.RGB.R = ColorComponent(GetToken(line, tab, 1));
+        item.RGB.G = ColorComponent(GetToken(line, tab, 2));
+        item.RGB.B = ColorComponent(GetToken(line, tab, 3));
         entries.append(item);
     }
 

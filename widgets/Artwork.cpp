@@ -50,22 +50,22 @@ const QColor Slate(0x34, 0x41, 0x4e);
 const QColor Mist(0xe9, 0xed, 0xf1);
 
 // Colourways of the material samples: base colour and grain colours.
-struct Colourway {
+struct Colorway {
     QColor base;
     QColor edge;
     std::array<QColor, 4> grains;
 };
 
-const Colourway WarmStone{QColor(0xe4, 0xd9, 0xc8), QColor(0xb9, 0xa9, 0x92),
+const Colorway WarmStone{QColor(0xe4, 0xd9, 0xc8), QColor(0xb9, 0xa9, 0x92),
     {QColor(0x5a, 0x4c, 0x40), QColor(0x8e, 0x7e, 0x6d), QColor(0xbb, 0xaa, 0x95), QColor(0xfb, 0xf8, 0xf2)}};
-const Colourway WhiteGranite{QColor(0xf4, 0xf3, 0xef), QColor(0xc4, 0xc6, 0xc8),
+const Colorway WhiteGranite{QColor(0xf4, 0xf3, 0xef), QColor(0xc4, 0xc6, 0xc8),
     {QColor(0x3e, 0x43, 0x48), QColor(0x7d, 0x84, 0x8b), QColor(0xb7, 0xbc, 0xc1), QColor(0xd9, 0xcf, 0xbf)}};
-const Colourway Terracotta{QColor(0xb9, 0x68, 0x4d), QColor(0x86, 0x47, 0x33),
+const Colorway Terracotta{QColor(0xb9, 0x68, 0x4d), QColor(0x86, 0x47, 0x33),
     {QColor(0x4a, 0x2c, 0x22), QColor(0x8a, 0x4b, 0x37), QColor(0xe3, 0xc9, 0xab), QColor(0xf6, 0xee, 0xe2)}};
 
-QPen outline(const QColor &colour, qreal width = 1.0)
+QPen outline(const QColor &color, qreal width = 1.0)
 {
-    QPen pen(colour, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    QPen pen(color, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
     return pen;
 }
 
@@ -165,7 +165,7 @@ void drawPencil(QPainter &painter, QPointF tip, qreal length, qreal thickness, b
 }
 
 // One crushed grain: an irregular polygon round `centre`, its corners drawn from `engine`.
-void drawGrain(QPainter &painter, QPointF centre, qreal radius, const QColor &colour, std::mt19937 &engine)
+void drawGrain(QPainter &painter, QPointF centre, qreal radius, const QColor &color, std::mt19937 &engine)
 {
     const auto uniform = [&engine](qreal low, qreal high) {
         return low + (high - low) * static_cast<qreal>(engine() >> 8) / 16777216.0;
@@ -179,13 +179,13 @@ void drawGrain(QPainter &painter, QPointF centre, qreal radius, const QColor &co
         grain << centre + QPointF(r * std::cos(angle), r * std::sin(angle));
     }
     painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
+    painter.setBrush(color);
     painter.drawPolygon(grain);
 }
 
 // Crushed grains strewn over `area` in a fixed arrangement, so the pictures never change.
 void sprinkleGrains(QPainter &painter, const QRectF &area, int count, qreal minSize, qreal maxSize,
-    const std::array<QColor, 4> &colours, std::uint32_t seed)
+    const std::array<QColor, 4> &colors, std::uint32_t seed)
 {
     std::mt19937 engine(seed);
     const auto uniform = [&engine](qreal low, qreal high) {
@@ -197,13 +197,13 @@ void sprinkleGrains(QPainter &painter, const QRectF &area, int count, qreal minS
         // Dark grains are the most common in crushed stone; white ones the rarest.
         const qreal pick = uniform(0.0, 1.0);
         const std::size_t shade = pick < 0.34 ? 0 : pick < 0.64 ? 1 : pick < 0.88 ? 2 : 3;
-        drawGrain(painter, centre, radius, colours[shade], engine);
+        drawGrain(painter, centre, radius, colors[shade], engine);
     }
 }
 
 // A sample chip of the material: a slab with rounded corners, its edge showing below and to the
 // right, and the drilled hole by which the samples hang on a ring.
-void drawSampleChip(QPainter &painter, const QRectF &chip, const Colourway &colours, int grains, std::uint32_t seed)
+void drawSampleChip(QPainter &painter, const QRectF &chip, const Colorway &colors, int grains, std::uint32_t seed)
 {
     const qreal radius = chip.width() * 0.09;
     const qreal thickness = std::max(1.5, chip.width() * 0.035);
@@ -216,18 +216,18 @@ void drawSampleChip(QPainter &painter, const QRectF &chip, const Colourway &colo
     drill.addEllipse(hole, holeRadius, holeRadius);
 
     painter.setPen(Qt::NoPen);
-    painter.setBrush(colours.edge);
+    painter.setBrush(colors.edge);
     painter.drawPath(face.translated(thickness, thickness).subtracted(drill.translated(thickness, thickness)));
 
     painter.save();
     painter.setClipPath(face.subtracted(drill), Qt::IntersectClip);
-    painter.fillRect(chip, colours.base);
+    painter.fillRect(chip, colors.base);
     const qreal grain = chip.width() / 20.0;
     sprinkleGrains(painter, chip.adjusted(-grain, -grain, grain, grain), grains, grain * 0.6, grain * 1.8,
-        colours.grains, seed);
+        colors.grains, seed);
     painter.restore();
 
-    painter.setPen(QPen(colours.edge, 0.8));
+    painter.setPen(QPen(colors.edge, 0.8));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(face);
     painter.drawEllipse(hole, holeRadius, holeRadius);
@@ -462,7 +462,7 @@ void paintOk(QPainter &painter)
 void paintPalette(QPainter &painter)
 {
     constexpr qreal Design = 56.0;
-    const std::array<QColor, 6> colours{QColor(0x8a, 0x62, 0xb8), QColor(0x3d, 0x7c, 0xc9), QColor(0x4f, 0xa6, 0x6a),
+    const std::array<QColor, 6> colors{QColor(0x8a, 0x62, 0xb8), QColor(0x3d, 0x7c, 0xc9), QColor(0x4f, 0xa6, 0x6a),
         QColor(0xf0, 0xcf, 0x4e), QColor(0xee, 0x96, 0x3a), QColor(0xd5, 0x4e, 0x45)};
     const qreal length = 40.0;
     const qreal width = 11.0;
@@ -471,16 +471,16 @@ void paintPalette(QPainter &painter)
     // Lay the fan out around a pivot at the origin, then centre it in the square.
     std::vector<std::pair<QTransform, QColor>> strips;
     QRectF bounds;
-    for (std::size_t i = 0; i < colours.size(); ++i) {
+    for (std::size_t i = 0; i < colors.size(); ++i) {
         QTransform turn;
-        turn.rotate(-12.0 - 16.0 * static_cast<qreal>(colours.size() - 1 - i));
-        strips.emplace_back(turn, colours[i]);
+        turn.rotate(-12.0 - 16.0 * static_cast<qreal>(colors.size() - 1 - i));
+        strips.emplace_back(turn, colors[i]);
         bounds |= turn.mapRect(QRectF(-behind, -width / 2, length + behind, width));
     }
     painter.save();
     painter.translate(QPointF(Design, Design) / 2.0 - bounds.center());
 
-    for (const auto &[turn, colour] : strips) {
+    for (const auto &[turn, color] : strips) {
         painter.save();
         painter.setTransform(turn, true);
         QPainterPath strip;
@@ -494,7 +494,7 @@ void paintPalette(QPainter &painter)
         const qreal chipStart = 9.0;
         const qreal chipLength = (length - chipStart) / Chips;
         for (int k = 0; k < Chips; ++k) {
-            const QColor chip = k == 0 ? colour.lighter(145) : k == 1 ? colour.lighter(118) : colour;
+            const QColor chip = k == 0 ? color.lighter(145) : k == 1 ? color.lighter(118) : color;
             painter.fillRect(QRectF(chipStart + k * chipLength + 0.6, -width / 2, chipLength - 0.6, width), chip);
         }
         painter.restore();
@@ -529,14 +529,14 @@ void drawMark(QPainter &painter, QPointF topLeft)
     const struct {
         QPointF centre;
         qreal radius;
-        const QColor &colour;
+        const QColor &color;
     } grains[] = {
         {{6.0, 5.5}, 3.6, sand}, {{14.5, 5.0}, 2.6, rust}, {{14.5, 13.5}, 3.6, stone}, {{6.0, 14.5}, 2.8, rust},
         {{10.5, 9.5}, 2.0, Paper}, {{10.5, 17.5}, 1.6, sand}, {{3.0, 10.0}, 1.5, stone}, {{18.0, 9.0}, 1.4, sand},
     };
     std::mt19937 engine(23);
-    for (const auto &[centre, radius, colour] : grains)
-        drawGrain(painter, centre, radius, colour, engine);
+    for (const auto &[centre, radius, color] : grains)
+        drawGrain(painter, centre, radius, color, engine);
     painter.restore();
 }
 
@@ -563,19 +563,19 @@ void paintSettingsPicture(QPainter &painter)
     const struct {
         QRectF chip;
         qreal turn;
-        const Colourway &colours;
+        const Colorway &colors;
         std::uint32_t seed;
     } chips[] = {
         {QRectF(18, 16, 64, 80), -7.0, WhiteGranite, 11},
         {QRectF(26, 104, 64, 80), 5.0, WarmStone, 12},
         {QRectF(17, 192, 64, 80), -3.0, Terracotta, 13},
     };
-    for (const auto &[chip, turn, colours, seed] : chips) {
+    for (const auto &[chip, turn, colors, seed] : chips) {
         painter.save();
         painter.translate(chip.center());
         painter.rotate(turn);
         painter.translate(-chip.center());
-        drawSampleChip(painter, chip, colours, 170, seed);
+        drawSampleChip(painter, chip, colors, 170, seed);
         painter.restore();
     }
 

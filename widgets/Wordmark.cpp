@@ -150,13 +150,13 @@ qreal wordmarkWidth(std::string_view text, qreal capHeight)
 
 // Letters start on whole units and are whole units wide, so at one unit a pixel their stems and
 // bars fall on whole pixels.
-void drawWordmark(QPainter &painter, QPointF topLeft, std::string_view text, qreal capHeight, const QColor &colour)
+void drawWordmark(QPainter &painter, QPointF topLeft, std::string_view text, qreal capHeight, const QColor &color)
 {
     const qreal scale = capHeight / LetterHeight;
     painter.save();
     painter.setClipRect(QRectF(topLeft.x() - 4, topLeft.y(), wordmarkWidth(text, capHeight) + 8, capHeight),
         Qt::IntersectClip);
-    painter.setPen(QPen(colour, LetterStroke * scale, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    painter.setPen(QPen(color, LetterStroke * scale, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     painter.setBrush(Qt::NoBrush);
     qreal x = 0;
     for (const char letter : text) {

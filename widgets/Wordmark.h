@@ -14,6 +14,6 @@ namespace Artwork {
 qreal wordmarkWidth(std::string_view text, qreal capHeight);
 
 // Draws `text` with its top left corner at `topLeft`.
-void drawWordmark(QPainter &painter, QPointF topLeft, std::string_view text, qreal capHeight, const QColor &colour);
+void drawWordmark(QPainter &painter, QPointF topLeft, std::string_view text, qreal capHeight, const QColor &color);
 
 } // namespace Artwork

@@ -101,7 +101,7 @@ TEST_F(PantoneTest, OneEntryPerLineInEveryEncoding)
     }
 }
 
-TEST_F(PantoneTest, ColourFieldsKeepTheLowEightBitsOfAWholeNumber)
+TEST_F(PantoneTest, ColorFieldsKeepTheLowEightBitsOfAWholeNumber)
 {
     const struct
     {

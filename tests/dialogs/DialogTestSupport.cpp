@@ -15,13 +15,13 @@ QImage Grab(QWidget *widget)
     return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-QSet<QRgb> ColoursIn(const QImage &picture)
+QSet<QRgb> ColorsIn(const QImage &picture)
 {
-    QSet<QRgb> colours;
+    QSet<QRgb> colors;
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
-            colours.insert(picture.pixel(x, y) | 0xFF000000u);
-    return colours;
+            colors.insert(picture.pixel(x, y) | 0xFF000000u);
+    return colors;
 }
 
 void ShowActive(QWidget *window)

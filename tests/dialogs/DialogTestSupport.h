@@ -27,7 +27,7 @@ namespace DialogTest {
 QImage Grab(QWidget *widget);
 
 // Every colour in the picture.
-QSet<QRgb> ColoursIn(const QImage &picture);
+QSet<QRgb> ColorsIn(const QImage &picture);
 
 // Shows the window and makes it the active one, so that focus and Tab work.
 void ShowActive(QWidget *window);

@@ -27,7 +27,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-using DialogTest::ColoursIn;
+using DialogTest::ColorsIn;
 using DialogTest::Entry;
 using DialogTest::FocusedControl;
 using DialogTest::PickEntry;
@@ -106,14 +106,14 @@ DialogState StateOf(const TVyplnDlg &d)
             d.EdVelikostZrna->currentIndex(), d.EdProcento->value(), d.fillColor(), d.EdPantone->text()};
 }
 
-bool OnlyColour(const QImage &picture, QRgb colour)
+bool OnlyColor(const QImage &picture, QRgb color)
 {
-    return ColoursIn(picture) == QSet<QRgb>{colour};
+    return ColorsIn(picture) == QSet<QRgb>{color};
 }
 
-QSet<QRgb> ShadesOf(ColorValue colour)
+QSet<QRgb> ShadesOf(ColorValue color)
 {
-    const GrainShades shades = GrainShadesOf(colour);
+    const GrainShades shades = GrainShadesOf(color);
     return {ToQRgb(shades.lighter), ToQRgb(shades.base), ToQRgb(shades.darker)};
 }
 
@@ -181,7 +181,7 @@ TEST_F(FillDialogTest, HasItsControlsPlacesAndTexts)
     EXPECT_EQ(dialog.fillColor(), MakeColorValue(255, 255, 255));
     EXPECT_EQ(dialog.Barva->palette().color(QPalette::Window), QColor(Qt::white));
     EXPECT_EQ(dialog.Preview->picture().size(), QSize(400, 400));
-    EXPECT_TRUE(OnlyColour(dialog.Preview->picture(), qRgb(0, 0, 0)));
+    EXPECT_TRUE(OnlyColor(dialog.Preview->picture(), qRgb(0, 0, 0)));
 }
 
 TEST_F(FillDialogTest, FocusOrderAndKeys)
@@ -295,7 +295,7 @@ TEST_F(FillDialogTest, AFillWithAMissingPatternLoadsButDoesNotValidate)
     EXPECT_EQ(dialog.EdVelikostZrna->currentIndex(), -1);
     EXPECT_EQ(dialog.EdVelikostZrna->currentText(), QStringLiteral("ZMIZELE"));
     dialog.show();
-    EXPECT_TRUE(OnlyColour(dialog.Preview->picture(), Blue));
+    EXPECT_TRUE(OnlyColor(dialog.Preview->picture(), Blue));
     EXPECT_FALSE(dialog.Validate());
 }
 
@@ -343,7 +343,7 @@ TEST_F(FillDialogTest, PickingAGrainSizeNamesAnUnnamedFill)
         EXPECT_EQ(dialog.EdVelikostZrna->currentIndex(), Fine);
         EXPECT_EQ(dialog.ZrnoFile, PatternOf(QStringLiteral("JEMNE")));
         EXPECT_EQ(dialog.EdName->text(), QString::fromUtf8(c.expectedName));
-        EXPECT_FALSE(OnlyColour(dialog.Preview->picture(), Blue));
+        EXPECT_FALSE(OnlyColor(dialog.Preview->picture(), Blue));
     }
 }
 
@@ -353,7 +353,7 @@ TEST_F(FillDialogTest, PickingTheFirstEntryClearsTheGrainSizeAndKeepsThePreview)
     dialog.SetColor(1);
     PickEntry(dialog.EdVelikostZrna, Coarse);
     const QImage drawn = dialog.Preview->picture().copy();
-    ASSERT_FALSE(OnlyColour(drawn, Blue));
+    ASSERT_FALSE(OnlyColor(drawn, Blue));
 
     PickEntry(dialog.EdVelikostZrna, 0);
     EXPECT_TRUE(dialog.ZrnoFile.isEmpty());
@@ -380,7 +380,7 @@ TEST_F(FillDialogTest, TypingAGrainSize)
     EXPECT_EQ(dialog.EdVelikostZrna->currentIndex(), Fine);
     EXPECT_EQ(dialog.ZrnoFile, PatternOf(QStringLiteral("JEMNE")));
     EXPECT_EQ(dialog.EdName->text(), QStringLiteral("JEMNE"));
-    EXPECT_FALSE(OnlyColour(dialog.Preview->picture(), Blue));
+    EXPECT_FALSE(OnlyColor(dialog.Preview->picture(), Blue));
 
     // Text that names no entry chooses nothing, but stays while the user types.
     retype(QStringLiteral("jemnex"));
@@ -464,7 +464,7 @@ TEST_F(FillDialogTest, ValidateForDeleteAsksTheUser)
 
 TEST_F(FillDialogTest, SetColorSetsTheBackgroundAndItsText)
 {
-    struct Case { qint32 index; const char *text; QRgb colour; };
+    struct Case { qint32 index; const char *text; QRgb color; };
     const Case cases[] = {
         {1, "Modrá (R:0/G:0/B:255)", Blue},
         {3, "Zelená (R:0/G:160/B:0)", qRgb(0, 160, 0)},
@@ -477,14 +477,14 @@ TEST_F(FillDialogTest, SetColorSetsTheBackgroundAndItsText)
         dialog.SetColor(2);
         dialog.SetColor(c.index);
         EXPECT_EQ(dialog.EdPantone->text(), QString::fromUtf8(c.text));
-        EXPECT_EQ(dialog.backgroundColor(), FromQRgb(c.colour));
-        EXPECT_TRUE(OnlyColour(dialog.Preview->picture(), c.colour));
+        EXPECT_EQ(dialog.backgroundColor(), FromQRgb(c.color));
+        EXPECT_TRUE(OnlyColor(dialog.Preview->picture(), c.color));
         EXPECT_EQ(dialog.PantoneIndex, 0);
         EXPECT_EQ(dialog.fillColor(), MakeColorValue(255, 255, 255));
     }
 }
 
-TEST_F(FillDialogTest, PreviewScattersGrainsInThreeShadesOfTheFillColour)
+TEST_F(FillDialogTest, PreviewScattersGrainsInThreeShadesOfTheFillColor)
 {
     TVyplnDlg dialog;
     dialog.SetColor(1);
@@ -493,13 +493,13 @@ TEST_F(FillDialogTest, PreviewScattersGrainsInThreeShadesOfTheFillColour)
 
     // Coverage 0: only the background.
     dialog.ZrnoView();
-    EXPECT_TRUE(OnlyColour(dialog.Preview->picture(), Blue));
+    EXPECT_TRUE(OnlyColor(dialog.Preview->picture(), Blue));
 
     // Each step of the coverage redraws; the pattern "Hrubé.bmp" is found for "HRUBÉ".
     dialog.EdProcento->setValue(50);
     QSet<QRgb> expected = ShadesOf(GetPantoneColor(2));
     expected.insert(Blue);
-    EXPECT_EQ(ColoursIn(dialog.Preview->picture()), expected);
+    EXPECT_EQ(ColorsIn(dialog.Preview->picture()), expected);
 
     const QImage first = dialog.Preview->picture().copy();
     dialog.ZrnoView();
@@ -520,14 +520,14 @@ TEST_F(FillDialogTest, AnUnreadablePatternReachesTheErrorBoxAndTheDialogGoesOn)
     ASSERT_TRUE(seen.seen);
     EXPECT_EQ(seen.caption, QStringLiteral("Kalvenor Designer"));
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
-    EXPECT_TRUE(OnlyColour(dialog.Preview->picture(), Blue));
+    EXPECT_TRUE(OnlyColor(dialog.Preview->picture(), Blue));
     EXPECT_THROW(dialog.ZrnoView(), KalvenorError);   // called by code, the caller hears of it
 
     PickEntry(dialog.EdVelikostZrna, dialog.EdVelikostZrna->findText(QStringLiteral("JEMNE")));
-    EXPECT_FALSE(OnlyColour(dialog.Preview->picture(), Blue));
+    EXPECT_FALSE(OnlyColor(dialog.Preview->picture(), Blue));
 }
 
-TEST_F(FillDialogTest, ThePaletteButtonChoosesTheFillColour)
+TEST_F(FillDialogTest, ThePaletteButtonChoosesTheFillColor)
 {
     struct Case { const char *name; int pickedRow; };   // -1: closed with "Zavřít"
     for (const Case c : {Case{"row chosen", 3}, Case{"Zavřít", -1}}) {
@@ -569,7 +569,7 @@ TEST_F(FillDialogTest, ThePaletteButtonChoosesTheFillColour)
             EXPECT_EQ(dialog.EdPantone->text(), GetPantoneText(c.pickedRow));
             QSet<QRgb> allowed = ShadesOf(GetPantoneColor(c.pickedRow));
             allowed.insert(Blue);
-            EXPECT_EQ(ColoursIn(dialog.Preview->picture()), allowed);
+            EXPECT_EQ(ColorsIn(dialog.Preview->picture()), allowed);
         }
     }
 }

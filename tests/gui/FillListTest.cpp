@@ -27,13 +27,13 @@ void pickGrain(TVyplnDlg *dialog, const QString &name)
     emit dialog->EdVelikostZrna->activated(entry);
 }
 
-int distinctColours(const QImage &image)
+int distinctColors(const QImage &image)
 {
-    QSet<QRgb> colours;
+    QSet<QRgb> colors;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            colours.insert(image.pixel(x, y));
-    return colours.size();
+            colors.insert(image.pixel(x, y));
+    return colors.size();
 }
 
 QPoint rowPoint(FillListView *list, QTreeWidgetItem *row, int x)
@@ -81,7 +81,7 @@ TEST_F(FillListFixture, AddConfirmedAppendsAShownRowAndDrawsIt)
     EXPECT_EQ(FillRow::SubItems(row), (QStringList{"0", "30", "JEMNE", "0"}));
     EXPECT_TRUE(window->NeedToSave);
     // The base colour and grains of the fill's colour (entry 0 is black).
-    EXPECT_GT(distinctColours(window->Pozadi->picture()), 1);
+    EXPECT_GT(distinctColors(window->Pozadi->picture()), 1);
 }
 
 TEST_F(FillListFixture, AddCancelledOrIncompleteAddsNothing)
@@ -256,7 +256,7 @@ TEST_F(FillListFixture, PressNearTheLeftEdgeSwitchesVisibility)
         EXPECT_EQ(FillRow::StateIndex(row), p.stateAfter);
     }
     // Hidden: the picture is the plain base colour.
-    EXPECT_EQ(distinctColours(window->Pozadi->picture()), 1);
+    EXPECT_EQ(distinctColors(window->Pozadi->picture()), 1);
     EXPECT_FALSE(window->NeedToSave);
 
     // Showing or hiding is no change to save: closing asks nothing.
@@ -264,7 +264,7 @@ TEST_F(FillListFixture, PressNearTheLeftEdgeSwitchesVisibility)
     EXPECT_FALSE(window->isVisible());
 }
 
-TEST_F(FillListFixture, PaletteChoosesTheBaseColourAndCloseKeepsIt)
+TEST_F(FillListFixture, PaletteChoosesTheBaseColorAndCloseKeepsIt)
 {
     start();
     window->SetBaseColor(3);
@@ -289,7 +289,7 @@ TEST_F(FillListFixture, PaletteChoosesTheBaseColourAndCloseKeepsIt)
     EXPECT_FALSE(window->NeedToSave);
 }
 
-TEST_F(FillListFixture, NoBaseColourIsBlackWithAnEmptyName)
+TEST_F(FillListFixture, NoBaseColorIsBlackWithAnEmptyName)
 {
     start();
     window->SetBaseColor(4);
@@ -327,7 +327,7 @@ TEST_F(RowDrawing, SwatchStateAndTextsSitAtTheirOffsetsAlsoScrolledSideways)
     QApplication::processEvents();
     FillListView *list = window->SeznamVyplni;
     QTreeWidgetItem *row = addRow(QStringLiteral("VYPLN 01"), {"3", "10", "JEMNE", "0"});
-    const QRgb swatchColour = ToQRgb(GetPantoneColor(3));
+    const QRgb swatchColor = ToQRgb(GetPantoneColor(3));
 
     for (int scroll : {0, 100}) {
         SCOPED_TRACE(scroll);
@@ -347,7 +347,7 @@ TEST_F(RowDrawing, SwatchStateAndTextsSitAtTheirOffsetsAlsoScrolledSideways)
             EXPECT_EQ(image.pixel(left + 33, top + 8), qRgb(0, 0, 0));
             EXPECT_EQ(image.pixel(left + 25, top + 2), qRgb(0, 0, 0));
             EXPECT_EQ(image.pixel(left + 25, band.bottom() - 2), qRgb(0, 0, 0));
-            EXPECT_EQ(image.pixel(left + 25, top + 8), swatchColour);
+            EXPECT_EQ(image.pixel(left + 25, top + 8), swatchColor);
             EXPECT_NE(image.pixel(left + 34, top + 8), qRgb(0, 0, 0));
             EXPECT_NE(image.pixel(left + 25, band.bottom() - 1), qRgb(0, 0, 0));
             // The caption starts 37 pixels right of the row's left edge.
@@ -368,7 +368,7 @@ TEST_F(RowDrawing, SwatchStateAndTextsSitAtTheirOffsetsAlsoScrolledSideways)
     }
 }
 
-TEST_F(RowDrawing, SelectedRowUsesTheHighlightColours)
+TEST_F(RowDrawing, SelectedRowUsesTheHighlightColors)
 {
     start();
     FillListView *list = window->SeznamVyplni;
@@ -403,6 +403,6 @@ TEST_F(FillListFixture, AnUnreadablePatternIsReportedAndTheFillsBeforeItStayDraw
     EXPECT_TRUE(seen.text.contains(QStringLiteral("ROZBITE")));
     EXPECT_EQ(FillRow::StateIndex(broken), 1);
     // The first fill's grains are on the picture.
-    EXPECT_GT(distinctColours(window->Pozadi->picture()), 1);
+    EXPECT_GT(distinctColors(window->Pozadi->picture()), 1);
     EXPECT_TRUE(window->isVisible());
 }

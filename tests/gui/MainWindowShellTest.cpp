@@ -302,7 +302,7 @@ TEST_F(MainWindowFixture, SettingsFileThatCannotBeWrittenIsReportedAndTheProgram
     EXPECT_FALSE(window->isVisible());
 }
 
-TEST_F(MainWindowFixture, StartUpAppliesTheStoredBaseColour)
+TEST_F(MainWindowFixture, StartUpAppliesTheStoredBaseColor)
 {
     writeIni("[COLORS]\r\nPantoneIndex=3\r\nRed=1\r\nGreen=2\r\nBlue=3\r\n");
     start();
@@ -329,7 +329,7 @@ TEST_F(MainWindowFixture, BadInstallationFilesNeverStopTheStart)
     EXPECT_EQ(window->windowTitle(), Prefix);
 }
 
-TEST_F(MainWindowFixture, UnreadableColourListIsReportedAtStart)
+TEST_F(MainWindowFixture, UnreadableColorListIsReportedAtStart)
 {
     QFile::remove(folder.filePath(QStringLiteral("pantone.txt")));
     QDir().mkpath(folder.filePath(QStringLiteral("pantone.txt")));

@@ -88,7 +88,7 @@ protected:
     QString dataPath;
 };
 
-TEST_F(DesignComposerTest, WithNothingToDrawThePictureIsTheBaseColour)
+TEST_F(DesignComposerTest, WithNothingToDrawThePictureIsTheBaseColor)
 {
     const struct
     {
@@ -194,7 +194,7 @@ TEST_F(DesignComposerTest, GrainsOfALaterRowLieOverAnEarlierRows)
     EXPECT_GT(overlaps, 1000);
 }
 
-TEST_F(DesignComposerTest, WhiteGrainsLetTheBaseColourThrough)
+TEST_F(DesignComposerTest, WhiteGrainsLetTheBaseColorThrough)
 {
     const struct
     {
@@ -233,7 +233,7 @@ TEST_F(DesignComposerTest, AnUnreadablePatternEndsTheDrawingWithTheEarlierRowsSh
     EXPECT_THROW(ComposeDesign(clockSeeded, PaleLinen, design, dataPath), KalvenorError);
 }
 
-TEST_F(DesignComposerTest, EveryRedrawIsANewArrangementOfTheSameColours)
+TEST_F(DesignComposerTest, EveryRedrawIsANewArrangementOfTheSameColors)
 {
     const QList<DesignFill> design = {Row(RedIndex, 30, "ZRNO A")};
     QImage first = NewPicture();
