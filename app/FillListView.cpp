@@ -6,6 +6,8 @@
 #include "core/Pantone.h"
 #include "util/NumberText.h"
 
+#include <QDrag>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -56,6 +58,21 @@ FillListView::FillListView(QWidget *parent)
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setItemDelegate(new FixedHeightDelegate(this));
     setIconSize(QSize(16, 16));
+
+    // Rows are dragged to another place in the list, never onto another row: a fill has no
+    // children, so no row takes a drop.
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::InternalMove);
+    setDefaultDropAction(Qt::MoveAction);
+    setDropIndicatorShown(true);
+    connect(model(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &under, int first, int last) {
+        if (under.isValid())
+            return;
+        for (int i = first; i <= last; ++i) {
+            QTreeWidgetItem *row = topLevelItem(i);
+            row->setFlags(row->flags() & ~Qt::ItemIsDropEnabled);
+        }
+    });
 }
 
 int FillListView::rowLeft() const
@@ -67,6 +84,17 @@ QTreeWidgetItem *FillListView::selectedRow() const
 {
     const QList<QTreeWidgetItem *> rows = selectedItems();
     return rows.isEmpty() ? nullptr : rows.first();
+}
+
+int FillListView::dropTarget(int from, QPoint position) const
+{
+    QTreeWidgetItem *row = itemAt(position);
+    if (!row)
+        return topLevelItemCount() - 1;
+    int before = indexOfTopLevelItem(row);
+    if (position.y() >= visualItemRect(row).center().y())
+        ++before;
+    return before > from ? before - 1 : before;
 }
 
 void FillListView::drawRow(QPainter *painter, const QStyleOptionViewItem &option,
@@ -152,4 +180,38 @@ void FillListView::mouseDoubleClickEvent(QMouseEvent *event)
     QTreeWidget::mouseDoubleClickEvent(event);
     emit mouseDown(event->button(), event->position().toPoint());
     emit dblClick();
+}
+
+void FillListView::startDrag(Qt::DropActions)
+{
+    // Our own drag, whose end removes nothing: the drop asks for the move instead.
+    QTreeWidgetItem *row = selectedRow();
+    if (!row)
+        return;
+    QMimeData *rowData = model()->mimeData(selectedIndexes());
+    if (!rowData)
+        return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(rowData);
+    const QRect rowRect = visualItemRect(row);
+    drag->setPixmap(viewport()->grab(QRect(0, rowRect.top(), viewport()->width(), rowRect.height())));
+    drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - QPoint(0, rowRect.top()));
+    drag->exec(Qt::MoveAction, Qt::MoveAction);
+}
+
+void FillListView::dropEvent(QDropEvent *event)
+{
+    stopAutoScroll();
+    setState(NoState);
+    viewport()->update();
+    QTreeWidgetItem *row = selectedRow();
+    if (event->source() != this || !row) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    const int from = indexOfTopLevelItem(row);
+    const int to = dropTarget(from, event->position().toPoint());
+    if (to != from)
+        emit moveRequested(from, to);
 }

@@ -4,7 +4,9 @@
 
 // The list of fills: a report-style list whose rows the program draws itself (name, PANTONE
 // name, coverage, grain name, type, the state picture and a colour swatch). Presses and the
-// Insert, Enter and Delete keys are passed on to the main window.
+// Insert, Enter and Delete keys are passed on to the main window. A row dragged to another place
+// in the list is not moved here: the main window is asked to move it, so that the move is a
+// step of the design's history like every other change.
 class FillListView : public QTreeWidget
 {
     Q_OBJECT
@@ -18,11 +20,16 @@ public:
     int rowLeft() const;
     // The one selected row, or null.
     QTreeWidgetItem *selectedRow() const;
+    // Where the row at `from` ends when it is dropped at `position` (viewport coordinates):
+    // before the row under the point if the point is in that row's upper half, after it
+    // otherwise, and last below the rows.
+    int dropTarget(int from, QPoint position) const;
 
 signals:
     void keyDown(int key);
     void mouseDown(Qt::MouseButton button, QPoint position);
     void dblClick();
+    void moveRequested(int from, int to);
 
 protected:
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option,
@@ -30,6 +37,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void drawFillRow(QPainter *painter, const QTreeWidgetItem *row, const QRect &rowRect,

@@ -30,6 +30,7 @@
 #include <QStyleOption>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUndoStack>
 
 namespace {
 
@@ -136,6 +137,18 @@ void TMain::createActions()
     Oprogramu1 = make("Oprogramu1", QStringLiteral("O programu"), {}, -1, {}, &TMain::Oprogramu1Click);
     ToolButton6 = make("ToolButton6", QStringLiteral("Základní velikost okna"),
                        QStringLiteral("Základní velikost okna"), 4, {}, &TMain::ToolButton6Click);
+
+    UndoStack = new QUndoStack(this);
+    UndoAction = make("UndoAction", QStringLiteral("Zpět"), {}, -1, QKeySequence(Qt::CTRL | Qt::Key_Z),
+                      &TMain::undoChange);
+    RedoAction = make("RedoAction", QStringLiteral("Znovu"), {}, -1, QKeySequence(Qt::CTRL | Qt::Key_Y),
+                      &TMain::redoChange);
+    RedoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    MoveUpAction = make("MoveUpAction", QStringLiteral("Posunout výplň nahoru"), {}, -1,
+                        QKeySequence(Qt::CTRL | Qt::Key_Up), &TMain::moveFillUp);
+    MoveDownAction = make("MoveDownAction", QStringLiteral("Posunout výplň dolů"), {}, -1,
+                          QKeySequence(Qt::CTRL | Qt::Key_Down), &TMain::moveFillDown);
+    updateEditActions();
 }
 
 void TMain::createMenus()
@@ -150,6 +163,12 @@ void TMain::createMenus()
     file->addAction(Odeslatpoptvku1);
     file->addSeparator();
     file->addAction(Konec1);
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("Ú&pravy"));
+    edit->addAction(UndoAction);
+    edit->addAction(RedoAction);
+    edit->addSeparator();
+    edit->addAction(MoveUpAction);
+    edit->addAction(MoveDownAction);
     QMenu *tools = menuBar()->addMenu(QStringLiteral("&Nástroje"));
     tools->addAction(Nastaven1);
     tools->addAction(Uivatel1);
@@ -236,6 +255,8 @@ void TMain::createListSide(QWidget *client)
     Messages::ConnectCommand(SeznamVyplni, &FillListView::mouseDown, this,
                              [this](Qt::MouseButton button, QPoint at) { SeznamVyplniMouseDown(button, at); });
     Messages::ConnectCommand(SeznamVyplni, &FillListView::dblClick, this, &TMain::BitBtn3Click);
+    Messages::ConnectCommand(SeznamVyplni, &FillListView::moveRequested, this,
+                             [this](int from, int to) { moveFill(from, to); });
 
     auto makeButton = [this](const char *name, const QString &text, const QString &hint,
                              Artwork::Glyph glyph, int left, void (TMain::*handler)()) {
@@ -271,6 +292,7 @@ void TMain::FormCreate(const QString &executablePath)
     SetFileCaption(KvrLoad(Setup.LastFile));
     SetWindowMode(false);
     NeedToSave = false;
+    designReplaced();
 }
 
 void TMain::showEvent(QShowEvent *event)

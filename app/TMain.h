@@ -13,6 +13,8 @@ class QLineEdit;
 class QPushButton;
 class QToolBar;
 class QToolButton;
+class QUndoCommand;
+class QUndoStack;
 
 // The main window: the sample picture on the left, the list of fills on the right, the
 // toolbar and the menus. The design lives here: the fills are the rows of SeznamVyplni, the
@@ -47,6 +49,14 @@ public:
     void EditCustomer();
     void CheckUser(bool Force);
 
+    // The history of the design's changes (TMain_Edit.cpp). The design as it was last saved
+    // or opened is the history's clean state; NeedToSave follows it through undo and redo.
+    // Call designReplaced when a whole design has come in (start-up, New, Open): the history
+    // starts again from the design as it now is. Call designSaved when the design has been
+    // written (Save, Save As).
+    void designReplaced();
+    void designSaved();
+
     QToolBar *ToolBar1 = nullptr;
     QFrame *PanelPozadi = nullptr;
     QLabel *Label1 = nullptr;
@@ -76,6 +86,12 @@ public:
     QAction *Uivatel1 = nullptr;
     QAction *Oprogramu1 = nullptr;
     QAction *ToolButton6 = nullptr;
+    // "Úpravy": undo and redo name the step they take; the move actions move the selected fill.
+    QAction *UndoAction = nullptr;
+    QAction *RedoAction = nullptr;
+    QAction *MoveUpAction = nullptr;
+    QAction *MoveDownAction = nullptr;
+    QUndoStack *UndoStack = nullptr;
 
 public slots:
     void Nov1Click();
@@ -97,6 +113,13 @@ public slots:
     void SeznamVyplniKeyDown(int Key);
     void SeznamVyplniMouseDown(Qt::MouseButton Button, QPoint Position);
 
+    void undoChange();
+    void redoChange();
+    void moveFillUp();
+    void moveFillDown();
+    // Moves the fill at `from` so that it ends at `to`; nothing happens outside the list.
+    void moveFill(int from, int to);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -112,5 +135,8 @@ private:
     void createPictureSide(QWidget *client);
     void createListSide(QWidget *client);
     QSize frameExtra() const;
+    void applyBaseColor(int Index);
+    void pushChange(QUndoCommand *command);
+    void updateEditActions();
     void setOuterSize(int width, int height);
 };

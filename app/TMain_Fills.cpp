@@ -1,6 +1,7 @@
 // The fill commands: the fill list, its buttons and keys, and the base colour.
 #include "app/TMain.h"
 
+#include "app/FillCommands.h"
 #include "app/FillListView.h"
 #include "core/Config.h"
 #include "core/Pantone.h"
@@ -17,6 +18,12 @@
 
 void TMain::SetBaseColor(int Index)
 {
+    applyBaseColor(Index);
+    DrawDesign();
+}
+
+void TMain::applyBaseColor(int Index)
+{
     TColorInfo &color = Setup.ColorInfo;
     if (const TPantoneItem *item = GetPantoneItem(Index)) {
         color.Red = item->RGB.R;
@@ -29,7 +36,6 @@ void TMain::SetBaseColor(int Index)
     }
     color.PantoneIndex = Index;
     Pozadi->setBrushColor(MakeColorValue(color.Red, color.Green, color.Blue));
-    DrawDesign();
 }
 
 void TMain::DrawDesign()
@@ -55,10 +61,10 @@ void TMain::BitBtn2Click()
                            + QStringLiteral("%1").arg(number, 2, 16, QLatin1Char('0')).toUpper());
     dialog.SetColor(Setup.ColorInfo.PantoneIndex);
     if (dialog.exec() == QDialog::Accepted && dialog.Validate()) {
-        auto *row = new QTreeWidgetItem(SeznamVyplni);
+        auto *row = new QTreeWidgetItem;
         FillRow::SetStateIndex(row, 1);
         dialog.SetItems(row);
-        NeedToSave = true;
+        pushChange(FillCommands::AddFill(SeznamVyplni, row));
     }
     DrawDesign();
 }
@@ -73,8 +79,11 @@ void TMain::BitBtn3Click()
     dialog.SetColor(Setup.ColorInfo.PantoneIndex);
     dialog.GetItems(row);
     if (dialog.exec() == QDialog::Accepted && dialog.Validate()) {
-        dialog.SetItems(row);
-        NeedToSave = true;
+        // The dialog writes into a copy; the step then writes the copy into the row.
+        QTreeWidgetItem edited(*row);
+        dialog.SetItems(&edited);
+        pushChange(FillCommands::EditFill(SeznamVyplni, SeznamVyplni->indexOfTopLevelItem(row),
+                                          FillCommands::ReadRow(row), FillCommands::ReadRow(&edited)));
     }
     DrawDesign();
 }
@@ -87,18 +96,20 @@ void TMain::BitBtn4Click()
     TVyplnDlg dialog(this);
     dialog.Akce = 2;
     dialog.GetItems(row);
-    if (dialog.Validate()) {
-        delete row;
-        NeedToSave = true;
-    }
+    if (dialog.Validate())
+        pushChange(FillCommands::DeleteFill(SeznamVyplni, SeznamVyplni->indexOfTopLevelItem(row)));
     DrawDesign();
 }
 
 void TMain::BtPantoneClick()
 {
-    const qint32 chosen = ChoosePantoneColor(this, Setup.ColorInfo.PantoneIndex);
-    if (chosen != -1)
-        SetBaseColor(chosen);
+    const qint32 before = Setup.ColorInfo.PantoneIndex;
+    const qint32 chosen = ChoosePantoneColor(this, before);
+    if (chosen == -1)
+        return;
+    if (chosen != before)
+        pushChange(FillCommands::ChooseBaseColor([this](qint32 index) { applyBaseColor(index); }, before, chosen));
+    SetBaseColor(chosen);
 }
 
 void TMain::SeznamVyplniKeyDown(int Key)
@@ -127,7 +138,7 @@ void TMain::SeznamVyplniMouseDown(Qt::MouseButton, QPoint Position)
     const int left = SeznamVyplni->rowLeft();
     if (Position.x() < left || Position.x() > left + 16)
         return;
-    FillRow::SetStateIndex(row, FillRow::StateIndex(row) == 0 ? 1 : 0);
+    pushChange(FillCommands::SwitchFill(SeznamVyplni, SeznamVyplni->indexOfTopLevelItem(row)));
     SeznamVyplni->viewport()->update();
     DrawDesign();
 }

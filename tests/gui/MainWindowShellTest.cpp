@@ -209,7 +209,7 @@ TEST_F(MainWindowFixture, MenusAndToolbarInOrder)
     QStringList menus;
     for (QAction *a : window->menuBar()->actions())
         menus << a->text();
-    EXPECT_EQ(menus, (QStringList{"&Soubor", "&Nástroje", "&Help"}));
+    EXPECT_EQ(menus, (QStringList{"&Soubor", "Ú&pravy", "&Nástroje", "&Help"}));
 
     auto entries = [](QMenu *menu) {
         QStringList items;
@@ -221,8 +221,11 @@ TEST_F(MainWindowFixture, MenusAndToolbarInOrder)
     EXPECT_EQ(entries(top[0]->menu()),
               (QStringList{"&Nový|Ctrl+N", "&Otevřít|Ctrl+O", "&Uložit|Ctrl+S", "Uložit jako...|", "-",
                            "Tisk|Ctrl+P", "Odeslat poptávku|", "-", "Konec|"}));
-    EXPECT_EQ(entries(top[1]->menu()), (QStringList{"Nas&tavení|", "&Uživatel|"}));
-    EXPECT_EQ(entries(top[2]->menu()), (QStringList{"O programu|"}));
+    EXPECT_EQ(entries(top[1]->menu()), (QStringList{"Zpět|Ctrl+Z", "Znovu|Ctrl+Y", "-",
+                                                     "Posunout výplň nahoru|Ctrl+Up",
+                                                     "Posunout výplň dolů|Ctrl+Down"}));
+    EXPECT_EQ(entries(top[2]->menu()), (QStringList{"Nas&tavení|", "&Uživatel|"}));
+    EXPECT_EQ(entries(top[3]->menu()), (QStringList{"O programu|"}));
 
     QStringList hints;
     for (QAction *a : window->ToolBar1->actions()) {
