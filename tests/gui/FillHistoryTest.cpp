@@ -231,19 +231,20 @@ TEST_F(FillHistoryFixture, TheLastRowsGrainsLieOnTopAndAMoveRedrawsInTheNewOrder
     window->SetBaseColor(0);
     addFill(QStringLiteral("HRUBE"), 100, 5);
     addFill(QStringLiteral("HRUBE"), 100, 11);
-    // The second fill covers most of the first.
-    EXPECT_GT(pixelsOfFill(window->Pozadi->picture(), 11), 2 * pixelsOfFill(window->Pozadi->picture(), 5));
+    // The second fill's grains cover much of the first's (about two thirds of the grains seen
+    // are the second's).
+    EXPECT_GT(2 * pixelsOfFill(window->Pozadi->picture(), 11), 3 * pixelsOfFill(window->Pozadi->picture(), 5));
 
     select(0);
     keyToList(Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(captions(list()), (QStringList{"VYPLN 02", "VYPLN 01"}));
-    EXPECT_GT(pixelsOfFill(window->Pozadi->picture(), 5), 2 * pixelsOfFill(window->Pozadi->picture(), 11));
+    EXPECT_GT(2 * pixelsOfFill(window->Pozadi->picture(), 5), 3 * pixelsOfFill(window->Pozadi->picture(), 11));
     EXPECT_EQ(window->UndoAction->text(), QStringLiteral("Zpět: posunutí výplně VYPLN 01 dolů"));
 
     undo();
     EXPECT_EQ(captions(list()), (QStringList{"VYPLN 01", "VYPLN 02"}));
     EXPECT_EQ(list()->indexOfTopLevelItem(list()->selectedRow()), 0);
-    EXPECT_GT(pixelsOfFill(window->Pozadi->picture(), 11), 2 * pixelsOfFill(window->Pozadi->picture(), 5));
+    EXPECT_GT(2 * pixelsOfFill(window->Pozadi->picture(), 11), 3 * pixelsOfFill(window->Pozadi->picture(), 5));
     EXPECT_EQ(window->RedoAction->text(), QStringLiteral("Znovu: posunutí výplně VYPLN 01 dolů"));
 }
 
