@@ -51,9 +51,11 @@ public:
 
     // The history of the design's changes (TMain_Edit.cpp). The design as it was last saved
     // or opened is the history's clean state; NeedToSave follows it through undo and redo.
-    // Call designReplaced when a whole design has come in (start-up, New, Open): the history
-    // starts again from the design as it now is. Call designSaved when the design has been
-    // written (Save, Save As).
+    // Call designReplaced whenever the rows or the base colour have been replaced outside the
+    // history (start-up, New, Open, also a failed one that touched them): the history starts
+    // again from the design as it now is, and NeedToSave is left as the caller set it. Call
+    // designSaved after a successful write (Save, Save As): the design as it now is counts as
+    // saved, and NeedToSave is cleared.
     void designReplaced();
     void designSaved();
 
