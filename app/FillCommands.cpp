@@ -10,7 +10,7 @@ namespace FillCommands {
 
 namespace {
 
-// The steps that need saving; the others keep the flag as it is.
+// A step of the history, which knows whether the design needs saving after it.
 class FillCommand : public QUndoCommand
 {
 public:
