@@ -1,8 +1,10 @@
 #include "render/GrainMask.h"
 
+#include "render/BmpHeader.h"
 #include "util/KalvenorError.h"
 
 #include <QDir>
+#include <QFileDevice>
 
 namespace GrainRender {
 
@@ -10,6 +12,18 @@ namespace GrainRender {
 {
     throw KalvenorError(QStringLiteral("Vzor zrna „%1“ nelze načíst: soubor není platná bitmapa.")
                             .arg(QDir::toNativeSeparators(file)));
+}
+
+[[noreturn]] void ThrowIncompleteStrip(const QString &file)
+{
+    throw KalvenorError(QStringLiteral("Vzor zrna „%1“ nelze načíst: soubor je neúplný, chybí v něm část obrazových bodů.")
+                            .arg(QDir::toNativeSeparators(file)));
+}
+
+[[noreturn]] void ThrowUnreadableStrip(const QString &file, const QFileDevice &device)
+{
+    throw KalvenorError(QStringLiteral("Vzor zrna „%1“ nelze načíst: %2")
+                            .arg(QDir::toNativeSeparators(file), device.errorString()));
 }
 
 std::shared_ptr<const GrainMask> BuildMask(const QImage &loaded, QRgb white, const QString &file)
