@@ -1,6 +1,7 @@
 #include "render/StripCache.h"
 
 #include "render/BmpHeader.h"
+#include "util/NativeFile.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -87,7 +88,7 @@ StripCache &TheStripCache()
 
 std::shared_ptr<const GrainMask> LoadMask(const QString &file)
 {
-    QFile device(file);
+    NativeFile device(file);
     if (!device.open(QIODevice::ReadOnly))
         ThrowUnreadableStrip(file, device);
     if (device.size() > StripCache::MaxEntryBytes) {

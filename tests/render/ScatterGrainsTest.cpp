@@ -1,8 +1,10 @@
 // Stamping the grains of a pattern strip: counts, exact pixels against the plain reference,
 // clipping, what counts as grain, the files it refuses, and the spread of its random choices.
 #include "RenderReference.h"
+#include "core/PatternFolder.h"
 #include "render/Grafikon.h"
 #include "support/ProgramFolder.h"
+#include "util/FileNames.h"
 #include "util/KalvenorError.h"
 
 #include <QBuffer>
@@ -15,6 +17,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -657,6 +660,38 @@ TEST_F(ScatterGrainsTest, ReadsEveryBitDepth)
         ScatterGrains(target, 100, c.file, Rust, random);
         EXPECT_EQ(CompareImages(target, expected).toStdString(), "same");
     }
+}
+
+// A strip named in Windows-1250 bytes is found by its letters and read like any other.
+TEST_F(ScatterGrainsTest, ReadsAStripWhoseNameIsNotUtf8)
+{
+    const QImage strip = IrregularStrip(10, 10, 57);
+    const QString reference = writeStrip(QStringLiteral("JEMNE_REF"), strip);
+    const QString utf8 = writeStrip(QStringLiteral("cp1250"), strip);
+    const QByteArray native = QFile::encodeName(folder.patternFolder()) + "/JEMN\xc9.bmp";
+    ASSERT_EQ(std::rename(QFile::encodeName(utf8).constData(), native.constData()), 0);
+    const QString file = FindPatternFile(folder.dataPath(), QStringLiteral("JEMNÉ"));
+    ASSERT_EQ(NativeFileName(file), native);
+
+    QImage actual = WhiteImage(400, 400);
+    QImage expected = WhiteImage(400, 400);
+    std::mt19937 random(12);
+    std::mt19937 referenceRandom(12);
+    ScatterGrains(actual, 100, file, Rust, random);
+    ReferenceScatter(expected, 100, reference, Rust, referenceRandom);
+    EXPECT_EQ(CompareImages(actual, expected).toStdString(), "same");
+    EXPECT_NE(CompareImages(actual, WhiteImage(400, 400)).toStdString(), "same");
+
+    // A message about it names the file as the user reads its name.
+    ASSERT_EQ(std::remove(native.constData()), 0);
+    ASSERT_EQ(std::rename(QFile::encodeName(writeBytes(QStringLiteral("x.bmp"), "BM")).constData(), native.constData()), 0);
+    try {
+        ScatterGrains(actual, 100, file, Rust, random);
+        ADD_FAILURE() << "no error";
+    } catch (const KalvenorError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("/JEMNÉ.bmp“"))) << error.message().toStdString();
+    }
+    std::remove(native.constData()); // QTemporaryDir cannot see it
 }
 
 TEST_F(ScatterGrainsTest, SeesEveryChangeToTheStrip)
