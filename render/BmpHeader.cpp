@@ -170,9 +170,9 @@ bool PixelsComplete(const QByteArray &bytes, qint64 fileSize, const Layout &l)
 {
     if (l.compression == Rle8 || l.compression == Rle4)
         return bytes.size() == fileSize && RunLengthComplete(bytes, l);
+    // Below 2^35 bytes a row, rows below 2^31: their product could overflow, the quotient cannot.
     const qint64 rowBytes = (l.width * l.bitCount + 31) / 32 * 4;
-    // Both factors are below 2^31, and the pixel offset below 2^31 too.
-    return l.pixelStart + rowBytes * l.rows <= fileSize;
+    return l.pixelStart <= fileSize && l.rows <= (fileSize - l.pixelStart) / rowBytes;
 }
 
 // One pixel of `value` read under the file's own headers and masks: a 1 x 1 bitmap made of

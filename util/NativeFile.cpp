@@ -4,7 +4,6 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,14 +17,14 @@ bool NativeFile::open(OpenMode mode)
         return QFile::open(mode);
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
+        setErrorString(qt_error_string(errno)); // in the words QFile uses
         return false;
     }
     struct stat status;
     const int error = fstat(fd, &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
     if (error != 0) {
         ::close(fd);
-        setErrorString(QString::fromLocal8Bit(std::strerror(error)));
+        setErrorString(qt_error_string(error));
         return false;
     }
     if (!QFile::open(fd, mode, AutoCloseHandle)) {

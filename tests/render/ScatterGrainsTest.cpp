@@ -487,6 +487,8 @@ TEST_F(ScatterGrainsTest, RefusesFilesThatAreNoReadableBitmap)
     };
     QImage onePixel(1, 1, QImage::Format_RGB888);
     onePixel.fill(Qt::white);
+    QByteArray hugeHeader = BitmapFileBytes(bw, BitmapLayout::Rgb32);
+    hugeHeader.replace(18, 8, QByteArray("\xff\xff\xff\x7f\xff\xff\xff\x7f", 8));
     QByteArray offsetPastEnd = good;
     offsetPastEnd.replace(10, 4, QByteArray("\x00\x00\x01\x00", 4));
     const QString noBitmap = QStringLiteral("soubor není platná bitmapa");
@@ -510,6 +512,7 @@ TEST_F(ScatterGrainsTest, RefusesFilesThatAreNoReadableBitmap)
         {"32 bits with masks, last byte missing", BitmapFileBytes(bw, BitmapLayout::Masked32).chopped(1), incomplete},
         {"core header, last byte missing", ChannelFormBytes(bw, {"core", 12, 16}).chopped(1), incomplete},
         {"pixel offset past the end", offsetPastEnd, incomplete},
+        {"2^31 - 1 rows of 2^31 - 1 pixels", hugeHeader, incomplete},
         {"colour table cut", viaQt(bw.convertToFormat(QImage::Format_Indexed8)).left(54 + 100), incomplete},
         {"2 MiB file, last byte missing", WithGap(good, 2 << 20).chopped(1), incomplete},
         {"run lengths that stop early", RunLengthBytes(bw, 8).chopped(6), incomplete},
