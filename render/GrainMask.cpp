@@ -17,8 +17,9 @@ namespace GrainRender {
 
 [[noreturn]] void ThrowIncompleteStrip(const QString &file)
 {
-    throw KalvenorError(QStringLiteral("Vzor zrna „%1“ nelze načíst: soubor je neúplný, chybí v něm část obrazových bodů.")
-                            .arg(QDir::toNativeSeparators(DisplayFileName(file))));
+    throw KalvenorError(
+        QStringLiteral("Vzor zrna „%1“ nelze načíst: soubor je neúplný, chybí v něm část obrazových bodů.")
+            .arg(QDir::toNativeSeparators(DisplayFileName(file))));
 }
 
 [[noreturn]] void ThrowUnreadableStrip(const QString &file, const QFileDevice &device)
