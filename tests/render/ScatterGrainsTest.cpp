@@ -626,6 +626,14 @@ TEST_F(ScatterGrainsTest, TheFilesOwnWhiteIsBackgroundInEveryHeaderForm)
         ScatterGrains(untouched, 100, writeBytes(QStringLiteral("BLANK.bmp"), ChannelFormBytes(blank, form)), Rust, random);
         EXPECT_EQ(CompareImages(untouched, WhiteImage(400, 400)).toStdString(), "same") << "an all-white strip paints nothing";
     }
+    // 4 000 grains of an all-white 2 x 2 strip with the core header.
+    QImage tiny(2, 2, QImage::Format_RGB888);
+    tiny.fill(Qt::white);
+    QImage untouched = WhiteImage(40, 40);
+    std::mt19937 tinyRandom(6);
+    ScatterGrains(untouched, 100, writeBytes(QStringLiteral("TINY.bmp"), ChannelFormBytes(tiny, forms[0])), Rust, tinyRandom);
+    EXPECT_EQ(CompareImages(untouched, WhiteImage(40, 40)).toStdString(), "same") << "2 x 2 white strip, core header";
+
     QImage big = WhiteImage(400, 400);
     std::mt19937 random(6);
     ScatterGrains(big, 100, writeBytes(QStringLiteral("BIGCORE.bmp"), WithGap(ChannelFormBytes(strip, forms[0]), 2 << 20)), Rust, random);
