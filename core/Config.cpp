@@ -46,6 +46,15 @@ void ReadComponent(const IniFile &ini, const QString &section, const QString &ke
     field = quint8(quint32(value) & 0xFFu);
 }
 
+// The settings file as Windows finds it: "kalvenor-designer.ini" is the same file as
+// ".INI". Reading and writing both go to the file that is there.
+void FindSettingsFile()
+{
+    const QString found = FindPathCaseInsensitive(Setup.IniName);
+    if (!found.isEmpty())
+        Setup.IniName = found;
+}
+
 } // namespace
 
 void InitSetup()
@@ -87,6 +96,7 @@ void InitSetup(const QString &executablePath)
 
 void ReadSetup()
 {
+    FindSettingsFile();
     IniFile ini;
     if (!ini.load(Setup.IniName))
         return;
@@ -121,6 +131,7 @@ void ReadSetup()
 
 bool WriteSetup(QString *errorText)
 {
+    FindSettingsFile();
     IniFile ini;
     // Keys of others stay in the file; a file that is there but cannot be read is not replaced
     // by one that would lose them.

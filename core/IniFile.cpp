@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace {
 
@@ -94,6 +95,18 @@ QString OneLine(const QString &text)
     return line;
 }
 
+// Windows-1250; an editor that saved the file as UTF-8 put a byte-order mark before the
+// first section, and the text after it is UTF-8 then (Windows-1250 still, should it not be).
+QString DecodeProfile(const QByteArray &bytes)
+{
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        return FromAnsi(bytes);
+    const QByteArrayView text = QByteArrayView(bytes).sliced(3);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString decoded = decoder.decode(text);
+    return decoder.hasError() ? FromAnsi(text) : decoded;
+}
+
 } // namespace
 
 bool IniFile::load(const QString &fileName)
@@ -107,7 +120,7 @@ bool IniFile::load(const QString &fileName)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
-    m_lines = SplitProfileLines(FromAnsi(bytes));
+    m_lines = SplitProfileLines(DecodeProfile(bytes));
     return true;
 }
 

@@ -7,8 +7,9 @@
 // whatever their case; values lose surrounding blanks when read; writing a key replaces its
 // line or adds it at the end of its section (a missing section is added at the end of the
 // file); other sections, keys and comment lines stay as they were. The file is Windows-1250
-// text; it is written with CR LF through a temporary file, so a failed write leaves the old
-// file whole.
+// text (UTF-8 after a UTF-8 byte-order mark, which is skipped); it is written as
+// Windows-1250 with CR LF through a temporary file, so a failed write leaves the old file
+// whole.
 class IniFile
 {
 public:

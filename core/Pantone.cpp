@@ -1,6 +1,7 @@
 #include "core/Pantone.h"
 
 #include "util/AnsiText.h"
+#include "util/FileNames.h"
 #include "util/KalvenorError.h"
 #include "util/NumberText.h"
 #include "util/Orvik.h"
@@ -56,10 +57,12 @@ void ClearPantoneList()
         PantoneList->clear();
 }
 
-void LoadPantoneList(const QString &fileName)
+void LoadPantoneList(const QString &name)
 {
     ClearPantoneList();
-    if (!QFileInfo::exists(fileName))
+    // Found as Windows finds it: "PANTONE.TXT" is "pantone.txt".
+    const QString fileName = FindPathCaseInsensitive(name);
+    if (fileName.isEmpty())
         return;
 
     QFile file(fileName);

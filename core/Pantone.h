@@ -30,7 +30,8 @@ extern std::unique_ptr<TPantoneList> PantoneList;
 void CreatePantoneList();
 void ReleasePantoneList();
 
-// Empties the list, then reads one entry per line of `fileName` when the file exists.
+// Empties the list, then reads one entry per line of `fileName` when the file exists
+// (found whatever the case of its name, as Windows finds it).
 // A file that exists but cannot be read throws KalvenorError, with no entry added.
 void LoadPantoneList(const QString &fileName);
 void ClearPantoneList();

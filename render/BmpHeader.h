@@ -2,18 +2,40 @@
 
 // Inside the renderer: what the header of a Windows bitmap tells before Qt decodes it.
 
+#include "render/GrainMask.h"
+
 #include <QByteArray>
 #include <QRgb>
+#include <QString>
+
+class QFileDevice;
 
 namespace GrainRender {
 
-// The bitmap's header: enough for LoadedWhite.
+// The bitmap's headers, masks and colour table: what the checks read of a file too large
+// to be read whole.
 constexpr qint64 HeaderBytes = 256;
 
-// What the loader makes of the file's own white. A bitmap of 16 bits per pixel, or one with
-// channel masks, holds fewer than 8 bits per channel, and Qt 6.4 widens 5-bit white to 248,
-// not 255: its background would all turn into grain. The white of such a file is found by
-// decoding one white pixel of exactly its format; everything else keeps 255, 255, 255.
-QRgb LoadedWhite(const QByteArray &header);
+// Checks a strip file before it is decoded and gives the white its pixels are decoded to.
+// A bitmap of 16 bits per pixel, or one with channel masks, holds fewer than 8 bits per
+// channel, and Qt 6.4 widens 5-bit white to 248, not 255: its background would all turn into
+// grain. The white of such a file is found by decoding one pixel with every channel bit set
+// under the file's own headers and masks, in whichever header form the reader takes; every
+// other file keeps 255, 255, 255.
+// Qt's reader leaves the pixels it finds no bytes for uninitialised, so a file that ends
+// before the pixels its header promises (rows padded to 4 bytes, after the headers, masks,
+// colour table and the pixel offset, the way the reader seeks), or a run-length stream that
+// stops before every pixel has its colour, would paint whatever the memory held. Such a file
+// is refused with the error for an incomplete strip; a header the reader would not take
+// with the error for a file that is no valid bitmap.
+// `bytes` is the whole file.
+QRgb CheckedStripWhite(const QByteArray &bytes, const QString &file);
+// The same for an open file, read from its start; the position is left where it was.
+QRgb CheckedStripWhite(QFileDevice &device, const QString &file);
+
+// Errors for strip files that cannot be used, beside ThrowUnreadableStrip (texts in GrainMask.cpp).
+[[noreturn]] void ThrowIncompleteStrip(const QString &file);
+// A file that cannot be opened or read, with the system's reason.
+[[noreturn]] void ThrowUnreadableStrip(const QString &file, const QFileDevice &device);
 
 } // namespace GrainRender

@@ -4,6 +4,7 @@
 #include "render/GrainMask.h"
 #include "render/GrainStamp.h"
 #include "render/StripCache.h"
+#include "util/FileNames.h"
 
 #include <QFileInfo>
 
@@ -170,7 +171,7 @@ void Scatter(QImage &target, int percent, const QString &patternFile, const QRgb
     if (percent <= 0)
         return;
     // Only a regular file counts: a folder or a pipe of that name is no pattern.
-    if (patternFile.isEmpty() || !QFileInfo(patternFile).isFile())
+    if (!IsExistingFile(patternFile))
         return;
     const std::shared_ptr<const GrainMask> mask = LoadMask(patternFile);
     if (mask->sprites <= 0)

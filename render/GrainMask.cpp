@@ -1,22 +1,38 @@
 #include "render/GrainMask.h"
 
+#include "render/BmpHeader.h"
+#include "util/FileNames.h"
 #include "util/KalvenorError.h"
 
 #include <QDir>
+#include <QFileDevice>
 
 namespace GrainRender {
 
 [[noreturn]] void ThrowUnreadableStrip(const QString &file)
 {
     throw KalvenorError(QStringLiteral("Vzor zrna „%1“ nelze načíst: soubor není platná bitmapa.")
-                            .arg(QDir::toNativeSeparators(file)));
+                            .arg(QDir::toNativeSeparators(DisplayFileName(file))));
+}
+
+[[noreturn]] void ThrowIncompleteStrip(const QString &file)
+{
+    throw KalvenorError(
+        QStringLiteral("Vzor zrna „%1“ nelze načíst: soubor je neúplný, chybí v něm část obrazových bodů.")
+            .arg(QDir::toNativeSeparators(DisplayFileName(file))));
+}
+
+[[noreturn]] void ThrowUnreadableStrip(const QString &file, const QFileDevice &device)
+{
+    throw KalvenorError(QStringLiteral("Vzor zrna „%1“ nelze načíst: %2")
+                            .arg(QDir::toNativeSeparators(DisplayFileName(file)), device.errorString()));
 }
 
 std::shared_ptr<const GrainMask> BuildMask(const QImage &loaded, QRgb white, const QString &file)
 {
     if (loaded.height() <= 0)
         throw KalvenorError(QStringLiteral("Vzor zrna „%1“ má nulovou výšku.")
-                                .arg(QDir::toNativeSeparators(file)));
+                                .arg(QDir::toNativeSeparators(DisplayFileName(file))));
 
     // ARGB32 keeps the red, green and blue of every format the loader gives exactly; the
     // alpha of a 32-bit bitmap plays no part in telling background from grain.

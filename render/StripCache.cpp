@@ -1,6 +1,7 @@
 #include "render/StripCache.h"
 
 #include "render/BmpHeader.h"
+#include "util/NativeFile.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -87,21 +88,23 @@ StripCache &TheStripCache()
 
 std::shared_ptr<const GrainMask> LoadMask(const QString &file)
 {
-    QFile device(file);
+    NativeFile device(file);
     if (!device.open(QIODevice::ReadOnly))
-        ThrowUnreadableStrip(file);
+        ThrowUnreadableStrip(file, device);
     if (device.size() > StripCache::MaxEntryBytes) {
-        const QRgb white = LoadedWhite(device.peek(HeaderBytes));
+        const QRgb white = CheckedStripWhite(device, file);
         return BuildMask(DecodeStrip(device, file), white, file);
     }
     const QByteArray bytes = device.readAll();
+    if (device.error() != QFileDevice::NoError)
+        ThrowUnreadableStrip(file, device);
     device.close();
     if (auto cached = TheStripCache().find(file, bytes))
         return cached;
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    auto mask = BuildMask(DecodeStrip(buffer, file), LoadedWhite(bytes.left(HeaderBytes)), file);
+    auto mask = BuildMask(DecodeStrip(buffer, file), CheckedStripWhite(bytes, file), file);
     TheStripCache().store(file, bytes, mask);
     return mask;
 }

@@ -1,24 +1,53 @@
 #include "util/FileNames.h"
 
+#include "util/AnsiText.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
 
 namespace {
+
+constexpr char16_t CarriedBase = 0xDC00;
+
+// A carried byte: a lone low surrogate in U+DC80..U+DCFF (the low half of a surrogate pair
+// is a character of its own).
+bool IsCarried(const QString &text, qsizetype i)
+{
+    const char16_t c = text.at(i).unicode();
+    return c >= 0xDC80 && c <= 0xDCFF && !(i > 0 && text.at(i - 1).isHighSurrogate());
+}
+
+bool HasCarried(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (IsCarried(text, i))
+            return true;
+    }
+    return false;
+}
 
 // The entry of `folder` named `name`: the exact name when it exists, else the first entry
 // (in name order, so the choice is stable) that matches ignoring case.
 QString FindEntry(const QString &folder, const QString &name)
 {
     const QString exact = folder + name;
-    if (QFileInfo::exists(exact))
+    if (PathExists(exact))
         return exact;
     if (name == QLatin1String(".") || name == QLatin1String(".."))
         return QString();
-    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    const QStringList entries =
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QString wanted = DisplayFileName(name);
+    const QStringList entries = FolderEntries(folder.isEmpty() ? QStringLiteral(".") : folder);
     for (const QString &entry : entries) {
-        if (QString::compare(entry, name, Qt::CaseInsensitive) == 0)
+        if (QString::compare(DisplayFileName(entry), wanted, Qt::CaseInsensitive) == 0)
             return folder + entry;
     }
     return QString();
@@ -35,7 +64,7 @@ QString FindPathCaseInsensitive(const QString &path)
 {
     if (path.isEmpty() || path.contains(QChar(u'\0')))
         return QString();
-    if (QFileInfo::exists(path))
+    if (PathExists(path))
         return path;
 
     const QString cleanPath = QDir::fromNativeSeparators(path);
@@ -60,7 +89,7 @@ QString FindPathCaseInsensitive(const QString &path)
 bool FileExistsCaseInsensitive(const QString &path)
 {
     const QString found = FindPathCaseInsensitive(path);
-    return !found.isEmpty() && QFileInfo(found).isFile();
+    return !found.isEmpty() && IsExistingFile(found);
 }
 
 bool IsPlainFileName(const QString &name)
@@ -80,4 +109,95 @@ QString ChangeFileExt(const QString &path, const QString &extension)
             return path.left(i) + extension;
     }
     return path + extension;
+}
+
+QString FileNameFromNative(const QByteArray &name)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString decoded = decoder.decode(name);
+    if (!decoder.hasError())
+        return decoded;
+    QString carried;
+    carried.reserve(name.size());
+    for (const char byte : name) {
+        const auto value = uchar(byte);
+        carried.append(value < 0x80 ? QChar(char16_t(value)) : QChar(char16_t(CarriedBase + value)));
+    }
+    return carried;
+}
+
+QByteArray NativeFileName(const QString &path)
+{
+    if (!HasCarried(path))
+        return QFile::encodeName(path);
+    QByteArray bytes;
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i <= path.size(); ++i) {
+        if (i < path.size() && !IsCarried(path, i))
+            continue;
+        bytes += QFile::encodeName(path.mid(runStart, i - runStart));
+        if (i < path.size())
+            bytes.append(char(path.at(i).unicode() - CarriedBase));
+        runStart = i + 1;
+    }
+    return bytes;
+}
+
+QString DisplayFileName(const QString &name)
+{
+    if (!HasCarried(name))
+        return name;
+    QString display;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (IsCarried(name, i)) {
+            const char byte = char(name.at(i).unicode() - CarriedBase);
+            display += FromAnsi(QByteArrayView(&byte, 1));
+        } else {
+            display += name.at(i);
+        }
+    }
+    return display;
+}
+
+QStringList FolderEntries(const QString &folder)
+{
+    QStringList entries;
+#ifdef Q_OS_UNIX
+    // QDir leaves out every name that is not valid UTF-8.
+    DIR *dir = opendir(NativeFileName(folder).constData());
+    if (!dir)
+        return entries;
+    while (const dirent *entry = readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            entries.append(FileNameFromNative(name));
+    }
+    closedir(dir);
+    std::sort(entries.begin(), entries.end());
+#else
+    entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                     QDir::Name);
+#endif
+    return entries;
+}
+
+bool PathExists(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct stat status;
+    return !path.isEmpty() && !path.contains(QChar(u'\0')) && stat(NativeFileName(path).constData(), &status) == 0;
+#else
+    return QFileInfo::exists(path);
+#endif
+}
+
+bool IsExistingFile(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct stat status;
+    return !path.isEmpty() && !path.contains(QChar(u'\0')) && stat(NativeFileName(path).constData(), &status) == 0
+           && S_ISREG(status.st_mode);
+#else
+    return QFileInfo(path).isFile();
+#endif
 }

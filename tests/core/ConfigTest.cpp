@@ -201,11 +201,58 @@ TEST_F(ConfigTest, ReadsEachKeyByItsRules)
         {"[CUSTOMER]\r\nCity=\xC8\x65sk\xE9 Bud\xECjovice\r\n", [] { return ::Setup.Customer.City; },
          QStringLiteral("České Budějovice")},
         {"[CUSTOMER]\r\nEmail=\"a@b.cz\"\r\n", [] { return ::Setup.Customer.Email; }, "a@b.cz"},
+        // Saved by an editor with a UTF-8 byte-order mark: the first section is still found.
+        {"\xEF\xBB\xBF[CUSTOMER]\r\nName=Eva\r\n", [] { return ::Setup.Customer.Name; }, "Eva"},
+        {"\xEF\xBB\xBF[CUSTOMER]\r\nCity=M\xC4\x9Bsto\r\n", [] { return ::Setup.Customer.City; }, QStringLiteral("Město")},
+        {"\xEF\xBB\xBF[CUSTOMER]\r\nCity=\xC8\x65sk\xE9\r\n", [] { return ::Setup.Customer.City; }, QStringLiteral("České")},
+        {"\xEF\xBB\xBF\r\n[WINDOW]\r\nWidth=1024\r\n", [] { return QString::number(::Setup.WindowWidth); }, "1024"},
     };
     for (const auto &c : cases) {
         readWith(c.ini);
         EXPECT_EQ(c.actual(), c.expected) << c.ini;
     }
+}
+
+TEST_F(ConfigTest, AByteOrderMarkAddsNoSecondSection)
+{
+    readWith("\xEF\xBB\xBF[CUSTOMER]\r\nName=Eva\r\nCity=M\xC4\x9Bsto\r\n");
+    ASSERT_EQ(::Setup.Customer.Name, QStringLiteral("Eva"));
+    ASSERT_TRUE(WriteSetup());
+    const QByteArray written = iniBytes();
+    EXPECT_EQ(written.count("[CUSTOMER]"), 1) << written.toStdString();
+    EXPECT_TRUE(written.startsWith("[CUSTOMER]\r\nName=Eva\r\nCity=M\xECsto\r\n")) << written.toStdString();
+    InitSetup(folder.executablePath());
+    ReadSetup();
+    EXPECT_EQ(::Setup.Customer.City, QStringLiteral("Město"));
+}
+
+// Windows finds the settings file whatever the case of its name, and so does the program;
+// what it writes goes back into the file it found.
+TEST_F(ConfigTest, TheSettingsFileIsFoundWhateverTheCaseOfItsName)
+{
+    for (const QString &name : {QStringLiteral("kalvenor-designer.ini"), QStringLiteral("KALVENOR-DESIGNER.INI"),
+                               QStringLiteral("Kalvenor-Designer.Ini")}) {
+        SCOPED_TRACE(name.toStdString());
+        folder.writeFile(name, "[WINDOW]\r\nWidth=1111\r\n[EXTRA]\r\nKept=1\r\n");
+        InitSetup(folder.executablePath());
+        ReadSetup();
+        EXPECT_EQ(::Setup.WindowWidth, 1111);
+        EXPECT_EQ(::Setup.IniName, QDir::toNativeSeparators(folder.filePath(name)));
+
+        ::Setup.WindowWidth = 900;
+        ASSERT_TRUE(WriteSetup());
+        const QStringList files = QDir(folder.path()).entryList({QStringLiteral("*.ini")}, QDir::Files);
+        EXPECT_EQ(files, QStringList{name}) << "no second settings file beside it";
+        const QByteArray written = folder.readFile(name);
+        EXPECT_TRUE(written.contains("Width=900\r\n")) << written.toStdString();
+        EXPECT_TRUE(written.contains("[EXTRA]\r\nKept=1\r\n")) << written.toStdString();
+        ASSERT_TRUE(QFile::remove(folder.filePath(name)));
+    }
+    // With no file at all the name is the executable's with ".INI".
+    InitSetup(folder.executablePath());
+    ReadSetup();
+    ASSERT_TRUE(WriteSetup());
+    EXPECT_TRUE(QFile::exists(folder.iniPath()));
 }
 
 TEST_F(ConfigTest, DataPathIsTakenOnlyWhenTheFolderExists)

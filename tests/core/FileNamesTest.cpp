@@ -1,10 +1,13 @@
 #include "util/FileNames.h"
+#include "util/NativeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -73,6 +76,66 @@ TEST_F(FindPathTest, FileExistsOnlyForRegularFiles)
     EXPECT_TRUE(FileExistsCaseInsensitive(path(QStringLiteral("ALPHA/BETA.txt"))));
     EXPECT_FALSE(FileExistsCaseInsensitive(path(QStringLiteral("alpha/vzory"))));
     EXPECT_FALSE(FileExistsCaseInsensitive(path(QStringLiteral("alpha/gamma.txt"))));
+}
+
+TEST(NativeFileNames, CarryTheBytesOfNamesThatAreNotUtf8)
+{
+    const struct
+    {
+        QByteArray native;
+        QString name;    // FileNameFromNative
+        QString display; // DisplayFileName
+    } cases[] = {
+        {"plain.bmp", QStringLiteral("plain.bmp"), QStringLiteral("plain.bmp")},
+        {"jemn\xc3\xa9.bmp", QStringLiteral("jemné.bmp"), QStringLiteral("jemné.bmp")},
+        {"JEMN\xc9.bmp", QStringLiteral("JEMN") + QChar(0xDCC9) + QStringLiteral(".bmp"), QStringLiteral("JEMNÉ.bmp")},
+        // One invalid byte carries every byte from 0x80 up, the valid ones too.
+        {"\xc3\xa9\x8a", QString(QChar(0xDCC3)) + QChar(0xDCA9) + QChar(0xDC8A), QStringLiteral("Ă©Š")},
+        {"\xed\xb3\x89", QString(QChar(0xDCED)) + QChar(0xDCB3) + QChar(0xDC89), QStringLiteral("íł‰")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.native.toStdString());
+        EXPECT_EQ(FileNameFromNative(c.native), c.name);
+        EXPECT_EQ(NativeFileName(c.name), c.native);
+        EXPECT_EQ(DisplayFileName(c.name), c.display);
+    }
+    // The low half of a character beyond U+FFFF is no carried byte.
+    const QString pair = QString::fromUcs4(U"\U00010080");
+    EXPECT_EQ(NativeFileName(pair), pair.toUtf8());
+    EXPECT_EQ(DisplayFileName(pair), pair);
+}
+
+TEST_F(FindPathTest, FindsANameInWindows1250BytesByItsLetters)
+{
+    const QByteArray folder = QFile::encodeName(path(QStringLiteral("Alpha/")));
+    ASSERT_EQ(std::rename(QFile::encodeName(path(QStringLiteral("Alpha/Beta.TXT"))).constData(),
+                          (folder + "\x8a" "ED\xc9.txt").constData()),
+              0);
+    const QString carried = path(QStringLiteral("Alpha/")) + QChar(0xDC8A) + QStringLiteral("ED") + QChar(0xDCC9)
+                            + QStringLiteral(".txt");
+    EXPECT_TRUE(FolderEntries(path(QStringLiteral("Alpha"))).contains(carried.mid(carried.lastIndexOf(QLatin1Char('/')) + 1)));
+    EXPECT_EQ(FindPathCaseInsensitive(path(QStringLiteral("alpha/šedé.TXT"))), carried);
+    EXPECT_EQ(FindPathCaseInsensitive(carried), carried);
+    EXPECT_TRUE(FileExistsCaseInsensitive(path(QStringLiteral("ALPHA/ŠEDÉ.txt"))));
+    EXPECT_TRUE(IsExistingFile(carried));
+    EXPECT_TRUE(PathExists(carried));
+
+    NativeFile file(carried);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.errorString().toStdString();
+    EXPECT_EQ(file.readAll(), QByteArray());
+    file.close();
+    NativeFile missing(carried + QStringLiteral(".x"));
+    EXPECT_FALSE(missing.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(missing.errorString().isEmpty());
+    std::remove((folder + "\x8a" "ED\xc9.txt").constData()); // QTemporaryDir cannot see it
+}
+
+TEST_F(FindPathTest, NamesThatALocaleUpperCasesToOtherLettersAreFoundAsTheyFold)
+{
+    touch(QStringLiteral("straße.bmp"));
+    EXPECT_EQ(FindPathCaseInsensitive(path(QStringLiteral("STRAßE.BMP"))), path(QStringLiteral("straße.bmp")));
+    // Case is folded letter by letter, as Windows compares names: "ß" is not "SS".
+    EXPECT_EQ(FindPathCaseInsensitive(path(QStringLiteral("STRASSE.BMP"))), QString());
 }
 
 TEST(IsPlainFileName, AcceptsOnlyOnePathComponent)

@@ -153,6 +153,30 @@ TEST_F(IniFileTest, UnknownBytesSurviveALoadAndSave)
     EXPECT_EQ(read(name), original);
 }
 
+TEST_F(IniFileTest, SkipsAUtf8ByteOrderMark)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QString value;
+        int sections = 1; // "[Main]" lines after writing the key
+    } cases[] = {
+        {"UTF-8 after the mark", "\xEF\xBB\xBF[Main]\r\nk=\xC4\x8C" "esk\xC3\xA9\r\n", QStringLiteral("České")},
+        {"Windows-1250 after the mark", "\xEF\xBB\xBF[Main]\r\nk=\xC8\x65sk\xE9\r\n", QStringLiteral("České")},
+        {"no mark", "[Main]\r\nk=\xC8\x65sk\xE9\r\n", QStringLiteral("České")},
+        // Only at the very start does it count as a mark.
+        {"mark on the second line", "\r\n\xEF\xBB\xBF[Main]\r\nk=v\r\n", QString(), 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        IniFile ini = loaded(c.bytes);
+        EXPECT_EQ(ini.readString(QStringLiteral("Main"), QStringLiteral("k"), QString()), c.value);
+        ini.writeString(QStringLiteral("Main"), QStringLiteral("k"), QStringLiteral("v"));
+        EXPECT_EQ(ini.lines().filter(QStringLiteral("[Main]")).size(), c.sections);
+    }
+}
+
 TEST_F(IniFileTest, AFileThatCannotBeReadGivesAnEmptyProfile)
 {
     IniFile ini = loaded("[A]\r\nk=v\r\n");

@@ -3,6 +3,7 @@
 #include "util/KalvenorError.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStringEncoder>
 
 #include <gtest/gtest.h>
@@ -157,6 +158,22 @@ TEST_F(PantoneTest, AMissingFileGivesAnEmptyList)
     ASSERT_EQ(PantoneList->size(), 1);
     LoadPantoneList(folder.filePath(QStringLiteral("missing.txt")));
     EXPECT_TRUE(PantoneList->isEmpty());
+}
+
+TEST_F(PantoneTest, TheListIsFoundWhateverTheCaseOfItsName)
+{
+    for (const QString &name : {QStringLiteral("PANTONE.TXT"), QStringLiteral("Pantone.txt")}) {
+        SCOPED_TRACE(name.toStdString());
+        folder.writeFile(name, "A\t1\t2\t3\r\n");
+        LoadPantoneList(listPath());
+        EXPECT_EQ(GetPantoneText(0), QStringLiteral("A (R:1/G:2/B:3)"));
+        ASSERT_TRUE(QFile::remove(folder.filePath(name)));
+    }
+    // The exact name wins over another spelling.
+    folder.writeFile(QStringLiteral("PANTONE.TXT"), "upper\r\n");
+    folder.writeFile(QStringLiteral("pantone.txt"), "exact\r\n");
+    LoadPantoneList(listPath());
+    EXPECT_EQ(GetPantoneName(0), QStringLiteral("exact"));
 }
 
 TEST_F(PantoneTest, AFileThatCannotBeReadThrowsAndAddsNothing)

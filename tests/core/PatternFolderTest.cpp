@@ -1,13 +1,25 @@
 #include "core/PatternFolder.h"
 #include "support/ProgramFolder.h"
+#include "util/FileNames.h"
+#include "util/NativeFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
+
+// Gives the file at `path` the name `nativeName`, bytes as they are, in the same folder.
+bool RenameToBytes(const QString &path, const QByteArray &nativeName)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    return std::rename(QFile::encodeName(path).constData(), (folder + '/' + nativeName).constData()) == 0;
+}
 
 class PatternFolderTest : public testing::Test
 {
@@ -26,6 +38,23 @@ protected:
         QDir().mkpath(folder.patternFolder() + QStringLiteral("/adresář.bmp"));
         saveBmp(QStringLiteral("..bmp"));
         folder.writeFile(QStringLiteral("DATA/x.bmp"), "outside");
+        // Names whose upper case a locale would spell with other letters.
+        folder.writeStrip(QStringLiteral("straße"), 2, 8);
+        folder.writeStrip(QStringLiteral("ıslak"), 2, 8);
+        // Names in Windows-1250 bytes, as an archive made on Windows unpacks them: "ŠEDÉ", "žluté".
+        ASSERT_TRUE(RenameToBytes(folder.writeStrip(QStringLiteral("cp1"), 2, 8), "\x8a" "ED\xc9.bmp"));
+        ASSERT_TRUE(RenameToBytes(folder.writeStrip(QStringLiteral("cp2"), 2, 8), "\x9elut\xe9.BMP"));
+    }
+
+    // Neither QDir nor QTemporaryDir can see, and so remove, names that are not UTF-8.
+    void TearDown() override { removeNamesInBytes(); }
+    void removeNamesInBytes() const
+    {
+        const QString vzory = folder.patternFolder() + QLatin1Char('/');
+        for (const QString &entry : FolderEntries(vzory)) {
+            if (DisplayFileName(entry) != entry)
+                std::remove(NativeFileName(vzory + entry).constData());
+        }
     }
 
     void saveBmp(const QString &fileName) const
@@ -46,14 +75,19 @@ protected:
 
 TEST_F(PatternFolderTest, ListsBitmapsSortedAndUpperCased)
 {
-    const QStringList expected = {QStringLiteral(".SKRYTÉ"), QStringLiteral("ALFA"), QStringLiteral("HRUBÉ"), QStringLiteral("JEMNÉ"),
-                                  QStringLiteral("STŘEDNÍ"), QStringLiteral("ČTVERCOVÉ")};
+    // In file-name order ignoring case: by the folded letters' code points, as Windows
+    // returns them; "ß" and the dotless "ı" have no upper-case letter that folds back to them.
+    const QStringList expected = {QStringLiteral(".SKRYTÉ"), QStringLiteral("ALFA"),      QStringLiteral("HRUBÉ"),
+                                  QStringLiteral("JEMNÉ"),   QStringLiteral("STRAßE"),    QStringLiteral("STŘEDNÍ"),
+                                  QStringLiteral("ČTVERCOVÉ"), QStringLiteral("ıSLAK"), QStringLiteral("ŠEDÉ"),
+                                  QStringLiteral("ŽLUTÉ")};
     EXPECT_EQ(ListGrainSizes(data()), expected);
 }
 
 TEST_F(PatternFolderTest, AMissingFolderListsNothing)
 {
     EXPECT_TRUE(ListGrainSizes(folder.filePath(QStringLiteral("chybí")) + QDir::separator()).isEmpty());
+    removeNamesInBytes();
     ASSERT_TRUE(QDir(folder.patternFolder()).removeRecursively());
     EXPECT_TRUE(ListGrainSizes(data()).isEmpty());
 }
@@ -86,11 +120,28 @@ TEST_F(PatternFolderTest, PathsOnlyForPlainGrainNames)
 
 TEST_F(PatternFolderTest, EveryListedGrainSizeIsFound)
 {
-    for (const QString &grain : ListGrainSizes(data())) {
+    const QStringList grains = ListGrainSizes(data());
+    ASSERT_EQ(grains.size(), 10);
+    for (const QString &grain : grains) {
+        SCOPED_TRACE(grain.toStdString());
         const QString file = FindPatternFile(data(), grain);
-        EXPECT_FALSE(file.isEmpty()) << qPrintable(grain);
-        EXPECT_FALSE(QImage(file).isNull()) << qPrintable(grain);
+        ASSERT_FALSE(file.isEmpty());
+        NativeFile bitmap(file);
+        ASSERT_TRUE(bitmap.open(QIODevice::ReadOnly)) << bitmap.errorString().toStdString();
+        EXPECT_FALSE(QImage::fromData(bitmap.readAll(), "BMP").isNull());
+        // Found again by the name as the user spells it, in any case.
+        EXPECT_EQ(FindPatternFile(data(), grain.toLower()), file);
     }
+}
+
+TEST_F(PatternFolderTest, ANameInWindows1250BytesIsFoundByItsLetters)
+{
+    const QString file = FindPatternFile(data(), QStringLiteral("šedé"));
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_EQ(NativeFileName(file), QFile::encodeName(pattern(QString())) + "\x8a" "ED\xc9.bmp");
+    EXPECT_EQ(DisplayFileName(file), pattern(QStringLiteral("ŠEDÉ.bmp")));
+    EXPECT_TRUE(IsExistingFile(file));
+    EXPECT_FALSE(QFileInfo::exists(file)) << "Qt cannot reach the name, only NativeFile can";
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 // Stamping the grains of a pattern strip: counts, exact pixels against the plain reference,
 // clipping, what counts as grain, the files it refuses, and the spread of its random choices.
 #include "RenderReference.h"
+#include "core/PatternFolder.h"
 #include "render/Grafikon.h"
 #include "support/ProgramFolder.h"
+#include "util/FileNames.h"
 #include "util/KalvenorError.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -14,6 +17,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -92,6 +96,144 @@ QByteArray WithGap(QByteArray bytes, int gap)
     bytes.insert(qsizetype(offset), QByteArray(gap, '\0'));
     put(10, offset + quint32(gap));
     put(2, quint32(bytes.size()));
+    return bytes;
+}
+
+void AppendWord(QByteArray &bytes, quint32 value)
+{
+    bytes.append(char(value & 0xFF)).append(char((value >> 8) & 0xFF));
+}
+
+void AppendDword(QByteArray &bytes, quint32 value)
+{
+    AppendWord(bytes, value & 0xFFFF);
+    AppendWord(bytes, value >> 16);
+}
+
+// A header form of a Windows bitmap with fewer than 8 bits per channel.
+struct ChannelForm
+{
+    const char *name;
+    quint32 infoSize; // 40, 64, 108 and 124 are info headers; any other size is read as the core header
+    int bits;         // 16 or 32
+    quint32 red = 0, green = 0, blue = 0; // channel masks; none: 5-5-5
+    qint64 offset = -1; // the pixel offset written; -1: where the pixels start
+};
+
+// A black-and-white `image` in `form`, bottom-up: white has every channel bit set.
+QByteArray ChannelFormBytes(const QImage &image, const ChannelForm &form)
+{
+    const bool masked = form.red != 0;
+    const bool coreForm = form.infoSize != 40 && form.infoSize != 64 && form.infoSize != 108 && form.infoSize != 124;
+    const quint32 white = masked ? form.red | form.green | form.blue : 0x7FFF;
+    QByteArray info;
+    if (coreForm) {
+        AppendDword(info, form.infoSize);
+        AppendWord(info, quint32(image.width()));
+        AppendWord(info, quint32(image.height()));
+        AppendWord(info, 1);
+        AppendWord(info, quint32(form.bits));
+    } else {
+        AppendDword(info, form.infoSize);
+        AppendDword(info, quint32(image.width()));
+        AppendDword(info, quint32(image.height()));
+        AppendWord(info, 1);
+        AppendWord(info, quint32(form.bits));
+        AppendDword(info, masked ? 3 : 0);
+        AppendDword(info, 0);
+        AppendDword(info, 2835);
+        AppendDword(info, 2835);
+        AppendDword(info, 0);
+        AppendDword(info, 0);
+        if (form.infoSize >= 108) {
+            AppendDword(info, form.red);
+            AppendDword(info, form.green);
+            AppendDword(info, form.blue);
+            AppendDword(info, 0);
+        }
+    }
+    info.append(QByteArray(qsizetype(form.infoSize) - info.size(), '\0'));
+    if (masked && form.infoSize < 108) {
+        AppendDword(info, form.red);
+        AppendDword(info, form.green);
+        AppendDword(info, form.blue);
+    }
+    QByteArray pixels;
+    for (int y = image.height() - 1; y >= 0; --y) {
+        QByteArray row;
+        for (int x = 0; x < image.width(); ++x) {
+            const quint32 value = image.pixel(x, y) == qRgb(255, 255, 255) ? white : 0;
+            form.bits == 16 ? AppendWord(row, value) : AppendDword(row, value);
+        }
+        row.append(QByteArray((4 - row.size() % 4) % 4, '\0'));
+        pixels += row;
+    }
+    const quint32 start = 14 + quint32(info.size());
+    QByteArray bytes("BM");
+    AppendDword(bytes, start + quint32(pixels.size()));
+    AppendDword(bytes, 0);
+    AppendDword(bytes, form.offset >= 0 ? quint32(form.offset) : start);
+    return bytes + info + pixels;
+}
+
+// A two-colour strip (palette black, white) run-length encoded with 8 or 4 bits per pixel:
+// even rows in runs of one colour, odd rows (8 bits) given pixel by pixel; every row ends
+// with an end-of-row code and the picture with an end-of-picture code.
+QByteArray RunLengthBytes(const QImage &image, int bits)
+{
+    QByteArray stream;
+    for (int y = image.height() - 1; y >= 0; --y) {
+        const auto index = [&](int x) { return image.pixel(x, y) == qRgb(255, 255, 255) ? 1 : 0; };
+        if (bits == 8 && y % 2 == 1) {
+            stream.append('\0').append(char(image.width()));
+            for (int x = 0; x < image.width(); ++x)
+                stream.append(char(index(x)));
+            if (image.width() % 2 == 1)
+                stream.append('\0');
+        } else {
+            for (int x = 0; x < image.width();) {
+                int run = 1;
+                while (x + run < image.width() && run < 255 && index(x + run) == index(x))
+                    ++run;
+                const int color = index(x);
+                stream.append(char(run)).append(char(bits == 8 ? color : color << 4 | color));
+                x += run;
+            }
+        }
+        stream.append('\0').append('\0');
+    }
+    stream.append('\0').append('\1');
+
+    QByteArray info;
+    AppendDword(info, 40);
+    AppendDword(info, quint32(image.width()));
+    AppendDword(info, quint32(image.height()));
+    AppendWord(info, 1);
+    AppendWord(info, quint32(bits));
+    AppendDword(info, bits == 8 ? 1 : 2);
+    AppendDword(info, quint32(stream.size()));
+    AppendDword(info, 2835);
+    AppendDword(info, 2835);
+    AppendDword(info, 2);
+    AppendDword(info, 0);
+    AppendDword(info, 0x000000);
+    AppendDword(info, 0xFFFFFF);
+    QByteArray bytes("BM");
+    AppendDword(bytes, 14 + quint32(info.size() + stream.size()));
+    AppendDword(bytes, 0);
+    AppendDword(bytes, 14 + quint32(info.size()));
+    return bytes + info + stream;
+}
+
+// A two-colour run-length stream for a 4 x 2 strip, as given.
+QByteArray RunLengthStream(const QByteArray &stream)
+{
+    QImage strip(4, 2, QImage::Format_RGB888);
+    strip.fill(Qt::white);
+    QByteArray bytes = RunLengthBytes(strip, 8);
+    const qsizetype start = 14 + 40 + 8;
+    bytes.truncate(start);
+    bytes += stream;
     return bytes;
 }
 
@@ -329,19 +471,58 @@ TEST_F(ScatterGrainsTest, PaintsNothingAndDrawsNothing)
     }
 }
 
+// Qt's reader takes a file whose pixels end early and leaves the missing ones uninitialised:
+// every such file is refused before it is decoded, like one that is no bitmap at all.
 TEST_F(ScatterGrainsTest, RefusesFilesThatAreNoReadableBitmap)
 {
     const QImage strip = IrregularStrip(10, 10, 41);
     const QByteArray good = BitmapFileBytes(strip, BitmapLayout::Rgb24);
+    const QImage bw = BlackAndWhiteStrip(10, 10, 42);
+    const auto viaQt = [&](const QImage &image) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "BMP");
+        return bytes;
+    };
+    QImage onePixel(1, 1, QImage::Format_RGB888);
+    onePixel.fill(Qt::white);
+    QByteArray hugeHeader = BitmapFileBytes(bw, BitmapLayout::Rgb32);
+    hugeHeader.replace(18, 8, QByteArray("\xff\xff\xff\x7f\xff\xff\xff\x7f", 8));
+    QByteArray offsetPastEnd = good;
+    offsetPastEnd.replace(10, 4, QByteArray("\x00\x00\x01\x00", 4));
+    const QString noBitmap = QStringLiteral("soubor není platná bitmapa");
+    const QString incomplete = QStringLiteral("soubor je neúplný");
     const struct
     {
         const char *name;
         QByteArray bytes;
+        QString reason;
     } cases[] = {
-        {"junk", QByteArray("this is not a bitmap at all, just some text\r\n").repeated(20)},
-        {"empty", QByteArray()},
-        {"header only", good.left(54)},
-        {"height 0", BitmapFileBytes(QImage(), BitmapLayout::Rgb24, 0).replace(18, 4, QByteArray("\x0a\0\0\0", 4))},
+        {"junk", QByteArray("this is not a bitmap at all, just some text\r\n").repeated(20), noBitmap},
+        {"empty", QByteArray(), noBitmap},
+        {"header only", good.left(54), incomplete},
+        {"height 0", BitmapFileBytes(QImage(), BitmapLayout::Rgb24, 0).replace(18, 4, QByteArray("\x0a\0\0\0", 4)), noBitmap},
+        {"1 x 1, 24 bits, without its padding byte", BitmapFileBytes(onePixel, BitmapLayout::Rgb24).left(57), incomplete},
+        {"cut in half", good.left(54 + (good.size() - 54) / 2), incomplete},
+        {"24 bits, last byte missing", good.chopped(1), incomplete},
+        {"1 bit, last byte missing", viaQt(bw.convertToFormat(QImage::Format_Mono)).chopped(1), incomplete},
+        {"8 bits, last byte missing", viaQt(bw.convertToFormat(QImage::Format_Indexed8)).chopped(1), incomplete},
+        {"16 bits, last byte missing", BitmapFileBytes(bw, BitmapLayout::Rgb555).chopped(1), incomplete},
+        {"32 bits with masks, last byte missing", BitmapFileBytes(bw, BitmapLayout::Masked32).chopped(1), incomplete},
+        {"core header, last byte missing", ChannelFormBytes(bw, {"core", 12, 16}).chopped(1), incomplete},
+        {"pixel offset past the end", offsetPastEnd, incomplete},
+        {"2^31 - 1 rows of 2^31 - 1 pixels", hugeHeader, incomplete},
+        {"colour table cut", viaQt(bw.convertToFormat(QImage::Format_Indexed8)).left(54 + 100), incomplete},
+        {"2 MiB file, last byte missing", WithGap(good, 2 << 20).chopped(1), incomplete},
+        {"run lengths that stop early", RunLengthBytes(bw, 8).chopped(6), incomplete},
+        {"run lengths, 4 bits, that stop early", RunLengthBytes(bw, 4).chopped(6), incomplete},
+        {"run lengths ending the picture early", RunLengthStream(QByteArray("\x04\x01\x00\x01", 4)), incomplete},
+        {"run lengths with a short row", RunLengthStream(QByteArray("\x03\x01\x00\x00\x04\x01\x00\x01", 8)), incomplete},
+        {"run lengths jumping over pixels", RunLengthStream(QByteArray("\x00\x02\x01\x00\x04\x01\x00\x01", 8)), incomplete},
+        {"run lengths past the row", RunLengthStream(QByteArray("\x05\x01\x00\x00\x04\x01\x00\x01", 8)), incomplete},
+        {"10-bit channels the loader reads as black",
+         ChannelFormBytes(bw, {"10-10-10", 40, 32, 0x3FF00000, 0x000FFC00, 0x000003FF}), noBitmap},
     };
     const QImage before = PatternedImage(400, 400, QImage::Format_RGB32);
     for (const auto &c : cases) {
@@ -353,11 +534,110 @@ TEST_F(ScatterGrainsTest, RefusesFilesThatAreNoReadableBitmap)
             ScatterGrains(target, 100, file, Rust, random);
             ADD_FAILURE() << "no error";
         } catch (const KalvenorError &error) {
-            EXPECT_TRUE(error.message().contains(QDir::toNativeSeparators(file))) << error.message().toStdString();
-            EXPECT_TRUE(error.message().startsWith(QStringLiteral("Vzor zrna"))) << error.message().toStdString();
+            const QString expected = QStringLiteral("Vzor zrna „%1“ nelze načíst: %2").arg(QDir::toNativeSeparators(file), c.reason);
+            EXPECT_TRUE(error.message().startsWith(expected)) << error.message().toStdString();
         }
         EXPECT_EQ(CompareImages(target, before).toStdString(), "same");
     }
+}
+
+// A file the system will not let us read: the message gives the system's reason. As root
+// every permission is granted, so the files are ones the kernel refuses to anyone: a sysfs
+// attribute that can only be written (opening it fails) and a proc file that opens but
+// cannot be read.
+TEST_F(ScatterGrainsTest, NamesTheSystemsReasonForAFileThatCannotBeRead)
+{
+    const struct
+    {
+        const char *name;
+        QString target;
+    } cases[] = {
+        {"cannot be opened", QStringLiteral("/sys/bus/pci/rescan")},
+        {"cannot be read", QStringLiteral("/proc/self/clear_refs")},
+    };
+    int tried = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile probe(c.target);
+        if (!QFileInfo(c.target).isFile())
+            continue;
+        const bool opened = probe.open(QIODevice::ReadOnly);
+        if (opened && (probe.readAll(), probe.error() == QFileDevice::NoError))
+            continue;
+        const QString reason = probe.errorString();
+        ++tried;
+        const QString file = folder.patternFolder() + QStringLiteral("/LOCKED.bmp");
+        QFile::remove(file);
+        ASSERT_TRUE(QFile::link(c.target, file));
+        const QImage before = PatternedImage(400, 400, QImage::Format_RGB32);
+        QImage target = before;
+        std::mt19937 random(4);
+        try {
+            ScatterGrains(target, 100, file, Rust, random);
+            ADD_FAILURE() << "no error";
+        } catch (const KalvenorError &error) {
+            EXPECT_EQ(error.message(), QStringLiteral("Vzor zrna „%1“ nelze načíst: %2").arg(QDir::toNativeSeparators(file), reason))
+                << error.message().toStdString();
+            EXPECT_FALSE(reason.isEmpty());
+        }
+        EXPECT_EQ(CompareImages(target, before).toStdString(), "same");
+    }
+    if (tried == 0)
+        GTEST_SKIP() << "this system has no file that refuses reading";
+}
+
+// Every header form the loader reads for pixels of fewer than 8 bits per channel: the file's
+// own white is background, whatever the loader widens it to.
+TEST_F(ScatterGrainsTest, TheFilesOwnWhiteIsBackgroundInEveryHeaderForm)
+{
+    const QImage strip = BlackAndWhiteStrip(10, 10, 53);
+    const ChannelForm forms[] = {
+        {"core header", 12, 16},
+        {"unknown header size 16", 16, 16},
+        {"unknown header size 200", 200, 16},
+        {"info header, pixel offset inside the headers", 40, 16, 0, 0, 0, 20},
+        {"info header, pixel offset 0", 40, 16, 0, 0, 0, 0},
+        {"5-6-5 masks, pixel offset on the masks", 40, 16, 0xF800, 0x07E0, 0x001F, 54},
+        {"5-6-5 masks after an OS/2 header", 64, 16, 0xF800, 0x07E0, 0x001F},
+        {"5-6-5 masks in a version 4 header", 108, 16, 0xF800, 0x07E0, 0x001F},
+        {"5-5-5 masks in a version 5 header, pixel offset inside it", 124, 16, 0x7C00, 0x03E0, 0x001F, 60},
+        {"32 bits with 5-6-5 masks", 40, 32, 0xF800, 0x07E0, 0x001F},
+        {"32 bits with 4-bit masks in a version 4 header", 108, 32, 0xF00, 0x0F0, 0x00F},
+    };
+    const QString reference = writeStrip(QStringLiteral("WHITE24"), strip);
+    QImage expected = WhiteImage(400, 400);
+    std::mt19937 referenceRandom(6);
+    ScatterGrains(expected, 100, reference, Rust, referenceRandom);
+    QImage blank(100, 10, QImage::Format_RGB888);
+    blank.fill(Qt::white);
+    for (const ChannelForm &form : forms) {
+        SCOPED_TRACE(form.name);
+        const QByteArray bytes = ChannelFormBytes(strip, form);
+        QImage decoded;
+        ASSERT_TRUE(decoded.loadFromData(bytes, "BMP")) << "the loader reads this form";
+        ASSERT_EQ(decoded.size(), strip.size());
+
+        QImage target = WhiteImage(400, 400);
+        std::mt19937 random(6);
+        ScatterGrains(target, 100, writeBytes(QStringLiteral("FORM.bmp"), bytes), Rust, random);
+        EXPECT_EQ(CompareImages(target, expected).toStdString(), "same");
+
+        QImage untouched = WhiteImage(400, 400);
+        ScatterGrains(untouched, 100, writeBytes(QStringLiteral("BLANK.bmp"), ChannelFormBytes(blank, form)), Rust, random);
+        EXPECT_EQ(CompareImages(untouched, WhiteImage(400, 400)).toStdString(), "same") << "an all-white strip paints nothing";
+    }
+    // 4 000 grains of an all-white 2 x 2 strip with the core header.
+    QImage tiny(2, 2, QImage::Format_RGB888);
+    tiny.fill(Qt::white);
+    QImage untouched = WhiteImage(40, 40);
+    std::mt19937 tinyRandom(6);
+    ScatterGrains(untouched, 100, writeBytes(QStringLiteral("TINY.bmp"), ChannelFormBytes(tiny, forms[0])), Rust, tinyRandom);
+    EXPECT_EQ(CompareImages(untouched, WhiteImage(40, 40)).toStdString(), "same") << "2 x 2 white strip, core header";
+
+    QImage big = WhiteImage(400, 400);
+    std::mt19937 random(6);
+    ScatterGrains(big, 100, writeBytes(QStringLiteral("BIGCORE.bmp"), WithGap(ChannelFormBytes(strip, forms[0]), 2 << 20)), Rust, random);
+    EXPECT_EQ(CompareImages(big, expected).toStdString(), "same") << "core header, 2 MiB file";
 }
 
 TEST_F(ScatterGrainsTest, ReadsEveryBitDepth)
@@ -377,6 +657,9 @@ TEST_F(ScatterGrainsTest, ReadsEveryBitDepth)
         {"32 bits with masks", writeBytes(QStringLiteral("DEPTH32M.bmp"), BitmapFileBytes(strip, BitmapLayout::Masked32))},
         {"24 bits, 2 MiB file", writeBytes(QStringLiteral("BIG24.bmp"), WithGap(BitmapFileBytes(strip, BitmapLayout::Rgb24), 2 << 20))},
         {"16 bits, 2 MiB file", writeBytes(QStringLiteral("BIG16.bmp"), WithGap(BitmapFileBytes(strip, BitmapLayout::Rgb555), 2 << 20))},
+        {"8 bits, run lengths", writeBytes(QStringLiteral("RLE8.bmp"), RunLengthBytes(strip, 8))},
+        {"4 bits, run lengths", writeBytes(QStringLiteral("RLE4.bmp"), RunLengthBytes(strip, 4))},
+        {"4 bits, run lengths, 2 MiB file", writeBytes(QStringLiteral("BIGRLE4.bmp"), WithGap(RunLengthBytes(strip, 4), 2 << 20))},
     };
     QImage expected = WhiteImage(400, 400);
     std::mt19937 referenceRandom(6);
@@ -388,6 +671,38 @@ TEST_F(ScatterGrainsTest, ReadsEveryBitDepth)
         ScatterGrains(target, 100, c.file, Rust, random);
         EXPECT_EQ(CompareImages(target, expected).toStdString(), "same");
     }
+}
+
+// A strip named in Windows-1250 bytes is found by its letters and read like any other.
+TEST_F(ScatterGrainsTest, ReadsAStripWhoseNameIsNotUtf8)
+{
+    const QImage strip = IrregularStrip(10, 10, 57);
+    const QString reference = writeStrip(QStringLiteral("JEMNE_REF"), strip);
+    const QString utf8 = writeStrip(QStringLiteral("cp1250"), strip);
+    const QByteArray native = QFile::encodeName(folder.patternFolder()) + "/JEMN\xc9.bmp";
+    ASSERT_EQ(std::rename(QFile::encodeName(utf8).constData(), native.constData()), 0);
+    const QString file = FindPatternFile(folder.dataPath(), QStringLiteral("JEMNÉ"));
+    ASSERT_EQ(NativeFileName(file), native);
+
+    QImage actual = WhiteImage(400, 400);
+    QImage expected = WhiteImage(400, 400);
+    std::mt19937 random(12);
+    std::mt19937 referenceRandom(12);
+    ScatterGrains(actual, 100, file, Rust, random);
+    ReferenceScatter(expected, 100, reference, Rust, referenceRandom);
+    EXPECT_EQ(CompareImages(actual, expected).toStdString(), "same");
+    EXPECT_NE(CompareImages(actual, WhiteImage(400, 400)).toStdString(), "same");
+
+    // A message about it names the file as the user reads its name.
+    ASSERT_EQ(std::remove(native.constData()), 0);
+    ASSERT_EQ(std::rename(QFile::encodeName(writeBytes(QStringLiteral("x.bmp"), "BM")).constData(), native.constData()), 0);
+    try {
+        ScatterGrains(actual, 100, file, Rust, random);
+        ADD_FAILURE() << "no error";
+    } catch (const KalvenorError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("/JEMNÉ.bmp“"))) << error.message().toStdString();
+    }
+    std::remove(native.constData()); // QTemporaryDir cannot see it
 }
 
 TEST_F(ScatterGrainsTest, SeesEveryChangeToTheStrip)
