@@ -146,6 +146,36 @@ TEST_F(ConfigTest, WhatIsWrittenIsReadBack)
     EXPECT_EQ(::Setup.Customer.Email, written.Customer.Email);
 }
 
+TEST_F(ConfigTest, ALineBreakInAValueStaysInItsKeyAfterASaveAndAReload)
+{
+    const struct
+    {
+        const char *name;
+        QString lineBreak;
+    } cases[] = {
+        {"CR LF", QStringLiteral("\r\n")},
+        {"LF", QStringLiteral("\n")},
+        {"CR", QStringLiteral("\r")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        InitSetup(folder.executablePath());
+        ::Setup.WindowTop = 40;
+        ::Setup.Customer.Name = QStringLiteral("Eva") + c.lineBreak + QStringLiteral("[WINDOW]") + c.lineBreak
+                                + QStringLiteral("Top=7");
+        ASSERT_TRUE(WriteSetup());
+
+        InitSetup(folder.executablePath());
+        ReadSetup();
+        const QString spaces(c.lineBreak.size(), QLatin1Char(' '));
+        EXPECT_EQ(::Setup.Customer.Name, QStringLiteral("Eva") + spaces + QStringLiteral("[WINDOW]") + spaces
+                                             + QStringLiteral("Top=7"));
+        EXPECT_EQ(::Setup.WindowTop, 40);
+        EXPECT_EQ(::Setup.Customer.Street, QStringLiteral("Ulice?"));
+        EXPECT_EQ(iniBytes().count("[WINDOW]\r\n"), 1);
+    }
+}
+
 TEST_F(ConfigTest, WritingKeepsForeignSectionsKeysAndComments)
 {
     folder.writeFile(QStringLiteral("kalvenor-designer.INI"), "; edited by hand\r\n"

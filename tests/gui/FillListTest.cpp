@@ -244,15 +244,29 @@ TEST_F(FillListFixture, PressNearTheLeftEdgeSwitchesVisibility)
         int x;
         Qt::MouseButton button;
         int stateAfter;
+        bool doubleClick = false;
     } presses[] = {
         {16, Qt::LeftButton, 0},    // switched off
         {17, Qt::LeftButton, 0},    // too far right: nothing
         {0, Qt::RightButton, 1},    // any button, from the very edge
         {8, Qt::MiddleButton, 0},
+        {8, Qt::LeftButton, 0, true},   // each press switches, and the double-click edits the row
     };
     for (const auto &p : presses) {
         SCOPED_TRACE(p.x);
-        QTest::mouseClick(viewport, p.button, {}, rowPoint(window->SeznamVyplni, row, p.x));
+        if (p.doubleClick) {
+            bool edited = false;
+            ModalAnswer::WithNext<TVyplnDlg>([&edited](TVyplnDlg *d) {
+                edited = true;
+                d->reject();
+            });
+            // A user's double-click: a whole click, then the second press.
+            QTest::mouseClick(viewport, p.button, {}, rowPoint(window->SeznamVyplni, row, p.x));
+            QTest::mouseDClick(viewport, p.button, {}, rowPoint(window->SeznamVyplni, row, p.x));
+            EXPECT_TRUE(edited);
+        } else {
+            QTest::mouseClick(viewport, p.button, {}, rowPoint(window->SeznamVyplni, row, p.x));
+        }
         EXPECT_EQ(FillRow::StateIndex(row), p.stateAfter);
     }
     // Hidden: the picture is the plain base colour.
