@@ -6,6 +6,7 @@
 #include "core/Pantone.h"
 #include "dialogs/TPantoneDlg.h"
 #include "dialogs/TVyplnDlg.h"
+#include "support/PictureColors.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -18,6 +19,8 @@
 
 namespace {
 
+using TestPictures::ColorsIn;
+
 // Picks a grain size in the fill dialog as a user does, by choosing the entry.
 void pickGrain(TVyplnDlg *dialog, const QString &name)
 {
@@ -25,15 +28,6 @@ void pickGrain(TVyplnDlg *dialog, const QString &name)
     ASSERT_GE(entry, 0) << name.toStdString();
     dialog->EdVelikostZrna->setCurrentIndex(entry);
     emit dialog->EdVelikostZrna->activated(entry);
-}
-
-int distinctColors(const QImage &image)
-{
-    QSet<QRgb> colors;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            colors.insert(image.pixel(x, y));
-    return colors.size();
 }
 
 QPoint rowPoint(FillListView *list, QTreeWidgetItem *row, int x)
@@ -81,7 +75,7 @@ TEST_F(FillListFixture, AddConfirmedAppendsAShownRowAndDrawsIt)
     EXPECT_EQ(FillRow::SubItems(row), (QStringList{"0", "30", "JEMNE", "0"}));
     EXPECT_TRUE(window->NeedToSave);
     // The base colour and grains of the fill's colour (entry 0 is black).
-    EXPECT_GT(distinctColors(window->Pozadi->picture()), 1);
+    EXPECT_GT(ColorsIn(window->Pozadi->picture()).size(), 1);
 }
 
 TEST_F(FillListFixture, AddCancelledOrIncompleteAddsNothing)
@@ -270,7 +264,7 @@ TEST_F(FillListFixture, PressNearTheLeftEdgeSwitchesVisibility)
         EXPECT_EQ(FillRow::StateIndex(row), p.stateAfter);
     }
     // Hidden: the picture is the plain base colour.
-    EXPECT_EQ(distinctColors(window->Pozadi->picture()), 1);
+    EXPECT_EQ(ColorsIn(window->Pozadi->picture()).size(), 1);
     EXPECT_FALSE(window->NeedToSave);
 
     // Showing or hiding is no change to save: closing asks nothing.
@@ -417,6 +411,6 @@ TEST_F(FillListFixture, AnUnreadablePatternIsReportedAndTheFillsBeforeItStayDraw
     EXPECT_TRUE(seen.text.contains(QStringLiteral("ROZBITE")));
     EXPECT_EQ(FillRow::StateIndex(broken), 1);
     // The first fill's grains are on the picture.
-    EXPECT_GT(distinctColors(window->Pozadi->picture()), 1);
+    EXPECT_GT(ColorsIn(window->Pozadi->picture()).size(), 1);
     EXPECT_TRUE(window->isVisible());
 }
