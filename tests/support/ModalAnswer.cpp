@@ -79,10 +79,12 @@ void CheckClosed(QPointer<QWidget> window, const QString &expected, int pollsLef
     if (!window || !window->isVisible() || window != QApplication::activeModalWidget())
         return;
     if (pollsLeft > 0) {
-        QTimer::singleShot(PollInterval, [window, expected, pollsLeft] { CheckClosed(window, expected, pollsLeft - 1); });
+        QTimer::singleShot(PollInterval,
+                           [window, expected, pollsLeft] { CheckClosed(window, expected, pollsLeft - 1); });
         return;
     }
-    ADD_FAILURE() << "The answer for " << Text(expected) << " left its window open; closed it: " << Text(Describe(window));
+    ADD_FAILURE() << "The answer for " << Text(expected)
+                  << " left its window open; closed it: " << Text(Describe(window));
     CloseWindow(window);
     StartSweeping();
 }
@@ -104,8 +106,8 @@ void Answer(int id, const QString &expected, const char *kind, const std::functi
 
 // Polls for a new modal widget. An answer that never meets its window stays pending, and the
 // end of the test reports it.
-void PollForModal(int id, const QString &expected, const char *kind, const std::function<void(QWidget *)> &act,
-                  QWidget *previous, int pollsLeft)
+void PollForModal(int id, const QString &expected, const char *kind,
+                  const std::function<void(QWidget *)> &act, QWidget *previous, int pollsLeft)
 {
     if (!IsPending(id))
         return;

@@ -75,7 +75,8 @@ std::vector<std::string> FailuresOf(void (*run)())
 
 TEST(ModalAnswer, AWindowOfAnotherKindFailsTheTestAndIsClosed)
 {
-    EXPECT_NONFATAL_FAILURE(AnswerBoxButGetFileDialog(), "Expected a modal QMessageBox, came instead: QFileDialog \"Otevřít\"");
+    EXPECT_NONFATAL_FAILURE(AnswerBoxButGetFileDialog(),
+                            "Expected a modal QMessageBox, came instead: QFileDialog \"Otevřít\"");
     EXPECT_TRUE(ModalAnswer::NoModalOpen());
 }
 
@@ -83,9 +84,10 @@ TEST(ModalAnswer, AfterAWrongWindowTheNextOnesAreClosedToo)
 {
     const std::vector<std::string> failures = FailuresOf(WrongWindowThenAnotherOne);
     ASSERT_EQ(failures.size(), 2u);
-    EXPECT_THAT(failures[0], testing::HasSubstr("Expected a modal QMessageBox, came instead: QFileDialog \"Otevřít\""));
-    EXPECT_THAT(failures[1],
-                testing::HasSubstr("A modal window came up after a wrong one and was closed: QMessageBox \"Varování\" saying \"Smazat?\""));
+    EXPECT_THAT(failures[0],
+                testing::HasSubstr("Expected a modal QMessageBox, came instead: QFileDialog \"Otevřít\""));
+    EXPECT_THAT(failures[1], testing::HasSubstr("A modal window came up after a wrong one and was closed: "
+                                                "QMessageBox \"Varování\" saying \"Smazat?\""));
     EXPECT_TRUE(ModalAnswer::NoModalOpen());
 }
 
@@ -97,7 +99,8 @@ TEST(ModalAnswer, AWindowLeftOpenByItsAnswerFailsTheTestAndIsClosed)
 
 TEST(ModalAnswer, AnAnswerLeftWaitingFailsTheTest)
 {
-    EXPECT_NONFATAL_FAILURE(AnswerThatMeetsNoWindow(), "An answer for a QMessageBox was armed, and no such window came.");
+    EXPECT_NONFATAL_FAILURE(AnswerThatMeetsNoWindow(),
+                            "An answer for a QMessageBox was armed, and no such window came.");
 }
 
 TEST(ModalAnswer, TheExpectedWindowIsAnswered)
