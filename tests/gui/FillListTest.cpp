@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using TestPictures::ColorsIn;
@@ -72,7 +74,7 @@ TEST_F(FillListFixture, AddConfirmedAppendsAShownRowAndDrawsIt)
     QTreeWidgetItem *row = window->SeznamVyplni->topLevelItem(0);
     EXPECT_EQ(FillRow::Caption(row), QStringLiteral("VYPLN 01"));
     EXPECT_EQ(FillRow::StateIndex(row), 1);
-    EXPECT_EQ(FillRow::SubItems(row), (QStringList{"0", "30", "JEMNE", "0"}));
+    EXPECT_EQ(FillRow::SubItems(row), (QStringList{u"0"_s, u"30"_s, u"JEMNE"_s, u"0"_s}));
     EXPECT_TRUE(window->NeedToSave);
     // The base colour and grains of the fill's colour (entry 0 is black).
     EXPECT_GT(ColorsIn(window->Pozadi->picture()).size(), 1);
@@ -113,7 +115,7 @@ TEST_F(FillListFixture, SuggestedNameCountsTheRowsInHexadecimal)
     for (const auto &c : cases) {
         window->SeznamVyplni->clear();
         for (int i = 0; i < c.rows; ++i)
-            addRow(QStringLiteral("R"), {"0", "10", "JEMNE", "0"}, 0);
+            addRow(QStringLiteral("R"), {u"0"_s, u"10"_s, u"JEMNE"_s, u"0"_s}, 0);
         QString suggested;
         ModalAnswer::WithNext<TVyplnDlg>([&suggested](TVyplnDlg *d) {
             suggested = d->EdName->text();
@@ -127,9 +129,9 @@ TEST_F(FillListFixture, SuggestedNameCountsTheRowsInHexadecimal)
 TEST_F(FillListFixture, EditWritesTheSameRowAndKeepsItsPlaceAndVisibility)
 {
     start();
-    addRow(QStringLiteral("PRVNI"), {"1", "10", "JEMNE", "0"});
-    QTreeWidgetItem *row = addRow(QStringLiteral("DRUHA"), {"4", "20", "JEMNE", "0", "navic"}, 0);
-    addRow(QStringLiteral("TRETI"), {"5", "30", "JEMNE", "0"});
+    addRow(QStringLiteral("PRVNI"), {u"1"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
+    QTreeWidgetItem *row = addRow(QStringLiteral("DRUHA"), {u"4"_s, u"20"_s, u"JEMNE"_s, u"0"_s, u"navic"_s}, 0);
+    addRow(QStringLiteral("TRETI"), {u"5"_s, u"30"_s, u"JEMNE"_s, u"0"_s});
     window->SeznamVyplni->setCurrentItem(row);
 
     QString loadedName;
@@ -142,7 +144,7 @@ TEST_F(FillListFixture, EditWritesTheSameRowAndKeepsItsPlaceAndVisibility)
     QTest::keyClick(window->SeznamVyplni, Qt::Key_Return);
     EXPECT_EQ(loadedName, QStringLiteral("DRUHA"));
     EXPECT_EQ(window->SeznamVyplni->topLevelItem(1), row);
-    EXPECT_EQ(FillRow::SubItems(row), (QStringList{"4", "55", "HRUBE", "0", "navic"}));
+    EXPECT_EQ(FillRow::SubItems(row), (QStringList{u"4"_s, u"55"_s, u"HRUBE"_s, u"0"_s, u"navic"_s}));
     EXPECT_EQ(FillRow::StateIndex(row), 0);
     EXPECT_TRUE(window->NeedToSave);
 }
@@ -150,21 +152,21 @@ TEST_F(FillListFixture, EditWritesTheSameRowAndKeepsItsPlaceAndVisibility)
 TEST_F(FillListFixture, EditCancelledChangesNothing)
 {
     start();
-    QTreeWidgetItem *row = addRow(QStringLiteral("A"), {"1", "10", "JEMNE", "0"});
+    QTreeWidgetItem *row = addRow(QStringLiteral("A"), {u"1"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
     window->SeznamVyplni->setCurrentItem(row);
     ModalAnswer::WithNext<TVyplnDlg>([](TVyplnDlg *d) {
         d->EdProcento->setValue(90);
         d->BitBtn3->click();
     });
     window->BitBtn3->click();
-    EXPECT_EQ(FillRow::SubItems(row), (QStringList{"1", "10", "JEMNE", "0"}));
+    EXPECT_EQ(FillRow::SubItems(row), (QStringList{u"1"_s, u"10"_s, u"JEMNE"_s, u"0"_s}));
     EXPECT_FALSE(window->NeedToSave);
 }
 
 TEST_F(FillListFixture, DoubleClickEditsTheRow)
 {
     start();
-    QTreeWidgetItem *row = addRow(QStringLiteral("A"), {"1", "10", "JEMNE", "0"});
+    QTreeWidgetItem *row = addRow(QStringLiteral("A"), {u"1"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
     window->SeznamVyplni->setCurrentItem(row);
     bool opened = false;
     ModalAnswer::WithNext<TVyplnDlg>([&opened](TVyplnDlg *d) {
@@ -179,7 +181,7 @@ TEST_F(FillListFixture, DoubleClickEditsTheRow)
 TEST_F(FillListFixture, DeleteAsksAndNoKeepsTheRow)
 {
     start();
-    QTreeWidgetItem *row = addRow(QStringLiteral("VYPLN 01"), {"1", "10", "JEMNE", "0"});
+    QTreeWidgetItem *row = addRow(QStringLiteral("VYPLN 01"), {u"1"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
     window->SeznamVyplni->setCurrentItem(row);
 
     ModalAnswer::SeenBox seen;
@@ -201,7 +203,7 @@ TEST_F(FillListFixture, DeleteAsksAndNoKeepsTheRow)
 TEST_F(FillListFixture, EnterAndDeleteWithNothingSelectedDoNothing)
 {
     start();
-    addRow(QStringLiteral("A"), {"1", "10", "JEMNE", "0"});
+    addRow(QStringLiteral("A"), {u"1"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
     window->SeznamVyplni->clearSelection();
     expectNoDialog([this] { QTest::keyClick(window->SeznamVyplni, Qt::Key_Return); });
     expectNoDialog([this] { QTest::keyClick(window->SeznamVyplni, Qt::Key_Delete); });
@@ -213,7 +215,7 @@ TEST_F(FillListFixture, EnterAndDeleteWithNothingSelectedDoNothing)
 TEST_F(FillListFixture, ARowThatCannotBeLoadedEndsTheCommandWithAMessage)
 {
     start();
-    QTreeWidgetItem *row = addRow(QStringLiteral("RUCNE"), {"abc", "10"});
+    QTreeWidgetItem *row = addRow(QStringLiteral("RUCNE"), {u"abc"_s, u"10"_s});
     window->SeznamVyplni->setCurrentItem(row);
     ModalAnswer::SeenBox seen;
     ModalAnswer::AnswerNextBox(QMessageBox::Ok, &seen);
@@ -221,7 +223,7 @@ TEST_F(FillListFixture, ARowThatCannotBeLoadedEndsTheCommandWithAMessage)
     ASSERT_TRUE(seen.seen);
     EXPECT_EQ(seen.caption, QStringLiteral("Kalvenor Designer"));
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
-    EXPECT_EQ(FillRow::SubItems(row), (QStringList{"abc", "10"}));
+    EXPECT_EQ(FillRow::SubItems(row), (QStringList{u"abc"_s, u"10"_s}));
     EXPECT_FALSE(window->NeedToSave);
     // The same row is drawn and left out of the picture without trouble.
     window->DrawDesign();
@@ -231,7 +233,7 @@ TEST_F(FillListFixture, ARowThatCannotBeLoadedEndsTheCommandWithAMessage)
 TEST_F(FillListFixture, PressNearTheLeftEdgeSwitchesVisibility)
 {
     start();
-    QTreeWidgetItem *row = addRow(QStringLiteral("A"), {"1", "100", "JEMNE", "0"});
+    QTreeWidgetItem *row = addRow(QStringLiteral("A"), {u"1"_s, u"100"_s, u"JEMNE"_s, u"0"_s});
     QWidget *viewport = window->SeznamVyplni->viewport();
     const struct
     {
@@ -334,7 +336,7 @@ TEST_F(RowDrawing, SwatchStateAndTextsSitAtTheirOffsetsAlsoScrolledSideways)
     window->resize(1200, 700);   // room to see every column
     QApplication::processEvents();
     FillListView *list = window->SeznamVyplni;
-    QTreeWidgetItem *row = addRow(QStringLiteral("VYPLN 01"), {"3", "10", "JEMNE", "0"});
+    QTreeWidgetItem *row = addRow(QStringLiteral("VYPLN 01"), {u"3"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
     const QRgb swatchColor = ToQRgb(GetPantoneColor(3));
 
     for (int scroll : {0, 100}) {
@@ -380,7 +382,7 @@ TEST_F(RowDrawing, SelectedRowUsesTheHighlightColors)
 {
     start();
     FillListView *list = window->SeznamVyplni;
-    QTreeWidgetItem *row = addRow(QStringLiteral("A"), {"3", "10", "JEMNE", "0"});
+    QTreeWidgetItem *row = addRow(QStringLiteral("A"), {u"3"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
     list->setCurrentItem(row);
     QApplication::processEvents();
     const QImage image = list->viewport()->grab().toImage();
@@ -397,8 +399,8 @@ TEST_F(FillListFixture, AnUnreadablePatternIsReportedAndTheFillsBeforeItStayDraw
 {
     start();
     folder.writeFile(QStringLiteral("DATA/vzory/ROZBITE.bmp"), "not a bitmap at all");
-    addRow(QStringLiteral("DOBRA"), {"3", "100", "JEMNE", "0"});
-    QTreeWidgetItem *broken = addRow(QStringLiteral("ROZBITA"), {"4", "50", "ROZBITE", "0"}, 0);
+    addRow(QStringLiteral("DOBRA"), {u"3"_s, u"100"_s, u"JEMNE"_s, u"0"_s});
+    QTreeWidgetItem *broken = addRow(QStringLiteral("ROZBITA"), {u"4"_s, u"50"_s, u"ROZBITE"_s, u"0"_s}, 0);
 
     // Showing the broken fill redraws the picture: the error ends that command.
     ModalAnswer::SeenBox seen;

@@ -21,6 +21,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString Prefix = QStringLiteral("ALDERMONT Kalvenor Designer - ");
@@ -209,7 +211,7 @@ TEST_F(MainWindowFixture, MenusAndToolbarInOrder)
     QStringList menus;
     for (QAction *a : window->menuBar()->actions())
         menus << a->text();
-    EXPECT_EQ(menus, (QStringList{"&Soubor", "&Nástroje", "&Help"}));
+    EXPECT_EQ(menus, (QStringList{u"&Soubor"_s, u"&Nástroje"_s, u"&Help"_s}));
 
     auto entries = [](QMenu *menu) {
         QStringList items;
@@ -219,10 +221,10 @@ TEST_F(MainWindowFixture, MenusAndToolbarInOrder)
     };
     const QList<QAction *> top = window->menuBar()->actions();
     EXPECT_EQ(entries(top[0]->menu()),
-              (QStringList{"&Nový|Ctrl+N", "&Otevřít|Ctrl+O", "&Uložit|Ctrl+S", "Uložit jako...|", "-",
-                           "Tisk|Ctrl+P", "Odeslat poptávku|", "-", "Konec|"}));
-    EXPECT_EQ(entries(top[1]->menu()), (QStringList{"Nas&tavení|", "&Uživatel|"}));
-    EXPECT_EQ(entries(top[2]->menu()), (QStringList{"O programu|"}));
+              (QStringList{u"&Nový|Ctrl+N"_s, u"&Otevřít|Ctrl+O"_s, u"&Uložit|Ctrl+S"_s, u"Uložit jako...|"_s, u"-"_s,
+                           u"Tisk|Ctrl+P"_s, u"Odeslat poptávku|"_s, u"-"_s, u"Konec|"_s}));
+    EXPECT_EQ(entries(top[1]->menu()), (QStringList{u"Nas&tavení|"_s, u"&Uživatel|"_s}));
+    EXPECT_EQ(entries(top[2]->menu()), (QStringList{u"O programu|"_s}));
 
     QStringList hints;
     for (QAction *a : window->ToolBar1->actions()) {
@@ -235,8 +237,8 @@ TEST_F(MainWindowFixture, MenusAndToolbarInOrder)
             EXPECT_EQ(w->width(), 8);
         }
     }
-    EXPECT_EQ(hints, (QStringList{"Nový návrh", "Otevřít soubor", "-", "Uložit soubor", "Uložit jako", "-",
-                                  "Základní velikost okna", "-", "Tisk", "Odeslat poptávku", "-", "Nastavení"}));
+    EXPECT_EQ(hints, (QStringList{u"Nový návrh"_s, u"Otevřít soubor"_s, u"-"_s, u"Uložit soubor"_s, u"Uložit jako"_s, u"-"_s,
+                                  u"Základní velikost okna"_s, u"-"_s, u"Tisk"_s, u"Odeslat poptávku"_s, u"-"_s, u"Nastavení"_s}));
     EXPECT_EQ(window->ToolBar1->geometry(), QRect(0, 0, window->centralWidget()->width(), 29));
 }
 
@@ -257,7 +259,7 @@ TEST_F(MainWindowFixture, QuittingWithUnsavedChangesAsksFirst)
         SCOPED_TRACE(testing::Message() << c.how << (c.answer == QMessageBox::Yes ? " Yes" : " No"));
         writeIni(before);
         start();
-        addRow(QStringLiteral("A"), {"1", "10", "JEMNE", "0"});
+        addRow(QStringLiteral("A"), {u"1"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
         window->move(10, 10);
         window->SetBaseColor(5);
         window->NeedToSave = true;

@@ -20,9 +20,10 @@ const ColorValue Leaf = MakeColorValue(60, 180, 75);
 // PANTONE indexes of the list the fixture makes.
 enum Index { RedIndex, BlueIndex, WhiteIndex, PaleLinenIndex, LeafIndex };
 
-DesignFill Row(int index, int percent, const QString &grain, bool shown = true)
+DesignFill Row(int index, int percent, const char *grain, bool shown = true)
 {
-    return DesignFill{shown, {QString::number(index), QString::number(percent), grain, QStringLiteral("0")}};
+    return DesignFill{shown, {QString::number(index), QString::number(percent), QString::fromUtf8(grain),
+                              QStringLiteral("0")}};
 }
 
 QImage NewPicture(QImage::Format format = QImage::Format_RGB32)
