@@ -24,7 +24,7 @@ namespace {
 using TestPictures::ColorsIn;
 
 // Picks a grain size in the fill dialog as a user does, by choosing the entry.
-void pickGrain(TVyplnDlg *dialog, const QString &name)
+void PickGrain(TVyplnDlg *dialog, const QString &name)
 {
     const int entry = dialog->EdVelikostZrna->findText(name);
     ASSERT_GE(entry, 0) << name.toStdString();
@@ -32,7 +32,7 @@ void pickGrain(TVyplnDlg *dialog, const QString &name)
     emit dialog->EdVelikostZrna->activated(entry);
 }
 
-QPoint rowPoint(FillListView *list, QTreeWidgetItem *row, int x)
+QPoint RowPoint(FillListView *list, QTreeWidgetItem *row, int x)
 {
     return QPoint(x, list->visualItemRect(row).center().y());
 }
@@ -64,7 +64,7 @@ TEST_F(FillListFixture, AddConfirmedAppendsAShownRowAndDrawsIt)
     QString suggested;
     ModalAnswer::WithNext<TVyplnDlg>([&suggested](TVyplnDlg *d) {
         suggested = d->EdName->text();
-        pickGrain(d, QStringLiteral("JEMNE"));
+        PickGrain(d, QStringLiteral("JEMNE"));
         d->EdProcento->setValue(30);
         d->BitBtn2->click();
     });
@@ -89,9 +89,9 @@ TEST_F(FillListFixture, AddCancelledOrIncompleteAddsNothing)
         std::function<void(TVyplnDlg *)> answer;
     };
     const Case cases[] = {
-        {"cancelled", [](TVyplnDlg *d) { pickGrain(d, QStringLiteral("JEMNE")); d->BitBtn3->click(); }},
+        {"cancelled", [](TVyplnDlg *d) { PickGrain(d, QStringLiteral("JEMNE")); d->BitBtn3->click(); }},
         {"no grain size", [](TVyplnDlg *d) { d->BitBtn2->click(); }},
-        {"no name", [](TVyplnDlg *d) { pickGrain(d, QStringLiteral("JEMNE")); d->EdName->clear(); d->BitBtn2->click(); }},
+        {"no name", [](TVyplnDlg *d) { PickGrain(d, QStringLiteral("JEMNE")); d->EdName->clear(); d->BitBtn2->click(); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,7 +137,7 @@ TEST_F(FillListFixture, EditWritesTheSameRowAndKeepsItsPlaceAndVisibility)
     QString loadedName;
     ModalAnswer::WithNext<TVyplnDlg>([&loadedName](TVyplnDlg *d) {
         loadedName = d->EdName->text();
-        pickGrain(d, QStringLiteral("HRUBE"));
+        PickGrain(d, QStringLiteral("HRUBE"));
         d->EdProcento->setValue(55);
         d->BitBtn2->click();
     });
@@ -174,7 +174,7 @@ TEST_F(FillListFixture, DoubleClickEditsTheRow)
         d->reject();
     });
     QTest::mouseDClick(window->SeznamVyplni->viewport(), Qt::LeftButton, {},
-                       rowPoint(window->SeznamVyplni, row, 200));
+                       RowPoint(window->SeznamVyplni, row, 200));
     EXPECT_TRUE(opened);
 }
 
@@ -257,11 +257,11 @@ TEST_F(FillListFixture, PressNearTheLeftEdgeSwitchesVisibility)
                 d->reject();
             });
             // A user's double-click: a whole click, then the second press.
-            QTest::mouseClick(viewport, p.button, {}, rowPoint(window->SeznamVyplni, row, p.x));
-            QTest::mouseDClick(viewport, p.button, {}, rowPoint(window->SeznamVyplni, row, p.x));
+            QTest::mouseClick(viewport, p.button, {}, RowPoint(window->SeznamVyplni, row, p.x));
+            QTest::mouseDClick(viewport, p.button, {}, RowPoint(window->SeznamVyplni, row, p.x));
             EXPECT_TRUE(edited);
         } else {
-            QTest::mouseClick(viewport, p.button, {}, rowPoint(window->SeznamVyplni, row, p.x));
+            QTest::mouseClick(viewport, p.button, {}, RowPoint(window->SeznamVyplni, row, p.x));
         }
         EXPECT_EQ(FillRow::StateIndex(row), p.stateAfter);
     }
@@ -406,7 +406,7 @@ TEST_F(FillListFixture, AnUnreadablePatternIsReportedAndTheFillsBeforeItStayDraw
     ModalAnswer::SeenBox seen;
     ModalAnswer::AnswerNextBox(QMessageBox::Ok, &seen);
     QTest::mouseClick(window->SeznamVyplni->viewport(), Qt::LeftButton, {},
-                      rowPoint(window->SeznamVyplni, broken, 4));
+                      RowPoint(window->SeznamVyplni, broken, 4));
     ASSERT_TRUE(seen.seen);
     EXPECT_EQ(seen.caption, QStringLiteral("Kalvenor Designer"));
     EXPECT_EQ(seen.icon, QMessageBox::Critical);

@@ -27,13 +27,13 @@ namespace {
 
 const QString Prefix = QStringLiteral("ALDERMONT Kalvenor Designer - ");
 
-QByteArray windowIni(int state, int left, int top, int width, int height)
+QByteArray WindowIni(int state, int left, int top, int width, int height)
 {
     return QStringLiteral("[WINDOW]\r\nState=%1\r\nTop=%2\r\nLeft=%3\r\nWidth=%4\r\nHeight=%5\r\n")
         .arg(state).arg(top).arg(left).arg(width).arg(height).toLatin1();
 }
 
-void pressEscape(TMain *window)
+void PressEscape(TMain *window)
 {
     QApplication::setActiveWindow(window);
     QTest::keyClick(window, Qt::Key_Escape);
@@ -76,7 +76,7 @@ TEST_F(MainWindowFixture, StoredBoundsAndStatesComeBack)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "state " << c.state << " " << c.width << "x" << c.height);
-        writeIni(windowIni(c.state, 60, 50, c.width, c.height));
+        writeIni(WindowIni(c.state, 60, 50, c.width, c.height));
         start();
         EXPECT_EQ(window->isMaximized(), c.maximized);
         if (!c.maximized) {
@@ -121,7 +121,7 @@ TEST_F(MainWindowFixture, WindowNeverGetsSmallerThanTheMinimum)
 
 TEST_F(MainWindowFixture, BasicWindowSizeRestoresAMaximisedWindowCentred)
 {
-    writeIni(windowIni(2, 0, 0, 800, 640));
+    writeIni(WindowIni(2, 0, 0, 800, 640));
     start();
     ASSERT_TRUE(window->isMaximized());
     window->ToolButton6->trigger();
@@ -246,7 +246,7 @@ TEST_F(MainWindowFixture, QuittingWithUnsavedChangesAsksFirst)
 {
     // Esc and "Konec" ask the same question. No keeps the window and the design; Yes ends the
     // program without writing anything, so the settings file stays as it was.
-    const QByteArray before = windowIni(0, 70, 80, 900, 700) + "[COLORS]\r\nPantoneIndex=2\r\n";
+    const QByteArray before = WindowIni(0, 70, 80, 900, 700) + "[COLORS]\r\nPantoneIndex=2\r\n";
     const struct
     {
         const char *how;
@@ -267,7 +267,7 @@ TEST_F(MainWindowFixture, QuittingWithUnsavedChangesAsksFirst)
         ModalAnswer::SeenBox seen;
         ModalAnswer::AnswerNextBox(c.answer, &seen);
         if (QByteArray(c.how) == "Esc")
-            pressEscape(window.get());
+            PressEscape(window.get());
         else
             window->Konec1->trigger();
         ASSERT_TRUE(seen.seen);
