@@ -3,8 +3,8 @@
 #include <QString>
 
 // The path of an existing file or folder whose name matches `path` when letter case is
-// ignored (the original ran on a case-insensitive file system). The exact name wins when it
-// exists. Empty when nothing matches.
+// ignored: names kept in design files and settings come from case-insensitive file systems.
+// The exact name wins when it exists. Empty when nothing matches.
 QString FindPathCaseInsensitive(const QString &path);
 
 // True when `path` names an existing regular file, letter case ignored.

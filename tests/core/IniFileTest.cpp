@@ -148,11 +148,11 @@ TEST_F(IniFileTest, UnknownBytesSurviveALoadAndSave)
     for (int i = 0; i < 4096; ++i)
         junk.append(char((i * 7919 + 13) % 256));
     junk.replace('\r', 'r').replace('\n', 'n');
-    const QByteArray original = "[X]\r\nk=v\r\n" + junk + QByteArrayLiteral("\r\n\x01\x00\x02 = \x00\r\n");
-    IniFile ini = loaded(original);
+    const QByteArray before = "[X]\r\nk=v\r\n" + junk + QByteArrayLiteral("\r\n\x01\x00\x02 = \x00\r\n");
+    IniFile ini = loaded(before);
     const QString name = dir.filePath(QStringLiteral("copy.ini"));
     ASSERT_TRUE(ini.save(name));
-    EXPECT_EQ(read(name), original);
+    EXPECT_EQ(read(name), before);
 }
 
 TEST_F(IniFileTest, AFileThatCannotBeReadGivesAnEmptyProfile)
