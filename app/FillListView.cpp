@@ -176,7 +176,8 @@ void FillListView::mousePressEvent(QMouseEvent *event)
 
 void FillListView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    // The second press of a double-click is a press too, as on the original platform.
+    // The second press of a double-click is a press too (it switches a row like any press);
+    // Qt delivers it only as the double-click.
     QTreeWidget::mouseDoubleClickEvent(event);
     emit mouseDown(event->button(), event->position().toPoint());
     emit dblClick();

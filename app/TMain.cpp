@@ -58,14 +58,14 @@ protected:
 };
 
 // A bold caption of its text's size, as the panels' and the group's headings are.
-QLabel *makeHeading(const char *name, const QString &text, QWidget *parent, QPoint place)
+QLabel *MakeHeading(const char *name, const QString &text, QWidget *parent, QPoint place)
 {
     QLabel *label = DialogParts::MakeBoldLabel(parent, text, place);
     label->setObjectName(QLatin1String(name));
     return label;
 }
 
-QFrame *makePanel(QWidget *parent, const QRect &geometry)
+QFrame *MakePanel(QWidget *parent, const QRect &geometry)
 {
     auto *panel = new QFrame(parent);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -205,10 +205,10 @@ void TMain::createToolBar(QWidget *client)
 
 void TMain::createPictureSide(QWidget *client)
 {
-    PanelPozadi = makePanel(client, QRect(5, PanelTop, 420, 545));
+    PanelPozadi = MakePanel(client, QRect(5, PanelTop, 420, 545));
     PanelPozadi->setObjectName(QStringLiteral("PanelPozadi"));
 
-    Label1 = makeHeading("Label1", QStringLiteral("Výsledný vzhled vzorku materiálu KALVENOR®"), PanelPozadi,
+    Label1 = MakeHeading("Label1", QStringLiteral("Výsledný vzhled vzorku materiálu KALVENOR®"), PanelPozadi,
                          QPoint(12, 9));
 
     Bevel2 = new QFrame(PanelPozadi);
@@ -225,7 +225,7 @@ void TMain::createPictureSide(QWidget *client)
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(9, 440, 218, 93);
 
-    Label10 = makeHeading("Label10", QStringLiteral("Pantone barva"), GroupBox1, QPoint(9, 33));
+    Label10 = MakeHeading("Label10", QStringLiteral("Pantone barva"), GroupBox1, QPoint(9, 33));
 
     EdPantone = DialogParts::MakePantoneField(GroupBox1, QRect(8, 49, 143, 21));
     EdPantone->setObjectName(QStringLiteral("EdPantone"));
@@ -242,10 +242,10 @@ void TMain::createPictureSide(QWidget *client)
 
 void TMain::createListSide(QWidget *client)
 {
-    PanelSeznam = makePanel(client, QRect(431, PanelTop, 355, 545));
+    PanelSeznam = MakePanel(client, QRect(431, PanelTop, 355, 545));
     PanelSeznam->setObjectName(QStringLiteral("PanelSeznam"));
 
-    Label9 = makeHeading("Label9", QStringLiteral("Seznam drcených výplní"), PanelSeznam, QPoint(12, 9));
+    Label9 = MakeHeading("Label9", QStringLiteral("Seznam drcených výplní"), PanelSeznam, QPoint(12, 9));
 
     SeznamVyplni = new FillListView(PanelSeznam);
     SeznamVyplni->setObjectName(QStringLiteral("SeznamVyplni"));

@@ -61,33 +61,33 @@ public:
 
     QToolBar *ToolBar1 = nullptr;
     QFrame *PanelPozadi = nullptr;
-    QLabel *Label1 = nullptr;
-    QFrame *Bevel2 = nullptr;
-    ImageView *Pozadi = nullptr;
-    QGroupBox *GroupBox1 = nullptr;
-    QLabel *Label10 = nullptr;
-    QLineEdit *EdPantone = nullptr;
-    QToolButton *BtPantone = nullptr;
+    QLabel *Label1 = nullptr;         // "Výsledný vzhled vzorku materiálu KALVENOR®"
+    QFrame *Bevel2 = nullptr;         // frame around the picture
+    ImageView *Pozadi = nullptr;      // the sample picture
+    QGroupBox *GroupBox1 = nullptr;   // " Materiál  "
+    QLabel *Label10 = nullptr;        // "Pantone barva"
+    QLineEdit *EdPantone = nullptr;   // the base colour's PANTONE text
+    QToolButton *BtPantone = nullptr; // "Pantone paleta"
     QFrame *PanelSeznam = nullptr;
-    QLabel *Label9 = nullptr;
-    FillListView *SeznamVyplni = nullptr;
-    QPushButton *BitBtn2 = nullptr;
-    QPushButton *BitBtn3 = nullptr;
-    QPushButton *BitBtn4 = nullptr;
+    QLabel *Label9 = nullptr;             // "Seznam drcených výplní"
+    FillListView *SeznamVyplni = nullptr; // the fills
+    QPushButton *BitBtn2 = nullptr;       // "Přidat"
+    QPushButton *BitBtn3 = nullptr;       // "Upravit"
+    QPushButton *BitBtn4 = nullptr;       // "Smazat"
     IconView *Logo = nullptr;
 
     // Menu items; the toolbar buttons share them. ToolButton6 has no menu item.
-    QAction *Nov1 = nullptr;
-    QAction *Otevt1 = nullptr;
-    QAction *Uloit1 = nullptr;
-    QAction *Uloitjako1 = nullptr;
-    QAction *isk1 = nullptr;
-    QAction *Odeslatpoptvku1 = nullptr;
-    QAction *Konec1 = nullptr;
-    QAction *Nastaven1 = nullptr;
-    QAction *Uivatel1 = nullptr;
-    QAction *Oprogramu1 = nullptr;
-    QAction *ToolButton6 = nullptr;
+    QAction *Nov1 = nullptr;            // "Nový"
+    QAction *Otevt1 = nullptr;          // "Otevřít"
+    QAction *Uloit1 = nullptr;          // "Uložit"
+    QAction *Uloitjako1 = nullptr;      // "Uložit jako..."
+    QAction *isk1 = nullptr;            // "Tisk"
+    QAction *Odeslatpoptvku1 = nullptr; // "Odeslat poptávku"
+    QAction *Konec1 = nullptr;          // "Konec"
+    QAction *Nastaven1 = nullptr;       // "Nastavení"
+    QAction *Uivatel1 = nullptr;        // "Uživatel"
+    QAction *Oprogramu1 = nullptr;      // "O programu"
+    QAction *ToolButton6 = nullptr;     // "Základní velikost okna"
     // "Úpravy": undo and redo name the step they take; the move actions move the selected fill.
     QAction *UndoAction = nullptr;
     QAction *RedoAction = nullptr;

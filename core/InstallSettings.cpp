@@ -12,7 +12,7 @@ const QString ReportSection = QStringLiteral("REPORT");
 const QString InquirySection = QStringLiteral("INQUIRY");
 
 // A whole number in 1..maximum, or `fallback` for anything else.
-int readNumber(const IniFile &ini, const QString &key, int fallback, int maximum)
+int ReadNumber(const IniFile &ini, const QString &key, int fallback, int maximum)
 {
     bool ok = false;
     const int value = ini.readString(InquirySection, key, QString()).toInt(&ok);
@@ -39,7 +39,7 @@ TInstallSettings ReadInstallSettings(const QString &exePath)
     settings.MakerWebAddress = ini.readString(ReportSection, QStringLiteral("MakerWebAddress"), QString());
 
     settings.SmtpHost = ini.readString(InquirySection, QStringLiteral("SmtpHost"), QString());
-    settings.SmtpPort = readNumber(ini, QStringLiteral("SmtpPort"), 25, 65535);
+    settings.SmtpPort = ReadNumber(ini, QStringLiteral("SmtpPort"), 25, 65535);
     settings.SmtpSecurity =
         ini.readString(InquirySection, QStringLiteral("SmtpSecurity"), QStringLiteral("starttls")).toLower();
     if (settings.SmtpSecurity.isEmpty())
@@ -47,7 +47,7 @@ TInstallSettings ReadInstallSettings(const QString &exePath)
     settings.SmtpUser = ini.readString(InquirySection, QStringLiteral("SmtpUser"), QString());
     settings.SmtpPassword = ini.readString(InquirySection, QStringLiteral("SmtpPassword"), QString());
     settings.InquiryAddress = ini.readString(InquirySection, QStringLiteral("InquiryAddress"), QString());
-    settings.SmtpTimeout = readNumber(ini, QStringLiteral("SmtpTimeout"), 60, 24 * 3600);
+    settings.SmtpTimeout = ReadNumber(ini, QStringLiteral("SmtpTimeout"), 60, 24 * 3600);
     const QString caFile = ini.readString(InquirySection, QStringLiteral("SmtpCaFile"), QString());
     if (!caFile.isEmpty())
         settings.SmtpCaFile = QDir::cleanPath(QDir(exePath).absoluteFilePath(caFile));

@@ -64,7 +64,7 @@ protected:
         painter->setPen(textColor);
 
         const auto writeAt = [&](int x, const QString &text) {
-            // Texts run on past their column like the old list's did.
+            // Texts are not clipped at their column: a long name runs on into the next one.
             painter->drawText(QRect(x, top + 3, 1000, bottom - top), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
         };
         writeAt(left + 8, item->text(0));

@@ -115,9 +115,9 @@ void PaintGrains(QImage &target, const GrainMask &mask, int count, const QRgb (&
     if (IsIndexed(target.format()))
         target.convertTo(target.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
 
-    // The last sprite of a strip is never picked: the pattern sets made for this program's
-    // Windows predecessor were drawn with that range, and a set whose last cell holds no real
-    // grain must keep its look. A strip of one or two sprites always gives sprite 0.
+    // The last sprite of a strip is never picked: the pattern sets in use were drawn for that
+    // range, and a set whose last cell holds no real grain must keep its look. A strip of one
+    // or two sprites always gives sprite 0.
     const GrainPlacer placer(width, height, std::max(mask.sprites - 1, 1));
     const auto place = [&] {
         PlacedGrain grain;

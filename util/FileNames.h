@@ -5,9 +5,10 @@
 #include <QStringList>
 
 // The path of an existing file or folder whose name matches `path` when letter case is
-// ignored, as Windows finds files. The exact name wins when it exists; otherwise the first
-// match in name order. A name on disk that is not UTF-8 matches as it reads in Windows-1250
-// (see FileNameFromNative). Empty when nothing matches.
+// ignored: names kept in design files and settings come from case-insensitive file systems.
+// The exact name wins when it exists; otherwise the first match in name order. A name on disk
+// that is not UTF-8 matches as it reads in Windows-1250 (see FileNameFromNative). Empty when
+// nothing matches.
 QString FindPathCaseInsensitive(const QString &path);
 
 // True when `path` names an existing regular file, letter case ignored.

@@ -8,7 +8,7 @@ namespace SafeWrite {
 
 namespace {
 
-QString reasonText(const QString &fileName, const QString &reason)
+QString ReasonText(const QString &fileName, const QString &reason)
 {
     return QStringLiteral("Soubor %1 nelze uložit: %2").arg(QDir::toNativeSeparators(fileName), reason);
 }
@@ -20,20 +20,20 @@ bool WriteWith(const QString &fileName, const std::function<bool(QIODevice &)> &
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         if (errorText)
-            *errorText = reasonText(fileName, file.errorString());
+            *errorText = ReasonText(fileName, file.errorString());
         return false;
     }
     if (!write(file)) {
         // A write error of the device says more than a caller that merely gave up.
         if (errorText && errorText->isEmpty())
-            *errorText = reasonText(fileName, file.error() != QFileDevice::NoError ? file.errorString()
+            *errorText = ReasonText(fileName, file.error() != QFileDevice::NoError ? file.errorString()
                                                                                    : QStringLiteral("zápis se nezdařil"));
         file.cancelWriting();
         return false;
     }
     if (!file.commit()) {
         if (errorText)
-            *errorText = reasonText(fileName, file.errorString());
+            *errorText = ReasonText(fileName, file.errorString());
         return false;
     }
     return true;

@@ -63,14 +63,14 @@ const Colorway WhiteGranite{QColor(0xf4, 0xf3, 0xef), QColor(0xc4, 0xc6, 0xc8),
 const Colorway Terracotta{QColor(0xb9, 0x68, 0x4d), QColor(0x86, 0x47, 0x33),
     {QColor(0x4a, 0x2c, 0x22), QColor(0x8a, 0x4b, 0x37), QColor(0xe3, 0xc9, 0xab), QColor(0xf6, 0xee, 0xe2)}};
 
-QPen outline(const QColor &color, qreal width = 1.0)
+QPen Outline(const QColor &color, qreal width = 1.0)
 {
     QPen pen(color, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
     return pen;
 }
 
 // Strokes a line drawing into a filled shape with its own outline: the style of the glyphs.
-void drawStrokedShape(QPainter &painter, const QPainterPath &lines, qreal width, const QColor &fill,
+void DrawStrokedShape(QPainter &painter, const QPainterPath &lines, qreal width, const QColor &fill,
     const QColor &edge, Qt::PenCapStyle cap = Qt::SquareCap)
 {
     QPainterPathStroker stroker;
@@ -78,7 +78,7 @@ void drawStrokedShape(QPainter &painter, const QPainterPath &lines, qreal width,
     stroker.setCapStyle(cap);
     stroker.setJoinStyle(Qt::MiterJoin);
     const QPainterPath shape = stroker.createStroke(lines).simplified();
-    painter.setPen(outline(edge, 1.0));
+    painter.setPen(Outline(edge, 1.0));
     painter.setBrush(fill);
     painter.drawPath(shape);
 }
@@ -87,7 +87,7 @@ void drawStrokedShape(QPainter &painter, const QPainterPath &lines, qreal width,
 // Pieces shared by several pictures
 
 // A floppy disk in the square `box`; coordinates land on pixel centres so 1-unit lines stay sharp.
-void drawDisk(QPainter &painter, const QRectF &box)
+void DrawDisk(QPainter &painter, const QRectF &box)
 {
     const auto at = [&](qreal fx, qreal fy) {
         return QPointF(std::floor(box.left() + fx * box.width()) + 0.5, std::floor(box.top() + fy * box.height()) + 0.5);
@@ -99,7 +99,7 @@ void drawDisk(QPainter &painter, const QRectF &box)
     body.lineTo(box.bottomRight());
     body.lineTo(box.bottomLeft());
     body.closeSubpath();
-    painter.setPen(outline(BlueDark));
+    painter.setPen(Outline(BlueDark));
     painter.setBrush(Blue);
     painter.drawPath(body);
 
@@ -114,13 +114,13 @@ void drawDisk(QPainter &painter, const QRectF &box)
     const QRectF label(at(0.15, 0.6), at(0.85, 1.0));
     painter.setBrush(Paper);
     painter.drawRect(label);
-    painter.setPen(outline(BlueLight));
+    painter.setPen(Outline(BlueLight));
     const qreal lineY = std::floor(label.top() + label.height() / 2.0) + 0.5;
     painter.drawLine(QPointF(label.left() + 2, lineY), QPointF(label.right() - 2, lineY));
 }
 
 // A pencil whose point lies at `tip`, pointing down to the left at 45 degrees.
-void drawPencil(QPainter &painter, QPointF tip, qreal length, qreal thickness, bool halo)
+void DrawPencil(QPainter &painter, QPointF tip, qreal length, qreal thickness, bool halo)
 {
     painter.save();
     painter.translate(tip);
@@ -158,14 +158,14 @@ void drawPencil(QPainter &painter, QPointF tip, qreal length, qreal thickness, b
     lead.closeSubpath();
     painter.setBrush(Ink);
     painter.drawPath(lead);
-    painter.setPen(outline(Ink, 0.9));
+    painter.setPen(Outline(Ink, 0.9));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(shape);
     painter.restore();
 }
 
 // One crushed grain: an irregular polygon round `centre`, its corners drawn from `engine`.
-void drawGrain(QPainter &painter, QPointF centre, qreal radius, const QColor &color, std::mt19937 &engine)
+void DrawGrain(QPainter &painter, QPointF centre, qreal radius, const QColor &color, std::mt19937 &engine)
 {
     const auto uniform = [&engine](qreal low, qreal high) {
         return low + (high - low) * static_cast<qreal>(engine() >> 8) / 16777216.0;
@@ -184,7 +184,7 @@ void drawGrain(QPainter &painter, QPointF centre, qreal radius, const QColor &co
 }
 
 // Crushed grains strewn over `area` in a fixed arrangement, so the pictures never change.
-void sprinkleGrains(QPainter &painter, const QRectF &area, int count, qreal minSize, qreal maxSize,
+void SprinkleGrains(QPainter &painter, const QRectF &area, int count, qreal minSize, qreal maxSize,
     const std::array<QColor, 4> &colors, std::uint32_t seed)
 {
     std::mt19937 engine(seed);
@@ -197,13 +197,13 @@ void sprinkleGrains(QPainter &painter, const QRectF &area, int count, qreal minS
         // Dark grains are the most common in crushed stone; white ones the rarest.
         const qreal pick = uniform(0.0, 1.0);
         const std::size_t shade = pick < 0.34 ? 0 : pick < 0.64 ? 1 : pick < 0.88 ? 2 : 3;
-        drawGrain(painter, centre, radius, colors[shade], engine);
+        DrawGrain(painter, centre, radius, colors[shade], engine);
     }
 }
 
 // A sample chip of the material: a slab with rounded corners, its edge showing below and to the
 // right, and the drilled hole by which the samples hang on a ring.
-void drawSampleChip(QPainter &painter, const QRectF &chip, const Colorway &colors, int grains, std::uint32_t seed)
+void DrawSampleChip(QPainter &painter, const QRectF &chip, const Colorway &colors, int grains, std::uint32_t seed)
 {
     const qreal radius = chip.width() * 0.09;
     const qreal thickness = std::max(1.5, chip.width() * 0.035);
@@ -223,7 +223,7 @@ void drawSampleChip(QPainter &painter, const QRectF &chip, const Colorway &color
     painter.setClipPath(face.subtracted(drill), Qt::IntersectClip);
     painter.fillRect(chip, colors.base);
     const qreal grain = chip.width() / 20.0;
-    sprinkleGrains(painter, chip.adjusted(-grain, -grain, grain, grain), grains, grain * 0.6, grain * 1.8,
+    SprinkleGrains(painter, chip.adjusted(-grain, -grain, grain, grain), grains, grain * 0.6, grain * 1.8,
         colors.grains, seed);
     painter.restore();
 
@@ -236,7 +236,7 @@ void drawSampleChip(QPainter &painter, const QRectF &chip, const Colorway &color
 // ---------------------------------------------------------------------------------------------
 // Toolbar pictures, 16 x 16
 
-void paintNewDocument(QPainter &painter)
+void PaintNewDocument(QPainter &painter)
 {
     QPainterPath page;
     page.moveTo(3.5, 1.5);
@@ -245,7 +245,7 @@ void paintNewDocument(QPainter &painter)
     page.lineTo(12.5, 14.5);
     page.lineTo(3.5, 14.5);
     page.closeSubpath();
-    painter.setPen(outline(Ink));
+    painter.setPen(Outline(Ink));
     painter.setBrush(Paper);
     painter.drawPath(page);
     QPainterPath fold;
@@ -257,33 +257,33 @@ void paintNewDocument(QPainter &painter)
     painter.drawPath(fold);
 }
 
-void paintOpenFolder(QPainter &painter)
+void PaintOpenFolder(QPainter &painter)
 {
-    painter.setPen(outline(AmberDark));
+    painter.setPen(Outline(AmberDark));
     painter.setBrush(AmberBack);
     painter.drawPolygon(QPolygonF{{1.5, 2.5}, {5.5, 2.5}, {6.5, 3.5}, {12.5, 3.5}, {12.5, 13.5}, {1.5, 13.5}});
-    painter.setPen(outline(InkSoft));
+    painter.setPen(Outline(InkSoft));
     painter.setBrush(Paper);
     painter.drawRect(QRectF(3.5, 5.5, 8, 6));
-    painter.setPen(outline(AmberDark));
+    painter.setPen(Outline(AmberDark));
     painter.setBrush(Amber);
     painter.drawPolygon(QPolygonF{{1.5, 13.5}, {4.0, 7.5}, {15.5, 7.5}, {12.5, 13.5}});
 }
 
-void paintSave(QPainter &painter)
+void PaintSave(QPainter &painter)
 {
-    drawDisk(painter, QRectF(1.5, 1.5, 13, 13));
+    DrawDisk(painter, QRectF(1.5, 1.5, 13, 13));
 }
 
-void paintSaveAs(QPainter &painter)
+void PaintSaveAs(QPainter &painter)
 {
-    drawDisk(painter, QRectF(0.5, 0.5, 11, 11));
-    drawPencil(painter, QPointF(7.0, 15.2), 10.5, 3.4, true);
+    DrawDisk(painter, QRectF(0.5, 0.5, 11, 11));
+    DrawPencil(painter, QPointF(7.0, 15.2), 10.5, 3.4, true);
 }
 
-void paintBasicWindowSize(QPainter &painter)
+void PaintBasicWindowSize(QPainter &painter)
 {
-    painter.setPen(outline(Ink));
+    painter.setPen(Outline(Ink));
     painter.setBrush(Paper);
     painter.drawRect(QRectF(1.5, 1.5, 13, 12));
     painter.fillRect(QRectF(2, 2, 12, 2.5), Blue);
@@ -298,23 +298,23 @@ void paintBasicWindowSize(QPainter &painter)
     painter.drawPolygon(QPolygonF{{3.5, 12.5}, {7.7, 11.8}, {4.8, 8.4}});
 }
 
-void paintPrinter(QPainter &painter)
+void PaintPrinter(QPainter &painter)
 {
-    painter.setPen(outline(Ink));
+    painter.setPen(Outline(Ink));
     painter.setBrush(Paper);
     painter.drawRect(QRectF(4.5, 1.5, 7, 5));
     painter.setBrush(Metal);
     painter.drawRoundedRect(QRectF(1.5, 5.5, 13, 6), 1, 1);
     painter.setBrush(Paper);
     painter.drawRect(QRectF(4.5, 9.5, 7, 5));
-    painter.setPen(outline(InkSoft));
+    painter.setPen(Outline(InkSoft));
     painter.drawLine(QPointF(6.5, 11.5), QPointF(9.5, 11.5));
     painter.fillRect(QRectF(11.5, 7, 1.5, 1.5), Green);
 }
 
-void paintSendInquiry(QPainter &painter)
+void PaintSendInquiry(QPainter &painter)
 {
-    painter.setPen(outline(Ink));
+    painter.setPen(Outline(Ink));
     painter.setBrush(Paper);
     painter.drawRect(QRectF(0.5, 2.5, 12, 9));
     painter.setBrush(Qt::NoBrush);
@@ -323,12 +323,12 @@ void paintSendInquiry(QPainter &painter)
     const QPolygonF arrow{{7.5, 10.5}, {10.5, 10.5}, {10.5, 8.5}, {15.0, 12.0}, {10.5, 15.5}, {10.5, 13.5}, {7.5, 13.5}};
     painter.setPen(QPen(Paper, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPolygon(arrow);
-    painter.setPen(outline(GreenDark));
+    painter.setPen(Outline(GreenDark));
     painter.setBrush(Green);
     painter.drawPolygon(arrow);
 }
 
-void paintGear(QPainter &painter)
+void PaintGear(QPainter &painter)
 {
     const QPointF centre(8, 8);
     constexpr int Teeth = 8;
@@ -348,7 +348,7 @@ void paintGear(QPainter &painter)
     gear.closeSubpath();
     gear.addEllipse(centre, 2.4, 2.4);
     gear.setFillRule(Qt::OddEvenFill);
-    painter.setPen(outline(Ink, 1.0));
+    painter.setPen(Outline(Ink, 1.0));
     painter.setBrush(QColor(0x86, 0x93, 0x9f));
     painter.drawPath(gear);
 }
@@ -356,7 +356,7 @@ void paintGear(QPainter &painter)
 // ---------------------------------------------------------------------------------------------
 // Fill state pictures, 16 x 16
 
-void paintEye(QPainter &painter, bool shown)
+void PaintEye(QPainter &painter, bool shown)
 {
     const QColor edge = shown ? QColor(0x26, 0x31, 0x3c) : QColor(0xb3, 0xba, 0xc2);
     const QColor iris = shown ? QColor(0x2f, 0x55, 0x7f) : QColor(0xcf, 0xd5, 0xdb);
@@ -383,46 +383,46 @@ void paintEye(QPainter &painter, bool shown)
 // ---------------------------------------------------------------------------------------------
 // Button glyphs, 16 x 16
 
-void paintAdd(QPainter &painter)
+void PaintAdd(QPainter &painter)
 {
     QPainterPath plus;
     plus.addRect(QRectF(6.5, 2.5, 3, 11));
     plus.addRect(QRectF(2.5, 6.5, 11, 3));
-    painter.setPen(outline(GreenDark));
+    painter.setPen(Outline(GreenDark));
     painter.setBrush(Green);
     painter.drawPath(plus.simplified());
 }
 
-void paintEdit(QPainter &painter)
+void PaintEdit(QPainter &painter)
 {
-    drawPencil(painter, QPointF(1.8, 14.2), 16.0, 4.2, false);
+    DrawPencil(painter, QPointF(1.8, 14.2), 16.0, 4.2, false);
 }
 
-void paintDelete(QPainter &painter)
+void PaintDelete(QPainter &painter)
 {
-    painter.setPen(outline(Ink));
+    painter.setPen(Outline(Ink));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(6.5, 1.5, 3, 2));
     painter.setBrush(Metal);
     painter.drawRect(QRectF(2.5, 3.5, 11, 2));
     painter.setBrush(PaperShade);
     painter.drawPolygon(QPolygonF{{3.5, 5.5}, {12.5, 5.5}, {11.5, 14.5}, {4.5, 14.5}});
-    painter.setPen(outline(InkSoft));
+    painter.setPen(Outline(InkSoft));
     painter.drawLine(QPointF(6.5, 7.5), QPointF(6.5, 12.5));
     painter.drawLine(QPointF(9.5, 7.5), QPointF(9.5, 12.5));
 }
 
-void paintClose(QPainter &painter)
+void PaintClose(QPainter &painter)
 {
     QPainterPath cross;
     cross.moveTo(4, 4);
     cross.lineTo(12, 12);
     cross.moveTo(12, 4);
     cross.lineTo(4, 12);
-    drawStrokedShape(painter, cross, 3.0, Red, RedDark);
+    DrawStrokedShape(painter, cross, 3.0, Red, RedDark);
 }
 
-void paintReset(QPainter &painter)
+void PaintReset(QPainter &painter)
 {
     // A round arrow turning back, anticlockwise, its head at the top pointing into the gap.
     const QPointF centre(8, 8.5);
@@ -446,20 +446,20 @@ void paintReset(QPainter &painter)
     painter.drawPolygon(QPolygonF{tail + along * 3.4, tail + across * 3.1, tail - across * 3.1});
 }
 
-void paintOk(QPainter &painter)
+void PaintOk(QPainter &painter)
 {
     QPainterPath tick;
     tick.moveTo(3, 8.5);
     tick.lineTo(6.5, 12);
     tick.lineTo(13, 4.5);
-    drawStrokedShape(painter, tick, 2.8, Green, GreenDark);
+    DrawStrokedShape(painter, tick, 2.8, Green, GreenDark);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Larger pictures
 
 // A fan of colour strips pinned at one corner, as colour guides are.
-void paintPalette(QPainter &painter)
+void PaintPalette(QPainter &painter)
 {
     constexpr qreal Design = 56.0;
     const std::array<QColor, 6> colors{QColor(0x8a, 0x62, 0xb8), QColor(0x3d, 0x7c, 0xc9), QColor(0x4f, 0xa6, 0x6a),
@@ -512,7 +512,7 @@ void paintPalette(QPainter &painter)
 }
 
 // The maker's mark: a slab of the material, a few grains on a dark ground, in a 21 x 21 square.
-void drawMark(QPainter &painter, QPointF topLeft)
+void DrawMark(QPainter &painter, QPointF topLeft)
 {
     painter.save();
     painter.translate(topLeft);
@@ -536,14 +536,14 @@ void drawMark(QPainter &painter, QPointF topLeft)
     };
     std::mt19937 engine(23);
     for (const auto &[centre, radius, color] : grains)
-        drawGrain(painter, centre, radius, color, engine);
+        DrawGrain(painter, centre, radius, color, engine);
     painter.restore();
 }
 
 // The maker's logo on a transparent ground: the mark and the name.
-void paintLogo(QPainter &painter)
+void PaintLogo(QPainter &painter)
 {
-    drawMark(painter, QPointF(1, 1));
+    DrawMark(painter, QPointF(1, 1));
     const qreal capHeight = 11.0;
     const qreal left = 26.0;
     const qreal room = 107.0 - left;
@@ -551,13 +551,13 @@ void paintLogo(QPainter &painter)
     drawWordmark(painter, QPointF(left + std::floor((room - width) / 2.0), 6.0), "ALDERMONT", capHeight, Slate);
 }
 
-void paintAboutPicture(QPainter &painter)
+void PaintAboutPicture(QPainter &painter)
 {
     painter.fillRect(QRectF(0, 0, 80, 90), Mist);
-    drawSampleChip(painter, QRectF(9, 6, 60, 76), WarmStone, 230, 80);
+    DrawSampleChip(painter, QRectF(9, 6, 60, 76), WarmStone, 230, 80);
 }
 
-void paintSettingsPicture(QPainter &painter)
+void PaintSettingsPicture(QPainter &painter)
 {
     painter.fillRect(QRectF(0, 0, 110, 350), Slate);
     const struct {
@@ -575,7 +575,7 @@ void paintSettingsPicture(QPainter &painter)
         painter.translate(chip.center());
         painter.rotate(turn);
         painter.translate(-chip.center());
-        drawSampleChip(painter, chip, colors, 170, seed);
+        DrawSampleChip(painter, chip, colors, 170, seed);
         painter.restore();
     }
 
@@ -587,17 +587,17 @@ void paintSettingsPicture(QPainter &painter)
 }
 
 // The program's icon is the maker's mark, so the window and the logo belong together.
-void paintApplicationIcon(QPainter &painter)
+void PaintApplicationIcon(QPainter &painter)
 {
-    drawMark(painter, QPointF(0.5, 0.5));
+    DrawMark(painter, QPointF(0.5, 0.5));
 }
 
 } // namespace
 
 QIcon ToolbarIcon(int index)
 {
-    static constexpr std::array<void (*)(QPainter &), 8> paintings{paintNewDocument, paintOpenFolder, paintSave,
-        paintSaveAs, paintBasicWindowSize, paintPrinter, paintSendInquiry, paintGear};
+    static constexpr std::array<void (*)(QPainter &), 8> paintings{PaintNewDocument, PaintOpenFolder, PaintSave,
+        PaintSaveAs, PaintBasicWindowSize, PaintPrinter, PaintSendInquiry, PaintGear};
     if (index < 0 || index >= static_cast<int>(paintings.size()))
         return {};
     return painted(QSizeF(16, 16), paintings[static_cast<std::size_t>(index)]);
@@ -607,46 +607,46 @@ QIcon StateImage(int index)
 {
     // Any index above 0 counts as shown, as it does for the fill rows themselves.
     const bool shown = index > 0;
-    return painted(QSizeF(16, 16), [shown](QPainter &painter) { paintEye(painter, shown); });
+    return painted(QSizeF(16, 16), [shown](QPainter &painter) { PaintEye(painter, shown); });
 }
 
 QIcon ButtonGlyph(Glyph glyph)
 {
     switch (glyph) {
-    case Glyph::Add: return painted(QSizeF(16, 16), paintAdd);
-    case Glyph::Edit: return painted(QSizeF(16, 16), paintEdit);
-    case Glyph::Delete: return painted(QSizeF(16, 16), paintDelete);
-    case Glyph::Save: return painted(QSizeF(16, 16), paintSave);
-    case Glyph::Close: return painted(QSizeF(16, 16), paintClose);
-    case Glyph::Reset: return painted(QSizeF(16, 16), paintReset);
-    case Glyph::Ok: return painted(QSizeF(16, 16), paintOk);
+    case Glyph::Add: return painted(QSizeF(16, 16), PaintAdd);
+    case Glyph::Edit: return painted(QSizeF(16, 16), PaintEdit);
+    case Glyph::Delete: return painted(QSizeF(16, 16), PaintDelete);
+    case Glyph::Save: return painted(QSizeF(16, 16), PaintSave);
+    case Glyph::Close: return painted(QSizeF(16, 16), PaintClose);
+    case Glyph::Reset: return painted(QSizeF(16, 16), PaintReset);
+    case Glyph::Ok: return painted(QSizeF(16, 16), PaintOk);
     }
     return {};
 }
 
 QIcon PaletteIcon()
 {
-    return painted(QSizeF(56, 56), paintPalette);
+    return painted(QSizeF(56, 56), PaintPalette);
 }
 
 QIcon Logo()
 {
-    return painted(QSizeF(107, 23), paintLogo);
+    return painted(QSizeF(107, 23), PaintLogo);
 }
 
 QIcon AboutPicture()
 {
-    return painted(QSizeF(80, 90), paintAboutPicture);
+    return painted(QSizeF(80, 90), PaintAboutPicture);
 }
 
 QIcon SettingsPicture()
 {
-    return painted(QSizeF(110, 350), paintSettingsPicture);
+    return painted(QSizeF(110, 350), PaintSettingsPicture);
 }
 
 QIcon ApplicationIcon()
 {
-    return painted(QSizeF(22, 22), paintApplicationIcon,
+    return painted(QSizeF(22, 22), PaintApplicationIcon,
         {QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64), QSize(128, 128), QSize(256, 256)});
 }
 

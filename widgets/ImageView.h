@@ -5,8 +5,8 @@
 #include <QImage>
 #include <QWidget>
 
-// A fixed picture of its own pixel size, like the original's image control: the picture is a
-// bitmap that commands paint on, and its "brush colour" is the colour it is cleared with.
+// A fixed picture of its own pixel size: the picture is a bitmap that commands paint on, and
+// its "brush colour" is the colour it is cleared with.
 class ImageView : public QWidget
 {
     Q_OBJECT

@@ -15,7 +15,7 @@ constexpr qreal LetterHeight = 11.0; // the letter shapes below are laid out for
 constexpr qreal LetterStroke = 2.0;
 constexpr qreal LetterGap = 1.6;
 
-qreal letterWidth(char letter)
+qreal LetterWidth(char letter)
 {
     switch (letter) {
     case 'A': return 7;
@@ -35,7 +35,7 @@ qreal letterWidth(char letter)
 
 // Centre line from `from` to `to`, run on past both ends; the caller's clip cuts the ends flat at
 // the cap line and the base line.
-void addOverrunLine(QPainterPath &path, QPointF from, QPointF to)
+void AddOverrunLine(QPainterPath &path, QPointF from, QPointF to)
 {
     const QPointF direction = to - from;
     const qreal length = std::hypot(direction.x(), direction.y());
@@ -44,11 +44,11 @@ void addOverrunLine(QPainterPath &path, QPointF from, QPointF to)
     path.lineTo(to + overrun);
 }
 
-QPainterPath letterPath(char letter)
+QPainterPath LetterPath(char letter)
 {
     const qreal h = LetterHeight;
     const qreal c = LetterStroke / 2.0;
-    const qreal w = letterWidth(letter);
+    const qreal w = LetterWidth(letter);
     QPainterPath path;
     const auto stem = [&](qreal x) {
         path.moveTo(x, -1);
@@ -59,8 +59,8 @@ QPainterPath letterPath(char letter)
         const QPointF apex(w / 2.0, 0.4);
         const QPointF left(c + 0.1, h);
         const QPointF right(w - c - 0.1, h);
-        addOverrunLine(path, apex, left);
-        addOverrunLine(path, apex, right);
+        AddOverrunLine(path, apex, left);
+        AddOverrunLine(path, apex, right);
         const qreal barY = 7.0;
         const qreal t = (barY - apex.y()) / (h - apex.y());
         path.moveTo(apex + (left - apex) * t);
@@ -87,8 +87,8 @@ QPainterPath letterPath(char letter)
         break;
     case 'K':
         stem(c);
-        addOverrunLine(path, QPointF(c, 7.2), QPointF(w - c + 0.2, 0));
-        addOverrunLine(path, QPointF(c + 2.0, 5.0), QPointF(w - c + 0.2, h));
+        AddOverrunLine(path, QPointF(c, 7.2), QPointF(w - c + 0.2, 0));
+        AddOverrunLine(path, QPointF(c + 2.0, 5.0), QPointF(w - c + 0.2, h));
         break;
     case 'L':
         path.moveTo(c, -1);
@@ -105,7 +105,7 @@ QPainterPath letterPath(char letter)
     case 'N':
         stem(c);
         stem(w - c);
-        addOverrunLine(path, QPointF(c, 0), QPointF(w - c, h));
+        AddOverrunLine(path, QPointF(c, 0), QPointF(w - c, h));
         break;
     case 'O':
         path.addEllipse(QPointF(w / 2.0, h / 2.0), w / 2.0 - c, h / 2.0 - c);
@@ -118,7 +118,7 @@ QPainterPath letterPath(char letter)
         path.lineTo(w - c - r, c);
         path.arcTo(QRectF(w - c - 2 * r, c, 2 * r, 2 * r), 90, -180);
         path.lineTo(c, middle);
-        addOverrunLine(path, QPointF(w - c - r - 0.6, middle), QPointF(w - c, h));
+        AddOverrunLine(path, QPointF(w - c - r - 0.6, middle), QPointF(w - c, h));
         break;
     }
     case 'T':
@@ -128,8 +128,8 @@ QPainterPath letterPath(char letter)
         break;
     case 'V': {
         const QPointF foot(w / 2.0, h - 0.4);
-        addOverrunLine(path, QPointF(c + 0.1, 0), foot);
-        addOverrunLine(path, QPointF(w - c - 0.1, 0), foot);
+        AddOverrunLine(path, QPointF(c + 0.1, 0), foot);
+        AddOverrunLine(path, QPointF(w - c - 0.1, 0), foot);
         break;
     }
     default:
@@ -144,7 +144,7 @@ qreal wordmarkWidth(std::string_view text, qreal capHeight)
 {
     qreal width = 0;
     for (std::size_t i = 0; i < text.size(); ++i)
-        width += letterWidth(text[i]) + (i + 1 < text.size() ? LetterGap : 0.0);
+        width += LetterWidth(text[i]) + (i + 1 < text.size() ? LetterGap : 0.0);
     return width * capHeight / LetterHeight;
 }
 
@@ -164,8 +164,8 @@ void drawWordmark(QPainter &painter, QPointF topLeft, std::string_view text, qre
         QTransform place;
         place.translate(left, topLeft.y());
         place.scale(scale, scale);
-        painter.drawPath(place.map(letterPath(letter)));
-        x += (letterWidth(letter) + LetterGap) * scale;
+        painter.drawPath(place.map(LetterPath(letter)));
+        x += (LetterWidth(letter) + LetterGap) * scale;
     }
     painter.restore();
 }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class ConfigTest : public testing::Test
@@ -146,6 +148,36 @@ TEST_F(ConfigTest, WhatIsWrittenIsReadBack)
     EXPECT_EQ(::Setup.Customer.Email, written.Customer.Email);
 }
 
+TEST_F(ConfigTest, ALineBreakInAValueStaysInItsKeyAfterASaveAndAReload)
+{
+    const struct
+    {
+        const char *name;
+        QString lineBreak;
+    } cases[] = {
+        {"CR LF", QStringLiteral("\r\n")},
+        {"LF", QStringLiteral("\n")},
+        {"CR", QStringLiteral("\r")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        InitSetup(folder.executablePath());
+        ::Setup.WindowTop = 40;
+        ::Setup.Customer.Name = QStringLiteral("Eva") + c.lineBreak + QStringLiteral("[WINDOW]") + c.lineBreak
+                                + QStringLiteral("Top=7");
+        ASSERT_TRUE(WriteSetup());
+
+        InitSetup(folder.executablePath());
+        ReadSetup();
+        const QString spaces(c.lineBreak.size(), QLatin1Char(' '));
+        EXPECT_EQ(::Setup.Customer.Name, QStringLiteral("Eva") + spaces + QStringLiteral("[WINDOW]") + spaces
+                                             + QStringLiteral("Top=7"));
+        EXPECT_EQ(::Setup.WindowTop, 40);
+        EXPECT_EQ(::Setup.Customer.Street, QStringLiteral("Ulice?"));
+        EXPECT_EQ(iniBytes().count("[WINDOW]\r\n"), 1);
+    }
+}
+
 TEST_F(ConfigTest, WritingKeepsForeignSectionsKeysAndComments)
 {
     folder.writeFile(QStringLiteral("kalvenor-designer.INI"), "; edited by hand\r\n"
@@ -160,7 +192,7 @@ TEST_F(ConfigTest, WritingKeepsForeignSectionsKeysAndComments)
     IniFile ini;
     ASSERT_TRUE(ini.load(folder.iniPath()));
     const QStringList lines = ini.lines();
-    EXPECT_EQ(lines.mid(0, 4), QStringList({"; edited by hand", "[window]", "Top=99", "Extra=kept"}));
+    EXPECT_EQ(lines.mid(0, 4), QStringList({u"; edited by hand"_s, u"[window]"_s, u"Top=99"_s, u"Extra=kept"_s}));
     EXPECT_EQ(lines.count(QStringLiteral("[window]")), 1);
     EXPECT_TRUE(lines.contains(QStringLiteral("[Other]")));
     EXPECT_EQ(ini.readString(QStringLiteral("Other"), QStringLiteral("x"), QString()), QStringLiteral("1"));
@@ -177,35 +209,35 @@ TEST_F(ConfigTest, ReadsEachKeyByItsRules)
         std::function<QString()> actual;
         QString expected;
     } cases[] = {
-        {"[COLORS]\r\nRed=300\r\n", [] { return QString::number(::Setup.ColorInfo.Red); }, "44"},
-        {"[COLORS]\r\nGreen=-1\r\n", [] { return QString::number(::Setup.ColorInfo.Green); }, "255"},
-        {"[COLORS]\r\nBlue=$1FF\r\n", [] { return QString::number(::Setup.ColorInfo.Blue); }, "255"},
-        {"[COLORS]\r\nPantoneIndex=12\r\n", [] { return QString::number(::Setup.ColorInfo.PantoneIndex); }, "12"},
-        {"[COLORS]\r\nPantoneIndex=-7\r\n", [] { return QString::number(::Setup.ColorInfo.PantoneIndex); }, "-7"},
-        {"[WINDOW]\r\nTop=1\r\n", [] { return QString::number(::Setup.ColorInfo.PantoneIndex); }, "-1"},
-        {"[WINDOW]\r\nTop=1\r\n", [] { return QString::number(::Setup.ColorInfo.Red); }, "0"},
-        {"[WINDOW]\r\nState=2\r\n", [] { return QString::number(::Setup.WindowState); }, "2"},
-        {"[WINDOW]\r\nWidth=abc\r\n", [] { return QString::number(::Setup.WindowWidth); }, "800"},
-        {"[WINDOW]\r\nWidth=\r\n", [] { return QString::number(::Setup.WindowWidth); }, "800"},
-        {"[WINDOW]\r\nWidth=1000 px\r\n", [] { return QString::number(::Setup.WindowWidth); }, "800"},
-        {"[WINDOW]\r\nWidth=99999999999\r\n", [] { return QString::number(::Setup.WindowWidth); }, "800"},
-        {"[WINDOW]\r\nWidth= 1000 \r\n", [] { return QString::number(::Setup.WindowWidth); }, "1000"},
-        {"[window]\r\nwidth=1024\r\n", [] { return QString::number(::Setup.WindowWidth); }, "1024"},
-        {" [ Window ] \nHEIGHT = 700\n", [] { return QString::number(::Setup.WindowHeight); }, "700"},
-        {"[WINDOW]\rLeft=-3000\r", [] { return QString::number(::Setup.WindowLeft); }, "-3000"},
+        {"[COLORS]\r\nRed=300\r\n", [] { return QString::number(::Setup.ColorInfo.Red); }, u"44"_s},
+        {"[COLORS]\r\nGreen=-1\r\n", [] { return QString::number(::Setup.ColorInfo.Green); }, u"255"_s},
+        {"[COLORS]\r\nBlue=$1FF\r\n", [] { return QString::number(::Setup.ColorInfo.Blue); }, u"255"_s},
+        {"[COLORS]\r\nPantoneIndex=12\r\n", [] { return QString::number(::Setup.ColorInfo.PantoneIndex); }, u"12"_s},
+        {"[COLORS]\r\nPantoneIndex=-7\r\n", [] { return QString::number(::Setup.ColorInfo.PantoneIndex); }, u"-7"_s},
+        {"[WINDOW]\r\nTop=1\r\n", [] { return QString::number(::Setup.ColorInfo.PantoneIndex); }, u"-1"_s},
+        {"[WINDOW]\r\nTop=1\r\n", [] { return QString::number(::Setup.ColorInfo.Red); }, u"0"_s},
+        {"[WINDOW]\r\nState=2\r\n", [] { return QString::number(::Setup.WindowState); }, u"2"_s},
+        {"[WINDOW]\r\nWidth=abc\r\n", [] { return QString::number(::Setup.WindowWidth); }, u"800"_s},
+        {"[WINDOW]\r\nWidth=\r\n", [] { return QString::number(::Setup.WindowWidth); }, u"800"_s},
+        {"[WINDOW]\r\nWidth=1000 px\r\n", [] { return QString::number(::Setup.WindowWidth); }, u"800"_s},
+        {"[WINDOW]\r\nWidth=99999999999\r\n", [] { return QString::number(::Setup.WindowWidth); }, u"800"_s},
+        {"[WINDOW]\r\nWidth= 1000 \r\n", [] { return QString::number(::Setup.WindowWidth); }, u"1000"_s},
+        {"[window]\r\nwidth=1024\r\n", [] { return QString::number(::Setup.WindowWidth); }, u"1024"_s},
+        {" [ Window ] \nHEIGHT = 700\n", [] { return QString::number(::Setup.WindowHeight); }, u"700"_s},
+        {"[WINDOW]\rLeft=-3000\r", [] { return QString::number(::Setup.WindowLeft); }, u"-3000"_s},
         {"Top=7\r\n[WINDOW]\r\n", [] { return QString::number(::Setup.WindowTop); }, defaultTop},
         {"[WINDOW]\r\n;Top=7\r\n", [] { return QString::number(::Setup.WindowTop); }, defaultTop},
-        {"[CUSTOMER]\r\nName=\r\n", [] { return ::Setup.Customer.Name; }, ""},
-        {"[CUSTOMER]\r\nName=Eva\r\n", [] { return ::Setup.Customer.Street; }, "Ulice?"},
+        {"[CUSTOMER]\r\nName=\r\n", [] { return ::Setup.Customer.Name; }, u""_s},
+        {"[CUSTOMER]\r\nName=Eva\r\n", [] { return ::Setup.Customer.Street; }, u"Ulice?"_s},
         {"[customer]\r\nname=  Jan Nov\xE1k  \r\n", [] { return ::Setup.Customer.Name; }, QStringLiteral("Jan Novák")},
         {"[CUSTOMER]\r\nCity=\xC8\x65sk\xE9 Bud\xECjovice\r\n", [] { return ::Setup.Customer.City; },
          QStringLiteral("České Budějovice")},
-        {"[CUSTOMER]\r\nEmail=\"a@b.cz\"\r\n", [] { return ::Setup.Customer.Email; }, "a@b.cz"},
+        {"[CUSTOMER]\r\nEmail=\"a@b.cz\"\r\n", [] { return ::Setup.Customer.Email; }, u"a@b.cz"_s},
         // Saved by an editor with a UTF-8 byte-order mark: the first section is still found.
-        {"\xEF\xBB\xBF[CUSTOMER]\r\nName=Eva\r\n", [] { return ::Setup.Customer.Name; }, "Eva"},
+        {"\xEF\xBB\xBF[CUSTOMER]\r\nName=Eva\r\n", [] { return ::Setup.Customer.Name; }, u"Eva"_s},
         {"\xEF\xBB\xBF[CUSTOMER]\r\nCity=M\xC4\x9Bsto\r\n", [] { return ::Setup.Customer.City; }, QStringLiteral("Město")},
         {"\xEF\xBB\xBF[CUSTOMER]\r\nCity=\xC8\x65sk\xE9\r\n", [] { return ::Setup.Customer.City; }, QStringLiteral("České")},
-        {"\xEF\xBB\xBF\r\n[WINDOW]\r\nWidth=1024\r\n", [] { return QString::number(::Setup.WindowWidth); }, "1024"},
+        {"\xEF\xBB\xBF\r\n[WINDOW]\r\nWidth=1024\r\n", [] { return QString::number(::Setup.WindowWidth); }, u"1024"_s},
     };
     for (const auto &c : cases) {
         readWith(c.ini);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class IniFileTest : public testing::Test
@@ -66,25 +68,25 @@ TEST_F(IniFileTest, ReadsValuesAsWindowsProfilesDo)
         const char *key;
         QString expected;
     } cases[] = {
-        {"Main", "Plain", "value"},
-        {"MAIN", "pLAIN", "value"},
-        {" Main ", " Plain ", "value"},
-        {"Main", "Spaced", "inner  text"},
-        {"Main", "Empty", ""},
-        {"Main", "Quoted", "  kept  "},
-        {"Main", "Single", "x"},
-        {"Main", "Mixed", "\"x'"},
-        {"Main", "Lone", "\""},
-        {"Main", "Twice", "first"},
-        {"Main", "Hidden", "<default>"},
-        {"Main", ";Hidden", "<default>"},
-        {"Main", "Orphan", "<default>"},
-        {"Main", "Equals", "a=b"},
-        {"Main", "Key", "<default>"},
-        {"Main", "Late", "<default>"},
-        {"Other", "Key", "LF"},
-        {"other", "CR", "ends"},
-        {"Missing", "Plain", "<default>"},
+        {"Main", "Plain", u"value"_s},
+        {"MAIN", "pLAIN", u"value"_s},
+        {" Main ", " Plain ", u"value"_s},
+        {"Main", "Spaced", u"inner  text"_s},
+        {"Main", "Empty", u""_s},
+        {"Main", "Quoted", u"  kept  "_s},
+        {"Main", "Single", u"x"_s},
+        {"Main", "Mixed", u"\"x'"_s},
+        {"Main", "Lone", u"\""_s},
+        {"Main", "Twice", u"first"_s},
+        {"Main", "Hidden", u"<default>"_s},
+        {"Main", ";Hidden", u"<default>"_s},
+        {"Main", "Orphan", u"<default>"_s},
+        {"Main", "Equals", u"a=b"_s},
+        {"Main", "Key", u"<default>"_s},
+        {"Main", "Late", u"<default>"_s},
+        {"Other", "Key", u"LF"_s},
+        {"other", "CR", u"ends"_s},
+        {"Missing", "Plain", u"<default>"_s},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(ini.readString(QString::fromLatin1(c.section), QString::fromLatin1(c.key), QStringLiteral("<default>")),
@@ -110,8 +112,8 @@ TEST_F(IniFileTest, WritingReplacesOrInsertsAndKeepsEverythingElse)
     ini.writeString(QStringLiteral("A"), QStringLiteral("Two"), QStringLiteral("2"));
     ini.writeString(QStringLiteral("C"), QStringLiteral("Three"), QStringLiteral("3"));
     ini.writeString(QStringLiteral("B"), QStringLiteral("Four"), QStringLiteral("4"));
-    const QStringList expected = {"; top comment", "[A]", "one=1", "; about two", "Two=2", "", "", "[B]",
-                                  "One=new", "unknown line", "Four=4", "", "[C]", "Three=3"};
+    const QStringList expected = {u"; top comment"_s, u"[A]"_s, u"one=1"_s, u"; about two"_s, u"Two=2"_s, u""_s, u""_s, u"[B]"_s,
+                                  u"One=new"_s, u"unknown line"_s, u"Four=4"_s, u""_s, u"[C]"_s, u"Three=3"_s};
     EXPECT_EQ(ini.lines(), expected);
 }
 
@@ -146,11 +148,11 @@ TEST_F(IniFileTest, UnknownBytesSurviveALoadAndSave)
     for (int i = 0; i < 4096; ++i)
         junk.append(char((i * 7919 + 13) % 256));
     junk.replace('\r', 'r').replace('\n', 'n');
-    const QByteArray original = "[X]\r\nk=v\r\n" + junk + QByteArrayLiteral("\r\n\x01\x00\x02 = \x00\r\n");
-    IniFile ini = loaded(original);
+    const QByteArray before = "[X]\r\nk=v\r\n" + junk + QByteArrayLiteral("\r\n\x01\x00\x02 = \x00\r\n");
+    IniFile ini = loaded(before);
     const QString name = dir.filePath(QStringLiteral("copy.ini"));
     ASSERT_TRUE(ini.save(name));
-    EXPECT_EQ(read(name), original);
+    EXPECT_EQ(read(name), before);
 }
 
 TEST_F(IniFileTest, SkipsAUtf8ByteOrderMark)

@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(ParseInteger, ReadsWholeNumbersTheWayTheOriginalDid)
+TEST(ParseInteger, ReadsWholeNumbersInTheAcceptedForm)
 {
     const struct
     {

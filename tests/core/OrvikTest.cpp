@@ -11,6 +11,7 @@
 #include <string_view>
 
 using namespace std::literals;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -44,14 +45,14 @@ TEST(SplitTextLines, BreaksAtCrLfCrOrLfAndStopsAtNul)
         QStringList expected;
     } cases[] = {
         {u""sv, {}},
-        {u"a"sv, {"a"}},
-        {u"a\r\n"sv, {"a"}},
-        {u"a\r\n\r\n"sv, {"a", ""}},
-        {u"\r"sv, {""}},
-        {u"a\r\nb\rc\nd"sv, {"a", "b", "c", "d"}},
-        {u"a\n\rb"sv, {"a", "", "b"}},
-        {u"a\r\rb"sv, {"a", "", "b"}},
-        {u"a\0b\r\nc"sv, {"a"}},
+        {u"a"sv, {u"a"_s}},
+        {u"a\r\n"sv, {u"a"_s}},
+        {u"a\r\n\r\n"sv, {u"a"_s, u""_s}},
+        {u"\r"sv, {u""_s}},
+        {u"a\r\nb\rc\nd"sv, {u"a"_s, u"b"_s, u"c"_s, u"d"_s}},
+        {u"a\n\rb"sv, {u"a"_s, u""_s, u"b"_s}},
+        {u"a\r\rb"sv, {u"a"_s, u""_s, u"b"_s}},
+        {u"a\0b\r\nc"sv, {u"a"_s}},
         {u"\0a"sv, {}},
     };
     for (const auto &c : cases)
@@ -68,25 +69,25 @@ TEST(GetToken, SplitsAtTheSeparatorAndAtLineBreaks)
         qint32 index;
         QString expected;
     } cases[] = {
-        {u"a\tb\tc"sv, tab, 1, "b"},
-        {u"a\tb\tc"sv, tab, 2, "c"},
-        {u"a\t\tc"sv, tab, 1, ""},
-        {u"a\tb\tc"sv, tab, 3, ""},
-        {u"a\tb\tc"sv, tab, -1, ""},
-        {u"a\tb\tc"sv, tab, std::numeric_limits<qint32>::max(), ""},
-        {u"a\tb\tc"sv, tab, std::numeric_limits<qint32>::min(), ""},
-        {u"a\r\nb"sv, tab, 1, "b"},
-        {u"a\rb\tc"sv, tab, 2, "c"},
-        {u"a\nb"sv, tab, 1, "b"},
-        {u"\tb"sv, tab, 0, ""},
-        {u"\tb"sv, tab, 1, "b"},
-        {u"a\t"sv, tab, 0, "a"},
-        {u"a\t"sv, tab, 1, ""},
-        {u"\t x \t"sv, tab, 1, " x "},
-        {u"a\tb\0c\td"sv, tab, 1, "b"},
-        {u"a\tb\0c\td"sv, tab, 2, ""},
-        {u""sv, tab, 0, ""},
-        {u"a;b"sv, QChar(u';'), 1, "b"},
+        {u"a\tb\tc"sv, tab, 1, u"b"_s},
+        {u"a\tb\tc"sv, tab, 2, u"c"_s},
+        {u"a\t\tc"sv, tab, 1, u""_s},
+        {u"a\tb\tc"sv, tab, 3, u""_s},
+        {u"a\tb\tc"sv, tab, -1, u""_s},
+        {u"a\tb\tc"sv, tab, std::numeric_limits<qint32>::max(), u""_s},
+        {u"a\tb\tc"sv, tab, std::numeric_limits<qint32>::min(), u""_s},
+        {u"a\r\nb"sv, tab, 1, u"b"_s},
+        {u"a\rb\tc"sv, tab, 2, u"c"_s},
+        {u"a\nb"sv, tab, 1, u"b"_s},
+        {u"\tb"sv, tab, 0, u""_s},
+        {u"\tb"sv, tab, 1, u"b"_s},
+        {u"a\t"sv, tab, 0, u"a"_s},
+        {u"a\t"sv, tab, 1, u""_s},
+        {u"\t x \t"sv, tab, 1, u" x "_s},
+        {u"a\tb\0c\td"sv, tab, 1, u"b"_s},
+        {u"a\tb\0c\td"sv, tab, 2, u""_s},
+        {u""sv, tab, 0, u""_s},
+        {u"a;b"sv, QChar(u';'), 1, u"b"_s},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(GetToken(QStringView(c.text).toString(), c.separator, c.index), c.expected)

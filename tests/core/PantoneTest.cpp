@@ -11,6 +11,8 @@
 #include <limits>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct Entry
@@ -83,16 +85,16 @@ TEST_F(PantoneTest, OneEntryPerLineInEveryEncoding)
         {"UTF-16 BE BOM", "\xFE\xFF" + utf16(QStringConverter::Utf16BE, czech), czechEntries},
         {"Windows-1250", "\x8Elut\xE1 123\t255\t200\t0\r\n\xC8\x65rven\xE1\t200\t16\t46\r\n", czechEntries},
         {"UTF-8 without BOM reads as Windows-1250", "\xC3\xA1\t1\t2\t3", {{QStringLiteral("Ăˇ"), 1, 2, 3}}},
-        {"empty line keeps the line numbers", "A\t1\t2\t3\r\n\r\nB\t4\t5\t6\r\n", {{"A", 1, 2, 3}, {"", 0, 0, 0}, {"B", 4, 5, 6}}},
-        {"one trailing break", "A\t1\t2\t3\r\n", {{"A", 1, 2, 3}}},
-        {"two trailing breaks", "A\t1\t2\t3\r\n\r\n", {{"A", 1, 2, 3}, {"", 0, 0, 0}}},
-        {"no trailing break", "A\t1\t2\t3", {{"A", 1, 2, 3}}},
-        {"LF and CR breaks", "A\t1\t1\t1\nB\t2\t2\t2\rC\t3\t3\t3", {{"A", 1, 1, 1}, {"B", 2, 2, 2}, {"C", 3, 3, 3}}},
+        {"empty line keeps the line numbers", "A\t1\t2\t3\r\n\r\nB\t4\t5\t6\r\n", {{u"A"_s, 1, 2, 3}, {u""_s, 0, 0, 0}, {u"B"_s, 4, 5, 6}}},
+        {"one trailing break", "A\t1\t2\t3\r\n", {{u"A"_s, 1, 2, 3}}},
+        {"two trailing breaks", "A\t1\t2\t3\r\n\r\n", {{u"A"_s, 1, 2, 3}, {u""_s, 0, 0, 0}}},
+        {"no trailing break", "A\t1\t2\t3", {{u"A"_s, 1, 2, 3}}},
+        {"LF and CR breaks", "A\t1\t1\t1\nB\t2\t2\t2\rC\t3\t3\t3", {{u"A"_s, 1, 1, 1}, {u"B"_s, 2, 2, 2}, {u"C"_s, 3, 3, 3}}},
         {"name only", "Jen jm\xE9no", {{QStringLiteral("Jen jméno"), 0, 0, 0}}},
-        {"empty red field", "name\t\t128", {{"name", 0, 128, 0}}},
-        {"fields after the fourth", "N\t1\t2\t3\t4\t5", {{"N", 1, 2, 3}}},
-        {"name kept untrimmed", " N \t1\t2\t3", {{" N ", 1, 2, 3}}},
-        {"NUL ends the text", QByteArrayLiteral("A\t1\t2\t3\r\nB\0\t4\r\nC"), {{"A", 1, 2, 3}, {"B", 0, 0, 0}}},
+        {"empty red field", "name\t\t128", {{u"name"_s, 0, 128, 0}}},
+        {"fields after the fourth", "N\t1\t2\t3\t4\t5", {{u"N"_s, 1, 2, 3}}},
+        {"name kept untrimmed", " N \t1\t2\t3", {{u" N "_s, 1, 2, 3}}},
+        {"NUL ends the text", QByteArrayLiteral("A\t1\t2\t3\r\nB\0\t4\r\nC"), {{u"A"_s, 1, 2, 3}, {u"B"_s, 0, 0, 0}}},
         {"empty file", "", {}},
         {"BOM only", "\xEF\xBB\xBF", {}},
     };

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/Pantone.h"
+#include "support/PantoneListScope.h"
+#include "support/PictureColors.h"
 
 #include <QImage>
 #include <QList>
@@ -26,8 +28,8 @@ namespace DialogTest {
 // What the widget shows on screen, as 32-bit pixels.
 QImage Grab(QWidget *widget);
 
-// Every colour in the picture.
-QSet<QRgb> ColorsIn(const QImage &picture);
+// Every colour in the picture (shared with the other tests).
+using TestPictures::ColorsIn;
 
 // Shows the window and makes it the active one, so that focus and Tab work.
 void ShowActive(QWidget *window);
@@ -41,9 +43,8 @@ bool CentredOnScreen(const QWidget *window);
 // Opens the box's list, moves to entry `index` and presses Enter.
 void PickEntry(QComboBox *box, int index);
 
-// Makes PantoneList hold exactly these entries.
-void SetPantoneList(const QList<TPantoneItem> &entries);
-
-TPantoneItem Entry(const QString &name, quint8 red, quint8 green, quint8 blue);
+// Setting the colour list (shared with the other tests).
+using TestPantone::Entry;
+using TestPantone::SetPantoneList;
 
 } // namespace DialogTest

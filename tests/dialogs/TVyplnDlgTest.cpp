@@ -414,9 +414,12 @@ TEST_F(FillDialogTest, TypingAGrainSize)
 
 TEST_F(FillDialogTest, ValidateForAddAndEdit)
 {
-    struct Case { const char *name; int akce; const char *fillName; bool pickGrain; bool removePattern; bool valid; };
+    struct Case { const char *name; int akce; const char *fillName; bool pickGrain; bool removePattern; bool valid;
+                  int coverage = 10; };
     const Case cases[] = {
         {"add, complete", 0, "A", true, false, true},
+        {"add, coverage 0", 0, "A", true, false, true, 0},
+        {"edit, coverage 100", 1, "A", true, false, true, 100},
         {"edit, complete", 1, "A", true, false, true},
         {"add, no name", 0, "", true, false, false},
         {"edit, no name", 1, "", true, false, false},
@@ -436,6 +439,7 @@ TEST_F(FillDialogTest, ValidateForAddAndEdit)
         if (c.pickGrain)
             PickEntry(dialog.EdVelikostZrna, 1);
         dialog.EdName->setText(QString::fromLatin1(c.fillName));
+        dialog.EdProcento->setValue(c.coverage);
         if (c.removePattern)
             QFile::remove(own.patternFolder() + QStringLiteral("/jemne.bmp"));
         EXPECT_EQ(dialog.Validate(), c.valid);

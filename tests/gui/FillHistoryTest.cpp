@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QUndoStack>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Everything of the design the history keeps: the rows and the base colour.
@@ -163,10 +165,10 @@ protected:
     // the history starts from them as from an opened design.
     void openFourRows()
     {
-        addRow(QStringLiteral("A"), {"1", "10", "JEMNE", "0"});
-        addRow(QStringLiteral("B"), {"2", "20", "JEMNE", "0"}, 0);
-        addRow(QStringLiteral("C"), {"3", "30", "HRUBE", "0", "navic"});
-        addRow(QStringLiteral("D"), {"4", "40", "JEMNE", "0"});
+        addRow(QStringLiteral("A"), {u"1"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
+        addRow(QStringLiteral("B"), {u"2"_s, u"20"_s, u"JEMNE"_s, u"0"_s}, 0);
+        addRow(QStringLiteral("C"), {u"3"_s, u"30"_s, u"HRUBE"_s, u"0"_s, u"navic"_s});
+        addRow(QStringLiteral("D"), {u"4"_s, u"40"_s, u"JEMNE"_s, u"0"_s});
         window->designReplaced();
     }
 };
@@ -182,12 +184,12 @@ TEST_F(FillHistoryFixture, CtrlUpAndDownMoveTheSelectedRowAndTheSelectionFollows
         QStringList order;
         int selectedAfter;
     } cases[] = {
-        {"first up", 0, Qt::Key_Up, {"A", "B", "C", "D"}, 0},
-        {"last down", 3, Qt::Key_Down, {"A", "B", "C", "D"}, 3},
-        {"first down", 0, Qt::Key_Down, {"B", "A", "C", "D"}, 1},
-        {"last up", 3, Qt::Key_Up, {"A", "B", "D", "C"}, 2},
-        {"middle up", 2, Qt::Key_Up, {"A", "C", "B", "D"}, 1},
-        {"hidden one down", 1, Qt::Key_Down, {"A", "C", "B", "D"}, 2},
+        {"first up", 0, Qt::Key_Up, {u"A"_s, u"B"_s, u"C"_s, u"D"_s}, 0},
+        {"last down", 3, Qt::Key_Down, {u"A"_s, u"B"_s, u"C"_s, u"D"_s}, 3},
+        {"first down", 0, Qt::Key_Down, {u"B"_s, u"A"_s, u"C"_s, u"D"_s}, 1},
+        {"last up", 3, Qt::Key_Up, {u"A"_s, u"B"_s, u"D"_s, u"C"_s}, 2},
+        {"middle up", 2, Qt::Key_Up, {u"A"_s, u"C"_s, u"B"_s, u"D"_s}, 1},
+        {"hidden one down", 1, Qt::Key_Down, {u"A"_s, u"C"_s, u"B"_s, u"D"_s}, 2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,7 +223,7 @@ TEST_F(FillHistoryFixture, WithNothingSelectedTheMoveKeysDoNothing)
     list()->setCurrentItem(nullptr);
     keyToList(Qt::Key_Down, Qt::ControlModifier);
     keyToList(Qt::Key_Up, Qt::ControlModifier);
-    EXPECT_EQ(captions(list()), (QStringList{"A", "B", "C", "D"}));
+    EXPECT_EQ(captions(list()), (QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s}));
     EXPECT_FALSE(window->NeedToSave);
 }
 
@@ -237,12 +239,12 @@ TEST_F(FillHistoryFixture, TheLastRowsGrainsLieOnTopAndAMoveRedrawsInTheNewOrder
 
     select(0);
     keyToList(Qt::Key_Down, Qt::ControlModifier);
-    EXPECT_EQ(captions(list()), (QStringList{"VYPLN 02", "VYPLN 01"}));
+    EXPECT_EQ(captions(list()), (QStringList{u"VYPLN 02"_s, u"VYPLN 01"_s}));
     EXPECT_GT(2 * pixelsOfFill(window->Pozadi->picture(), 5), 3 * pixelsOfFill(window->Pozadi->picture(), 11));
     EXPECT_EQ(window->UndoAction->text(), QStringLiteral("Zpět: posunutí výplně VYPLN 01 dolů"));
 
     undo();
-    EXPECT_EQ(captions(list()), (QStringList{"VYPLN 01", "VYPLN 02"}));
+    EXPECT_EQ(captions(list()), (QStringList{u"VYPLN 01"_s, u"VYPLN 02"_s}));
     EXPECT_EQ(list()->indexOfTopLevelItem(list()->selectedRow()), 0);
     EXPECT_GT(2 * pixelsOfFill(window->Pozadi->picture(), 11), 3 * pixelsOfFill(window->Pozadi->picture(), 5));
     EXPECT_EQ(window->RedoAction->text(), QStringLiteral("Znovu: posunutí výplně VYPLN 01 dolů"));
@@ -275,17 +277,17 @@ TEST_F(FillHistoryFixture, ADropPlacesTheRowBetweenTheRowsUnderThePoint)
     // A drop asks the window to move the row: one step, undone as one.
     select(0);
     emit list()->moveRequested(0, 3);
-    EXPECT_EQ(captions(list()), (QStringList{"B", "C", "D", "A"}));
+    EXPECT_EQ(captions(list()), (QStringList{u"B"_s, u"C"_s, u"D"_s, u"A"_s}));
     EXPECT_EQ(list()->indexOfTopLevelItem(list()->selectedRow()), 3);
     EXPECT_TRUE(window->NeedToSave);
     undo();
-    EXPECT_EQ(captions(list()), (QStringList{"A", "B", "C", "D"}));
+    EXPECT_EQ(captions(list()), (QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s}));
     EXPECT_FALSE(window->NeedToSave);
 
     // Requests outside the list are refused.
     emit list()->moveRequested(0, 4);
     emit list()->moveRequested(-1, 2);
-    EXPECT_EQ(captions(list()), (QStringList{"A", "B", "C", "D"}));
+    EXPECT_EQ(captions(list()), (QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s}));
     EXPECT_FALSE(window->UndoStack->canUndo());
 }
 
@@ -419,7 +421,7 @@ TEST_F(FillHistoryFixture, CancelledCommandsAndTheSameBaseColorAddNoStep)
 TEST_F(FillHistoryFixture, ANameWithAnAmpersandIsShownAsItIs)
 {
     start();
-    addRow(QStringLiteral("R&D"), {"1", "10", "JEMNE", "0"});
+    addRow(QStringLiteral("R&D"), {u"1"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
     window->designReplaced();
     switchFill(0);
     EXPECT_EQ(window->UndoAction->text(), QStringLiteral("Zpět: skrytí výplně R&&D"));

@@ -6,6 +6,7 @@
 #include "core/Pantone.h"
 #include "dialogs/TPantoneDlg.h"
 #include "dialogs/TVyplnDlg.h"
+#include "support/PictureColors.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -16,10 +17,14 @@
 #include <QTest>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
+using TestPictures::ColorsIn;
+
 // Picks a grain size in the fill dialog as a user does, by choosing the entry.
-void pickGrain(TVyplnDlg *dialog, const QString &name)
+void PickGrain(TVyplnDlg *dialog, const QString &name)
 {
     const int entry = dialog->EdVelikostZrna->findText(name);
     ASSERT_GE(entry, 0) << name.toStdString();
@@ -27,16 +32,7 @@ void pickGrain(TVyplnDlg *dialog, const QString &name)
     emit dialog->EdVelikostZrna->activated(entry);
 }
 
-int distinctColors(const QImage &image)
-{
-    QSet<QRgb> colors;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            colors.insert(image.pixel(x, y));
-    return colors.size();
-}
-
-QPoint rowPoint(FillListView *list, QTreeWidgetItem *row, int x)
+QPoint RowPoint(FillListView *list, QTreeWidgetItem *row, int x)
 {
     return QPoint(x, list->visualItemRect(row).center().y());
 }
@@ -68,7 +64,7 @@ TEST_F(FillListFixture, AddConfirmedAppendsAShownRowAndDrawsIt)
     QString suggested;
     ModalAnswer::WithNext<TVyplnDlg>([&suggested](TVyplnDlg *d) {
         suggested = d->EdName->text();
-        pickGrain(d, QStringLiteral("JEMNE"));
+        PickGrain(d, QStringLiteral("JEMNE"));
         d->EdProcento->setValue(30);
         d->BitBtn2->click();
     });
@@ -78,10 +74,10 @@ TEST_F(FillListFixture, AddConfirmedAppendsAShownRowAndDrawsIt)
     QTreeWidgetItem *row = window->SeznamVyplni->topLevelItem(0);
     EXPECT_EQ(FillRow::Caption(row), QStringLiteral("VYPLN 01"));
     EXPECT_EQ(FillRow::StateIndex(row), 1);
-    EXPECT_EQ(FillRow::SubItems(row), (QStringList{"0", "30", "JEMNE", "0"}));
+    EXPECT_EQ(FillRow::SubItems(row), (QStringList{u"0"_s, u"30"_s, u"JEMNE"_s, u"0"_s}));
     EXPECT_TRUE(window->NeedToSave);
     // The base colour and grains of the fill's colour (entry 0 is black).
-    EXPECT_GT(distinctColors(window->Pozadi->picture()), 1);
+    EXPECT_GT(ColorsIn(window->Pozadi->picture()).size(), 1);
 }
 
 TEST_F(FillListFixture, AddCancelledOrIncompleteAddsNothing)
@@ -93,9 +89,9 @@ TEST_F(FillListFixture, AddCancelledOrIncompleteAddsNothing)
         std::function<void(TVyplnDlg *)> answer;
     };
     const Case cases[] = {
-        {"cancelled", [](TVyplnDlg *d) { pickGrain(d, QStringLiteral("JEMNE")); d->BitBtn3->click(); }},
+        {"cancelled", [](TVyplnDlg *d) { PickGrain(d, QStringLiteral("JEMNE")); d->BitBtn3->click(); }},
         {"no grain size", [](TVyplnDlg *d) { d->BitBtn2->click(); }},
-        {"no name", [](TVyplnDlg *d) { pickGrain(d, QStringLiteral("JEMNE")); d->EdName->clear(); d->BitBtn2->click(); }},
+        {"no name", [](TVyplnDlg *d) { PickGrain(d, QStringLiteral("JEMNE")); d->EdName->clear(); d->BitBtn2->click(); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,7 +115,7 @@ TEST_F(FillListFixture, SuggestedNameCountsTheRowsInHexadecimal)
     for (const auto &c : cases) {
         window->SeznamVyplni->clear();
         for (int i = 0; i < c.rows; ++i)
-            addRow(QStringLiteral("R"), {"0", "10", "JEMNE", "0"}, 0);
+            addRow(QStringLiteral("R"), {u"0"_s, u"10"_s, u"JEMNE"_s, u"0"_s}, 0);
         QString suggested;
         ModalAnswer::WithNext<TVyplnDlg>([&suggested](TVyplnDlg *d) {
             suggested = d->EdName->text();
@@ -133,22 +129,22 @@ TEST_F(FillListFixture, SuggestedNameCountsTheRowsInHexadecimal)
 TEST_F(FillListFixture, EditWritesTheSameRowAndKeepsItsPlaceAndVisibility)
 {
     start();
-    addRow(QStringLiteral("PRVNI"), {"1", "10", "JEMNE", "0"});
-    QTreeWidgetItem *row = addRow(QStringLiteral("DRUHA"), {"4", "20", "JEMNE", "0", "navic"}, 0);
-    addRow(QStringLiteral("TRETI"), {"5", "30", "JEMNE", "0"});
+    addRow(QStringLiteral("PRVNI"), {u"1"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
+    QTreeWidgetItem *row = addRow(QStringLiteral("DRUHA"), {u"4"_s, u"20"_s, u"JEMNE"_s, u"0"_s, u"navic"_s}, 0);
+    addRow(QStringLiteral("TRETI"), {u"5"_s, u"30"_s, u"JEMNE"_s, u"0"_s});
     window->SeznamVyplni->setCurrentItem(row);
 
     QString loadedName;
     ModalAnswer::WithNext<TVyplnDlg>([&loadedName](TVyplnDlg *d) {
         loadedName = d->EdName->text();
-        pickGrain(d, QStringLiteral("HRUBE"));
+        PickGrain(d, QStringLiteral("HRUBE"));
         d->EdProcento->setValue(55);
         d->BitBtn2->click();
     });
     QTest::keyClick(window->SeznamVyplni, Qt::Key_Return);
     EXPECT_EQ(loadedName, QStringLiteral("DRUHA"));
     EXPECT_EQ(window->SeznamVyplni->topLevelItem(1), row);
-    EXPECT_EQ(FillRow::SubItems(row), (QStringList{"4", "55", "HRUBE", "0", "navic"}));
+    EXPECT_EQ(FillRow::SubItems(row), (QStringList{u"4"_s, u"55"_s, u"HRUBE"_s, u"0"_s, u"navic"_s}));
     EXPECT_EQ(FillRow::StateIndex(row), 0);
     EXPECT_TRUE(window->NeedToSave);
 }
@@ -156,21 +152,21 @@ TEST_F(FillListFixture, EditWritesTheSameRowAndKeepsItsPlaceAndVisibility)
 TEST_F(FillListFixture, EditCancelledChangesNothing)
 {
     start();
-    QTreeWidgetItem *row = addRow(QStringLiteral("A"), {"1", "10", "JEMNE", "0"});
+    QTreeWidgetItem *row = addRow(QStringLiteral("A"), {u"1"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
     window->SeznamVyplni->setCurrentItem(row);
     ModalAnswer::WithNext<TVyplnDlg>([](TVyplnDlg *d) {
         d->EdProcento->setValue(90);
         d->BitBtn3->click();
     });
     window->BitBtn3->click();
-    EXPECT_EQ(FillRow::SubItems(row), (QStringList{"1", "10", "JEMNE", "0"}));
+    EXPECT_EQ(FillRow::SubItems(row), (QStringList{u"1"_s, u"10"_s, u"JEMNE"_s, u"0"_s}));
     EXPECT_FALSE(window->NeedToSave);
 }
 
 TEST_F(FillListFixture, DoubleClickEditsTheRow)
 {
     start();
-    QTreeWidgetItem *row = addRow(QStringLiteral("A"), {"1", "10", "JEMNE", "0"});
+    QTreeWidgetItem *row = addRow(QStringLiteral("A"), {u"1"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
     window->SeznamVyplni->setCurrentItem(row);
     bool opened = false;
     ModalAnswer::WithNext<TVyplnDlg>([&opened](TVyplnDlg *d) {
@@ -178,14 +174,14 @@ TEST_F(FillListFixture, DoubleClickEditsTheRow)
         d->reject();
     });
     QTest::mouseDClick(window->SeznamVyplni->viewport(), Qt::LeftButton, {},
-                       rowPoint(window->SeznamVyplni, row, 200));
+                       RowPoint(window->SeznamVyplni, row, 200));
     EXPECT_TRUE(opened);
 }
 
 TEST_F(FillListFixture, DeleteAsksAndNoKeepsTheRow)
 {
     start();
-    QTreeWidgetItem *row = addRow(QStringLiteral("VYPLN 01"), {"1", "10", "JEMNE", "0"});
+    QTreeWidgetItem *row = addRow(QStringLiteral("VYPLN 01"), {u"1"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
     window->SeznamVyplni->setCurrentItem(row);
 
     ModalAnswer::SeenBox seen;
@@ -207,7 +203,7 @@ TEST_F(FillListFixture, DeleteAsksAndNoKeepsTheRow)
 TEST_F(FillListFixture, EnterAndDeleteWithNothingSelectedDoNothing)
 {
     start();
-    addRow(QStringLiteral("A"), {"1", "10", "JEMNE", "0"});
+    addRow(QStringLiteral("A"), {u"1"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
     window->SeznamVyplni->clearSelection();
     expectNoDialog([this] { QTest::keyClick(window->SeznamVyplni, Qt::Key_Return); });
     expectNoDialog([this] { QTest::keyClick(window->SeznamVyplni, Qt::Key_Delete); });
@@ -219,7 +215,7 @@ TEST_F(FillListFixture, EnterAndDeleteWithNothingSelectedDoNothing)
 TEST_F(FillListFixture, ARowThatCannotBeLoadedEndsTheCommandWithAMessage)
 {
     start();
-    QTreeWidgetItem *row = addRow(QStringLiteral("RUCNE"), {"abc", "10"});
+    QTreeWidgetItem *row = addRow(QStringLiteral("RUCNE"), {u"abc"_s, u"10"_s});
     window->SeznamVyplni->setCurrentItem(row);
     ModalAnswer::SeenBox seen;
     ModalAnswer::AnswerNextBox(QMessageBox::Ok, &seen);
@@ -227,7 +223,7 @@ TEST_F(FillListFixture, ARowThatCannotBeLoadedEndsTheCommandWithAMessage)
     ASSERT_TRUE(seen.seen);
     EXPECT_EQ(seen.caption, QStringLiteral("Kalvenor Designer"));
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
-    EXPECT_EQ(FillRow::SubItems(row), (QStringList{"abc", "10"}));
+    EXPECT_EQ(FillRow::SubItems(row), (QStringList{u"abc"_s, u"10"_s}));
     EXPECT_FALSE(window->NeedToSave);
     // The same row is drawn and left out of the picture without trouble.
     window->DrawDesign();
@@ -237,26 +233,40 @@ TEST_F(FillListFixture, ARowThatCannotBeLoadedEndsTheCommandWithAMessage)
 TEST_F(FillListFixture, PressNearTheLeftEdgeSwitchesVisibility)
 {
     start();
-    QTreeWidgetItem *row = addRow(QStringLiteral("A"), {"1", "100", "JEMNE", "0"});
+    QTreeWidgetItem *row = addRow(QStringLiteral("A"), {u"1"_s, u"100"_s, u"JEMNE"_s, u"0"_s});
     QWidget *viewport = window->SeznamVyplni->viewport();
     const struct
     {
         int x;
         Qt::MouseButton button;
         int stateAfter;
+        bool doubleClick = false;
     } presses[] = {
         {16, Qt::LeftButton, 0},    // switched off
         {17, Qt::LeftButton, 0},    // too far right: nothing
         {0, Qt::RightButton, 1},    // any button, from the very edge
         {8, Qt::MiddleButton, 0},
+        {8, Qt::LeftButton, 0, true},   // each press switches, and the double-click edits the row
     };
     for (const auto &p : presses) {
         SCOPED_TRACE(p.x);
-        QTest::mouseClick(viewport, p.button, {}, rowPoint(window->SeznamVyplni, row, p.x));
+        if (p.doubleClick) {
+            bool edited = false;
+            ModalAnswer::WithNext<TVyplnDlg>([&edited](TVyplnDlg *d) {
+                edited = true;
+                d->reject();
+            });
+            // A user's double-click: a whole click, then the second press.
+            QTest::mouseClick(viewport, p.button, {}, RowPoint(window->SeznamVyplni, row, p.x));
+            QTest::mouseDClick(viewport, p.button, {}, RowPoint(window->SeznamVyplni, row, p.x));
+            EXPECT_TRUE(edited);
+        } else {
+            QTest::mouseClick(viewport, p.button, {}, RowPoint(window->SeznamVyplni, row, p.x));
+        }
         EXPECT_EQ(FillRow::StateIndex(row), p.stateAfter);
     }
     // Hidden: the picture is the plain base colour.
-    EXPECT_EQ(distinctColors(window->Pozadi->picture()), 1);
+    EXPECT_EQ(ColorsIn(window->Pozadi->picture()).size(), 1);
     EXPECT_FALSE(window->NeedToSave);
 
     // Showing or hiding is no change to save: closing asks nothing.
@@ -326,7 +336,7 @@ TEST_F(RowDrawing, SwatchStateAndTextsSitAtTheirOffsetsAlsoScrolledSideways)
     window->resize(1200, 700);   // room to see every column
     QApplication::processEvents();
     FillListView *list = window->SeznamVyplni;
-    QTreeWidgetItem *row = addRow(QStringLiteral("VYPLN 01"), {"3", "10", "JEMNE", "0"});
+    QTreeWidgetItem *row = addRow(QStringLiteral("VYPLN 01"), {u"3"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
     const QRgb swatchColor = ToQRgb(GetPantoneColor(3));
 
     for (int scroll : {0, 100}) {
@@ -372,7 +382,7 @@ TEST_F(RowDrawing, SelectedRowUsesTheHighlightColors)
 {
     start();
     FillListView *list = window->SeznamVyplni;
-    QTreeWidgetItem *row = addRow(QStringLiteral("A"), {"3", "10", "JEMNE", "0"});
+    QTreeWidgetItem *row = addRow(QStringLiteral("A"), {u"3"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
     list->setCurrentItem(row);
     QApplication::processEvents();
     const QImage image = list->viewport()->grab().toImage();
@@ -389,20 +399,20 @@ TEST_F(FillListFixture, AnUnreadablePatternIsReportedAndTheFillsBeforeItStayDraw
 {
     start();
     folder.writeFile(QStringLiteral("DATA/vzory/ROZBITE.bmp"), "not a bitmap at all");
-    addRow(QStringLiteral("DOBRA"), {"3", "100", "JEMNE", "0"});
-    QTreeWidgetItem *broken = addRow(QStringLiteral("ROZBITA"), {"4", "50", "ROZBITE", "0"}, 0);
+    addRow(QStringLiteral("DOBRA"), {u"3"_s, u"100"_s, u"JEMNE"_s, u"0"_s});
+    QTreeWidgetItem *broken = addRow(QStringLiteral("ROZBITA"), {u"4"_s, u"50"_s, u"ROZBITE"_s, u"0"_s}, 0);
 
     // Showing the broken fill redraws the picture: the error ends that command.
     ModalAnswer::SeenBox seen;
     ModalAnswer::AnswerNextBox(QMessageBox::Ok, &seen);
     QTest::mouseClick(window->SeznamVyplni->viewport(), Qt::LeftButton, {},
-                      rowPoint(window->SeznamVyplni, broken, 4));
+                      RowPoint(window->SeznamVyplni, broken, 4));
     ASSERT_TRUE(seen.seen);
     EXPECT_EQ(seen.caption, QStringLiteral("Kalvenor Designer"));
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
     EXPECT_TRUE(seen.text.contains(QStringLiteral("ROZBITE")));
     EXPECT_EQ(FillRow::StateIndex(broken), 1);
     // The first fill's grains are on the picture.
-    EXPECT_GT(distinctColors(window->Pozadi->picture()), 1);
+    EXPECT_GT(ColorsIn(window->Pozadi->picture()).size(), 1);
     EXPECT_TRUE(window->isVisible());
 }

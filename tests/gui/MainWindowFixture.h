@@ -31,7 +31,7 @@ protected:
             window->NeedToSave = false;
             window->close();
         }
-        ModalAnswer::CancelPending();
+        ModalAnswer::ExpectNothingPending();
         window.reset();
         EXPECT_TRUE(ModalAnswer::NoModalOpen());
     }

@@ -21,17 +21,19 @@
 #include <QToolBar>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString Prefix = QStringLiteral("ALDERMONT Kalvenor Designer - ");
 
-QByteArray windowIni(int state, int left, int top, int width, int height)
+QByteArray WindowIni(int state, int left, int top, int width, int height)
 {
     return QStringLiteral("[WINDOW]\r\nState=%1\r\nTop=%2\r\nLeft=%3\r\nWidth=%4\r\nHeight=%5\r\n")
         .arg(state).arg(top).arg(left).arg(width).arg(height).toLatin1();
 }
 
-void pressEscape(TMain *window)
+void PressEscape(TMain *window)
 {
     QApplication::setActiveWindow(window);
     QTest::keyClick(window, Qt::Key_Escape);
@@ -74,7 +76,7 @@ TEST_F(MainWindowFixture, StoredBoundsAndStatesComeBack)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "state " << c.state << " " << c.width << "x" << c.height);
-        writeIni(windowIni(c.state, 60, 50, c.width, c.height));
+        writeIni(WindowIni(c.state, 60, 50, c.width, c.height));
         start();
         EXPECT_EQ(window->isMaximized(), c.maximized);
         if (!c.maximized) {
@@ -119,7 +121,7 @@ TEST_F(MainWindowFixture, WindowNeverGetsSmallerThanTheMinimum)
 
 TEST_F(MainWindowFixture, BasicWindowSizeRestoresAMaximisedWindowCentred)
 {
-    writeIni(windowIni(2, 0, 0, 800, 640));
+    writeIni(WindowIni(2, 0, 0, 800, 640));
     start();
     ASSERT_TRUE(window->isMaximized());
     window->ToolButton6->trigger();
@@ -209,7 +211,7 @@ TEST_F(MainWindowFixture, MenusAndToolbarInOrder)
     QStringList menus;
     for (QAction *a : window->menuBar()->actions())
         menus << a->text();
-    EXPECT_EQ(menus, (QStringList{"&Soubor", "Ú&pravy", "&Nástroje", "&Help"}));
+    EXPECT_EQ(menus, (QStringList{u"&Soubor"_s, u"Ú&pravy"_s, u"&Nástroje"_s, u"&Help"_s}));
 
     auto entries = [](QMenu *menu) {
         QStringList items;
@@ -219,13 +221,13 @@ TEST_F(MainWindowFixture, MenusAndToolbarInOrder)
     };
     const QList<QAction *> top = window->menuBar()->actions();
     EXPECT_EQ(entries(top[0]->menu()),
-              (QStringList{"&Nový|Ctrl+N", "&Otevřít|Ctrl+O", "&Uložit|Ctrl+S", "Uložit jako...|", "-",
-                           "Tisk|Ctrl+P", "Odeslat poptávku|", "-", "Konec|"}));
-    EXPECT_EQ(entries(top[1]->menu()), (QStringList{"Zpět|Ctrl+Z", "Znovu|Ctrl+Y", "-",
-                                                     "Posunout výplň nahoru|Ctrl+Up",
-                                                     "Posunout výplň dolů|Ctrl+Down"}));
-    EXPECT_EQ(entries(top[2]->menu()), (QStringList{"Nas&tavení|", "&Uživatel|"}));
-    EXPECT_EQ(entries(top[3]->menu()), (QStringList{"O programu|"}));
+              (QStringList{u"&Nový|Ctrl+N"_s, u"&Otevřít|Ctrl+O"_s, u"&Uložit|Ctrl+S"_s, u"Uložit jako...|"_s, u"-"_s,
+                           u"Tisk|Ctrl+P"_s, u"Odeslat poptávku|"_s, u"-"_s, u"Konec|"_s}));
+    EXPECT_EQ(entries(top[1]->menu()), (QStringList{u"Zpět|Ctrl+Z"_s, u"Znovu|Ctrl+Y"_s, u"-"_s,
+                                                     u"Posunout výplň nahoru|Ctrl+Up"_s,
+                                                     u"Posunout výplň dolů|Ctrl+Down"_s}));
+    EXPECT_EQ(entries(top[2]->menu()), (QStringList{u"Nas&tavení|"_s, u"&Uživatel|"_s}));
+    EXPECT_EQ(entries(top[3]->menu()), (QStringList{u"O programu|"_s}));
 
     QStringList hints;
     for (QAction *a : window->ToolBar1->actions()) {
@@ -238,8 +240,8 @@ TEST_F(MainWindowFixture, MenusAndToolbarInOrder)
             EXPECT_EQ(w->width(), 8);
         }
     }
-    EXPECT_EQ(hints, (QStringList{"Nový návrh", "Otevřít soubor", "-", "Uložit soubor", "Uložit jako", "-",
-                                  "Základní velikost okna", "-", "Tisk", "Odeslat poptávku", "-", "Nastavení"}));
+    EXPECT_EQ(hints, (QStringList{u"Nový návrh"_s, u"Otevřít soubor"_s, u"-"_s, u"Uložit soubor"_s, u"Uložit jako"_s, u"-"_s,
+                                  u"Základní velikost okna"_s, u"-"_s, u"Tisk"_s, u"Odeslat poptávku"_s, u"-"_s, u"Nastavení"_s}));
     EXPECT_EQ(window->ToolBar1->geometry(), QRect(0, 0, window->centralWidget()->width(), 29));
 }
 
@@ -247,7 +249,7 @@ TEST_F(MainWindowFixture, QuittingWithUnsavedChangesAsksFirst)
 {
     // Esc and "Konec" ask the same question. No keeps the window and the design; Yes ends the
     // program without writing anything, so the settings file stays as it was.
-    const QByteArray before = windowIni(0, 70, 80, 900, 700) + "[COLORS]\r\nPantoneIndex=2\r\n";
+    const QByteArray before = WindowIni(0, 70, 80, 900, 700) + "[COLORS]\r\nPantoneIndex=2\r\n";
     const struct
     {
         const char *how;
@@ -260,7 +262,7 @@ TEST_F(MainWindowFixture, QuittingWithUnsavedChangesAsksFirst)
         SCOPED_TRACE(testing::Message() << c.how << (c.answer == QMessageBox::Yes ? " Yes" : " No"));
         writeIni(before);
         start();
-        addRow(QStringLiteral("A"), {"1", "10", "JEMNE", "0"});
+        addRow(QStringLiteral("A"), {u"1"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
         window->move(10, 10);
         window->SetBaseColor(5);
         window->NeedToSave = true;
@@ -268,7 +270,7 @@ TEST_F(MainWindowFixture, QuittingWithUnsavedChangesAsksFirst)
         ModalAnswer::SeenBox seen;
         ModalAnswer::AnswerNextBox(c.answer, &seen);
         if (QByteArray(c.how) == "Esc")
-            pressEscape(window.get());
+            PressEscape(window.get());
         else
             window->Konec1->trigger();
         ASSERT_TRUE(seen.seen);

@@ -1,14 +1,13 @@
 // The sample picture from the base colour and the fill rows.
-#include "PantoneListScope.h"
 #include "RenderReference.h"
 #include "render/DesignComposer.h"
 #include "render/Grafikon.h"
+#include "support/PantoneListScope.h"
+#include "support/PictureColors.h"
 #include "support/ProgramFolder.h"
 #include "util/KalvenorError.h"
 
 #include <gtest/gtest.h>
-
-#include <set>
 
 namespace {
 
@@ -21,9 +20,10 @@ const ColorValue Leaf = MakeColorValue(60, 180, 75);
 // PANTONE indexes of the list the fixture makes.
 enum Index { RedIndex, BlueIndex, WhiteIndex, PaleLinenIndex, LeafIndex };
 
-DesignFill Row(int index, int percent, const QString &grain, bool shown = true)
+DesignFill Row(int index, int percent, const char *grain, bool shown = true)
 {
-    return DesignFill{shown, {QString::number(index), QString::number(percent), grain, QStringLiteral("0")}};
+    return DesignFill{shown, {QString::number(index), QString::number(percent), QString::fromUtf8(grain),
+                              QStringLiteral("0")}};
 }
 
 QImage NewPicture(QImage::Format format = QImage::Format_RGB32)
@@ -33,14 +33,7 @@ QImage NewPicture(QImage::Format format = QImage::Format_RGB32)
     return picture;
 }
 
-std::set<QRgb> ColorsOf(const QImage &image)
-{
-    std::set<QRgb> colors;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            colors.insert(image.pixel(x, y) & 0xFFFFFF);
-    return colors;
-}
+using TestPictures::ColorsIn;
 
 QRgb Rgb(ColorValue c)
 {
@@ -105,7 +98,7 @@ TEST_F(DesignComposerTest, WithNothingToDrawThePictureIsTheBaseColor)
         SCOPED_TRACE(c.name);
         QImage picture = NewPicture();
         ComposeDesign(picture, c.base, c.fills, dataPath);
-        EXPECT_EQ(ColorsOf(picture), std::set<QRgb>{Rgb(c.base)});
+        EXPECT_EQ(ColorsIn(picture), QSet<QRgb>{ToQRgb(c.base)});
     }
     EXPECT_EQ(GetPantoneColor(-1), 0u) << "no base colour is black";
 }
@@ -200,23 +193,23 @@ TEST_F(DesignComposerTest, WhiteGrainsLetTheBaseColorThrough)
     {
         const char *name;
         int index;
-        std::set<QRgb> colors; // everything the picture may hold
+        QSet<QRgb> colors; // everything the picture may hold
     } cases[] = {
         // White's lighter shade is white too, its darker one 223, 223, 223.
-        {"white", WhiteIndex, {Rgb(Leaf), qRgb(223, 223, 223) & 0xFFFFFF}},
+        {"white", WhiteIndex, {ToQRgb(Leaf), qRgb(223, 223, 223)}},
         // The lighter shade of a very light colour comes out white.
-        {"pale linen", PaleLinenIndex, {Rgb(Leaf), Rgb(PaleLinen), qRgb(241, 211, 181) & 0xFFFFFF}},
+        {"pale linen", PaleLinenIndex, {ToQRgb(Leaf), ToQRgb(PaleLinen), qRgb(241, 211, 181)}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         // An earlier red row under the white grains must not show through them either.
         const QImage picture = compose({Row(c.index, 100, "ZRNO A")}, 3);
-        EXPECT_EQ(ColorsOf(picture), c.colors);
+        EXPECT_EQ(ColorsIn(picture), c.colors);
         const QImage over = compose({Row(RedIndex, 100, "ZRNO A"), Row(c.index, 100, "ZRNO A")}, 3);
         EXPECT_EQ(CompareImages(over, reference({Row(RedIndex, 100, "ZRNO A"), Row(c.index, 100, "ZRNO A")}, 3))
                       .toStdString(),
                   "same");
-        EXPECT_EQ(ColorsOf(over).count(0xFFFFFF), 0u);
+        EXPECT_FALSE(ColorsIn(over).contains(qRgb(255, 255, 255)));
     }
 }
 
@@ -242,9 +235,9 @@ TEST_F(DesignComposerTest, EveryRedrawIsANewArrangementOfTheSameColors)
     ComposeDesign(second, Leaf, design, dataPath);
     EXPECT_NE(CompareImages(first, second).toStdString(), "same");
     const GrainShades shades = GrainShadesOf(Red);
-    const std::set<QRgb> allowed = {Rgb(Leaf), Rgb(shades.lighter), Rgb(shades.base), Rgb(shades.darker)};
-    EXPECT_EQ(ColorsOf(first), allowed);
-    EXPECT_EQ(ColorsOf(second), allowed);
+    const QSet<QRgb> allowed = {ToQRgb(Leaf), ToQRgb(shades.lighter), ToQRgb(shades.base), ToQRgb(shades.darker)};
+    EXPECT_EQ(ColorsIn(first), allowed);
+    EXPECT_EQ(ColorsIn(second), allowed);
 }
 
 TEST_F(DesignComposerTest, PicturesOfOtherFormatsGetTheSamePicture)

@@ -2,30 +2,135 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QList>
+#include <QPointer>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 namespace ModalAnswer {
 
 namespace {
 
-int generation = 0;
+// How long an answer waits for its window, and how long a window may stay open after its
+// answer ran, in polls of PollInterval milliseconds.
+constexpr int PollInterval = 10;
+constexpr int WaitPolls = 500;
+constexpr int LeftOpenPolls = 50;
 
-// Polls for a new modal widget; gives up after a few seconds so that a missing dialog fails
-// the test instead of hanging it.
-void PollForModal(const std::function<void(QWidget *)> &act, QWidget *previous, int triesLeft,
-                  int armedIn)
+struct Pending
 {
-    if (armedIn != generation)
+    int id;
+    QString expected;
+};
+
+QList<Pending> pending;
+int nextId = 0;
+// After a wrong window, no window can be trusted to get its answer: close all of them.
+bool sweeping = false;
+
+bool IsPending(int id)
+{
+    return std::any_of(pending.cbegin(), pending.cend(), [id](const Pending &p) { return p.id == id; });
+}
+
+void Forget(int id)
+{
+    pending.removeIf([id](const Pending &p) { return p.id == id; });
+}
+
+std::string Text(const QString &text)
+{
+    return text.toStdString();
+}
+
+// Closes a modal window as Esc or the close button would, even a box without an Esc button.
+void CloseWindow(QWidget *window)
+{
+    if (auto *dialog = qobject_cast<QDialog *>(window))
+        dialog->reject();
+    else
+        window->close();
+}
+
+void Sweep()
+{
+    if (!sweeping)
+        return;
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+        ADD_FAILURE() << "A modal window came up after a wrong one and was closed: " << Text(Describe(modal));
+        CloseWindow(modal);
+    }
+    QTimer::singleShot(PollInterval, Sweep);
+}
+
+void StartSweeping()
+{
+    if (sweeping)
+        return;
+    sweeping = true;
+    QTimer::singleShot(PollInterval, Sweep);
+}
+
+// Fails and closes `window` when it is still open a while after its answer ran.
+void CheckClosed(QPointer<QWidget> window, const QString &expected, int pollsLeft)
+{
+    if (!window || !window->isVisible() || window != QApplication::activeModalWidget())
+        return;
+    if (pollsLeft > 0) {
+        QTimer::singleShot(PollInterval,
+                           [window, expected, pollsLeft] { CheckClosed(window, expected, pollsLeft - 1); });
+        return;
+    }
+    ADD_FAILURE() << "The answer for " << Text(expected)
+                  << " left its window open; closed it: " << Text(Describe(window));
+    CloseWindow(window);
+    StartSweeping();
+}
+
+void Answer(int id, const QString &expected, const char *kind, const std::function<void(QWidget *)> &act,
+            QWidget *window)
+{
+    Forget(id);
+    if (kind && !window->inherits(kind)) {
+        ADD_FAILURE() << "Expected a modal " << kind << ", came instead: " << Text(Describe(window));
+        CloseWindow(window);
+        StartSweeping();
+        return;
+    }
+    QPointer<QWidget> guard(window);
+    act(window);
+    CheckClosed(guard, expected, LeftOpenPolls);
+}
+
+// Polls for a new modal widget. An answer that never meets its window stays pending, and the
+// end of the test reports it.
+void PollForModal(int id, const QString &expected, const char *kind,
+                  const std::function<void(QWidget *)> &act, QWidget *previous, int pollsLeft)
+{
+    if (!IsPending(id))
         return;
     QWidget *modal = QApplication::activeModalWidget();
     if (modal && modal != previous && modal->isVisible()) {
-        act(modal);
+        Answer(id, expected, kind, act, modal);
         return;
     }
-    if (triesLeft <= 0)
+    if (pollsLeft <= 0)
         return;
-    QTimer::singleShot(10, [act, previous, triesLeft, armedIn] {
-        PollForModal(act, previous, triesLeft - 1, armedIn);
+    QTimer::singleShot(PollInterval, [id, expected, kind, act, previous, pollsLeft] {
+        PollForModal(id, expected, kind, act, previous, pollsLeft - 1);
+    });
+}
+
+void Arm(const char *kind, const std::function<void(QWidget *)> &act)
+{
+    const int id = nextId++;
+    const QString expected = kind ? QString::fromLatin1(kind) : QStringLiteral("modal window");
+    pending.append({id, expected});
+    QWidget *previous = QApplication::activeModalWidget();
+    QTimer::singleShot(0, [id, expected, kind, act, previous] {
+        PollForModal(id, expected, kind, act, previous, WaitPolls);
     });
 }
 
@@ -33,19 +138,17 @@ void PollForModal(const std::function<void(QWidget *)> &act, QWidget *previous, 
 
 void WithNextModal(const std::function<void(QWidget *)> &act)
 {
-    QWidget *previous = QApplication::activeModalWidget();
-    const int armedIn = generation;
-    QTimer::singleShot(0, [act, previous, armedIn] { PollForModal(act, previous, 500, armedIn); });
+    Arm(nullptr, act);
+}
+
+void WithNextOfKind(const char *expected, const std::function<void(QWidget *)> &act)
+{
+    Arm(expected, act);
 }
 
 void AnswerNextBox(QMessageBox::StandardButton button, SeenBox *seen)
 {
-    WithNextModal([button, seen](QWidget *w) {
-        auto *box = qobject_cast<QMessageBox *>(w);
-        if (!box) {
-            w->close();
-            return;
-        }
+    WithNext<QMessageBox>([button, seen](QMessageBox *box) {
         if (seen) {
             seen->seen = true;
             seen->caption = box->windowTitle();
@@ -62,12 +165,38 @@ void AnswerNextBox(QMessageBox::StandardButton button, SeenBox *seen)
 
 void CancelPending()
 {
-    ++generation;
+    pending.clear();
+}
+
+void ExpectNothingPending()
+{
+    for (const Pending &p : std::as_const(pending))
+        ADD_FAILURE() << "An answer for a " << Text(p.expected) << " was armed, and no such window came.";
+    pending.clear();
+    while (QWidget *modal = QApplication::activeModalWidget()) {
+        if (!modal->isVisible())
+            break;
+        ADD_FAILURE() << "A modal window was left open at the end of the test: " << Text(Describe(modal));
+        CloseWindow(modal);
+        QApplication::processEvents();
+        if (QApplication::activeModalWidget() == modal)
+            break;
+    }
+    sweeping = false;
 }
 
 bool NoModalOpen()
 {
     return QApplication::activeModalWidget() == nullptr;
+}
+
+QString Describe(const QWidget *window)
+{
+    QString text = QString::fromLatin1(window->metaObject()->className()) + QStringLiteral(" \"")
+                   + window->windowTitle() + QLatin1Char('"');
+    if (auto *box = qobject_cast<const QMessageBox *>(window))
+        text += QStringLiteral(" saying \"") + box->text() + QLatin1Char('"');
+    return text;
 }
 
 } // namespace ModalAnswer

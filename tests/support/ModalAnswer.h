@@ -8,6 +8,11 @@
 // Answering the real modal windows a command opens. A test arms an answer before it runs the
 // command; the answer runs as soon as the modal window is up (inside its event loop) and
 // closes it, the way a user would.
+//
+// The answers fail fast instead of hanging: a window of another kind than the answer expects,
+// and a window the answer left open, fail the test and are closed; once a test has failed
+// that way, every further modal window is closed too. At the end of every test (see
+// TestMain.cpp) an answer still waiting for its window fails the test.
 namespace ModalAnswer {
 
 // What a message box showed, captured when it was answered.
@@ -27,21 +32,28 @@ void AnswerNextBox(QMessageBox::StandardButton button, SeenBox *seen);
 // click a button, ...). Nested answers can be armed inside `act`.
 void WithNextModal(const std::function<void(QWidget *)> &act);
 
-// Runs `act` on the next modal widget that can be cast to T.
+// Waits for the next modal widget and runs `act` on it when it is a `expected` (a class name
+// for QObject::inherits); any other window fails the test and is closed.
+void WithNextOfKind(const char *expected, const std::function<void(QWidget *)> &act);
+
+// Runs `act` on the next modal widget, which must be a T.
 template<typename T>
 void WithNext(const std::function<void(T *)> &act)
 {
-    WithNextModal([act](QWidget *w) {
-        T *typed = qobject_cast<T *>(w);
-        if (typed)
-            act(typed);
-    });
+    WithNextOfKind(T::staticMetaObject.className(), [act](QWidget *w) { act(qobject_cast<T *>(w)); });
 }
 
-// Drops every answer still waiting for its modal window.
+// Drops every answer still waiting for its modal window (for a test that expects none).
 void CancelPending();
+
+// Fails the running test for every answer still waiting for its window and for every modal
+// window still open, closes those windows and drops the answers. Runs at the end of every test.
+void ExpectNothingPending();
 
 // True when no modal widget is open (checks that nothing was left hanging).
 bool NoModalOpen();
+
+// What a window is, for failure messages: its class, caption and, for a message box, its text.
+QString Describe(const QWidget *window);
 
 } // namespace ModalAnswer

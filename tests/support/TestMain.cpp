@@ -1,8 +1,20 @@
 // Entry of every test executable: the real application object on the offscreen platform, so
 // widgets, fonts, translations and the general error box behave as in the program.
 #include "app/KalvenorApplication.h"
+#include "support/ModalAnswer.h"
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// Ends every test with no answer left waiting and no modal window left open, so that neither
+// leaks into the next test.
+class ModalCheck : public testing::EmptyTestEventListener
+{
+    void OnTestEnd(const testing::TestInfo &) override { ModalAnswer::ExpectNothingPending(); }
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -10,5 +22,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", KALVENOR_TEST_PLATFORM);
     testing::InitGoogleTest(&argc, argv);
     KalvenorApplication app(argc, argv);
+    // Listeners hear the end of a test in reverse order: the check, appended after the
+    // printer, runs before the printer reports the test's result.
+    testing::UnitTest::GetInstance()->listeners().Append(new ModalCheck);
     return RUN_ALL_TESTS();
 }

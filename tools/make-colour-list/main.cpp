@@ -35,7 +35,7 @@ struct Family {
     std::vector<Tone> tones;
 };
 
-std::vector<Tone> ramp(double saturation, std::vector<double> lightness)
+std::vector<Tone> Ramp(double saturation, std::vector<double> lightness)
 {
     std::vector<Tone> tones;
     for (double l : lightness)
@@ -43,41 +43,41 @@ std::vector<Tone> ramp(double saturation, std::vector<double> lightness)
     return tones;
 }
 
-const std::vector<Family> &families()
+const std::vector<Family> &Families()
 {
     static const std::vector<Family> table{
         {101, "bílá", 0, {{0, 1.00}, {0.30, 0.97}, {0.35, 0.95}, {0.20, 0.97}, {0.15, 0.95}, {0, 0.96}, {0.25, 0.94}, {0.12, 0.93}}},
         {111, "krém", 42, {{0.60, 0.92}, {0.55, 0.89}, {0.50, 0.86}, {0.48, 0.83}, {0.45, 0.80}, {0.42, 0.77}}},
-        {201, "šedá", 0, ramp(0, {0.90, 0.84, 0.78, 0.72, 0.66, 0.60, 0.54, 0.48, 0.42, 0.36})},
-        {211, "kámen", 35, ramp(0.10, {0.86, 0.80, 0.73, 0.66, 0.59, 0.52, 0.45, 0.38})},
-        {221, "ocel", 210, ramp(0.12, {0.86, 0.80, 0.73, 0.66, 0.59, 0.52, 0.45, 0.38})},
-        {231, "grafit", 220, ramp(0.06, {0.31, 0.27, 0.23, 0.19})},
-        {241, "černá", 0, ramp(0, {0.13, 0.09, 0.05, 0.00})},
-        {301, "písek", 38, ramp(0.38, {0.86, 0.81, 0.76, 0.71, 0.66, 0.61})},
-        {311, "béžová", 30, ramp(0.28, {0.83, 0.77, 0.71, 0.65, 0.59, 0.53})},
-        {401, "hnědá", 24, ramp(0.40, {0.50, 0.44, 0.38, 0.32, 0.27, 0.22, 0.18, 0.14})},
-        {411, "cihlová", 14, ramp(0.52, {0.62, 0.56, 0.50, 0.45, 0.40, 0.35})},
-        {421, "okrová", 38, ramp(0.62, {0.62, 0.56, 0.50, 0.45, 0.40})},
+        {201, "šedá", 0, Ramp(0, {0.90, 0.84, 0.78, 0.72, 0.66, 0.60, 0.54, 0.48, 0.42, 0.36})},
+        {211, "kámen", 35, Ramp(0.10, {0.86, 0.80, 0.73, 0.66, 0.59, 0.52, 0.45, 0.38})},
+        {221, "ocel", 210, Ramp(0.12, {0.86, 0.80, 0.73, 0.66, 0.59, 0.52, 0.45, 0.38})},
+        {231, "grafit", 220, Ramp(0.06, {0.31, 0.27, 0.23, 0.19})},
+        {241, "černá", 0, Ramp(0, {0.13, 0.09, 0.05, 0.00})},
+        {301, "písek", 38, Ramp(0.38, {0.86, 0.81, 0.76, 0.71, 0.66, 0.61})},
+        {311, "béžová", 30, Ramp(0.28, {0.83, 0.77, 0.71, 0.65, 0.59, 0.53})},
+        {401, "hnědá", 24, Ramp(0.40, {0.50, 0.44, 0.38, 0.32, 0.27, 0.22, 0.18, 0.14})},
+        {411, "cihlová", 14, Ramp(0.52, {0.62, 0.56, 0.50, 0.45, 0.40, 0.35})},
+        {421, "okrová", 38, Ramp(0.62, {0.62, 0.56, 0.50, 0.45, 0.40})},
         {501, "žlutá", 52, {{0.85, 0.86}, {0.88, 0.76}, {0.90, 0.66}, {0.92, 0.56}, {0.90, 0.50}, {0.85, 0.44}}},
         {511, "oranž", 28, {{0.85, 0.84}, {0.88, 0.74}, {0.90, 0.64}, {0.92, 0.55}, {0.90, 0.49}, {0.85, 0.43}}},
-        {601, "korál", 8, ramp(0.72, {0.78, 0.70, 0.62})},
-        {611, "rudá", 2, ramp(0.72, {0.80, 0.70, 0.60, 0.50, 0.43, 0.36, 0.29})},
-        {621, "růžová", 340, ramp(0.60, {0.91, 0.86, 0.81, 0.75, 0.68, 0.60})},
-        {631, "vínová", 345, ramp(0.55, {0.40, 0.34, 0.28, 0.22})},
-        {701, "lila", 285, ramp(0.45, {0.89, 0.84, 0.79, 0.73})},
-        {711, "fialová", 272, ramp(0.40, {0.82, 0.72, 0.62, 0.52, 0.43, 0.35, 0.27})},
-        {721, "modrá", 214, ramp(0.60, {0.89, 0.82, 0.74, 0.66, 0.58, 0.50, 0.42, 0.35, 0.28, 0.21})},
-        {801, "tyrkys", 182, ramp(0.50, {0.86, 0.77, 0.68, 0.58, 0.48, 0.39, 0.30})},
-        {811, "zelená", 128, ramp(0.42, {0.86, 0.78, 0.70, 0.62, 0.54, 0.46, 0.39, 0.32, 0.26, 0.20})},
-        {901, "oliva", 68, ramp(0.34, {0.70, 0.61, 0.52, 0.43, 0.34, 0.26})},
-        {911, "máta", 155, ramp(0.38, {0.91, 0.86, 0.80, 0.74})},
-        {921, "khaki", 52, ramp(0.24, {0.66, 0.58, 0.50, 0.42})},
+        {601, "korál", 8, Ramp(0.72, {0.78, 0.70, 0.62})},
+        {611, "rudá", 2, Ramp(0.72, {0.80, 0.70, 0.60, 0.50, 0.43, 0.36, 0.29})},
+        {621, "růžová", 340, Ramp(0.60, {0.91, 0.86, 0.81, 0.75, 0.68, 0.60})},
+        {631, "vínová", 345, Ramp(0.55, {0.40, 0.34, 0.28, 0.22})},
+        {701, "lila", 285, Ramp(0.45, {0.89, 0.84, 0.79, 0.73})},
+        {711, "fialová", 272, Ramp(0.40, {0.82, 0.72, 0.62, 0.52, 0.43, 0.35, 0.27})},
+        {721, "modrá", 214, Ramp(0.60, {0.89, 0.82, 0.74, 0.66, 0.58, 0.50, 0.42, 0.35, 0.28, 0.21})},
+        {801, "tyrkys", 182, Ramp(0.50, {0.86, 0.77, 0.68, 0.58, 0.48, 0.39, 0.30})},
+        {811, "zelená", 128, Ramp(0.42, {0.86, 0.78, 0.70, 0.62, 0.54, 0.46, 0.39, 0.32, 0.26, 0.20})},
+        {901, "oliva", 68, Ramp(0.34, {0.70, 0.61, 0.52, 0.43, 0.34, 0.26})},
+        {911, "máta", 155, Ramp(0.38, {0.91, 0.86, 0.80, 0.74})},
+        {921, "khaki", 52, Ramp(0.24, {0.66, 0.58, 0.50, 0.42})},
     };
     return table;
 }
 
 // The first whites are tinted by hand: warm, cool and neutral, each at its own hue.
-double toneHue(const Family &family, std::size_t tone)
+double ToneHue(const Family &family, std::size_t tone)
 {
     if (family.firstNumber != 101)
         return family.hue;
@@ -85,7 +85,7 @@ double toneHue(const Family &family, std::size_t tone)
     return whiteHues[tone % std::size(whiteHues)];
 }
 
-int channel(double m1, double m2, double hue)
+int Channel(double m1, double m2, double hue)
 {
     hue = std::fmod(hue + 360.0, 360.0);
     double value = m1;
@@ -98,7 +98,7 @@ int channel(double m1, double m2, double hue)
     return std::clamp(static_cast<int>(std::lround(value * 255.0)), 0, 255);
 }
 
-QString line(const QString &name, double hue, const Tone &tone)
+QString Line(const QString &name, double hue, const Tone &tone)
 {
     const double l = tone.lightness;
     const double s = tone.saturation;
@@ -106,9 +106,9 @@ QString line(const QString &name, double hue, const Tone &tone)
     const double m1 = 2.0 * l - m2;
     return QStringLiteral("%1\t%2\t%3\t%4\r\n")
         .arg(name)
-        .arg(channel(m1, m2, hue + 120.0))
-        .arg(channel(m1, m2, hue))
-        .arg(channel(m1, m2, hue - 120.0));
+        .arg(Channel(m1, m2, hue + 120.0))
+        .arg(Channel(m1, m2, hue))
+        .arg(Channel(m1, m2, hue - 120.0));
 }
 
 } // namespace
@@ -124,12 +124,12 @@ int main(int argc, char *argv[])
 
     QString text;
     int count = 0;
-    for (const Family &family : families()) {
+    for (const Family &family : Families()) {
         for (std::size_t i = 0; i < family.tones.size(); ++i) {
             const QString name = QStringLiteral("KV %1 %2")
                                      .arg(family.firstNumber + static_cast<int>(i))
                                      .arg(QString::fromUtf8(family.word));
-            text += line(name, toneHue(family, i), family.tones[i]);
+            text += Line(name, ToneHue(family, i), family.tones[i]);
             ++count;
         }
     }

@@ -73,7 +73,7 @@ private:
 
 using Mask = std::vector<bool>;
 
-QPolygonF grainOutline(Dice &dice, int size)
+QPolygonF GrainOutline(Dice &dice, int size)
 {
     const int corners = size <= 4 ? dice.integer(4, 6) : dice.integer(5, 9);
     const double step = 2.0 * std::numbers::pi / corners;
@@ -109,7 +109,7 @@ QPolygonF grainOutline(Dice &dice, int size)
     return placed;
 }
 
-Mask rasterise(const QPolygonF &outline, int size)
+Mask Rasterise(const QPolygonF &outline, int size)
 {
     QImage cell(size, size, QImage::Format_RGB32);
     cell.fill(Background);
@@ -128,7 +128,7 @@ Mask rasterise(const QPolygonF &outline, int size)
 }
 
 // Marks every cell 4-connected to the seeds whose mask value equals `value`.
-std::vector<bool> reach(const Mask &mask, int size, bool value, std::vector<int> seeds)
+std::vector<bool> Reach(const Mask &mask, int size, bool value, std::vector<int> seeds)
 {
     std::vector<bool> seen(mask.size());
     for (int seed : seeds)
@@ -153,7 +153,7 @@ std::vector<bool> reach(const Mask &mask, int size, bool value, std::vector<int>
 }
 
 // A grain has no holes: background that the cell's border cannot reach becomes grain.
-void fillHoles(Mask &mask, int size)
+void FillHoles(Mask &mask, int size)
 {
     std::vector<int> border;
     for (int i = 0; i < size; ++i) {
@@ -162,7 +162,7 @@ void fillHoles(Mask &mask, int size)
                 border.push_back(at);
         }
     }
-    const std::vector<bool> outside = reach(mask, size, false, border);
+    const std::vector<bool> outside = Reach(mask, size, false, border);
     for (std::size_t i = 0; i < mask.size(); ++i)
         if (!mask[i] && !outside[i])
             mask[i] = true;
@@ -170,7 +170,7 @@ void fillHoles(Mask &mask, int size)
 
 // Sharp corners rasterise into one-pixel spurs and notches that read as noise, not as facets:
 // drop grain pixels that hang on by one side and fill background pixels enclosed on three.
-void smoothOutline(Mask &mask, int size)
+void SmoothOutline(Mask &mask, int size)
 {
     for (int pass = 0; pass < 3; ++pass) {
         Mask next = mask;
@@ -193,7 +193,7 @@ void smoothOutline(Mask &mask, int size)
     }
 }
 
-bool isGoodGrain(const Mask &mask, int size)
+bool IsGoodGrain(const Mask &mask, int size)
 {
     const auto count = std::count(mask.begin(), mask.end(), true);
     const double share = static_cast<double>(count) / static_cast<double>(mask.size());
@@ -202,7 +202,7 @@ bool isGoodGrain(const Mask &mask, int size)
 
     // One piece: every grain pixel reachable from the first one.
     const auto first = static_cast<int>(std::find(mask.begin(), mask.end(), true) - mask.begin());
-    const std::vector<bool> piece = reach(mask, size, true, {first});
+    const std::vector<bool> piece = Reach(mask, size, true, {first});
     if (std::count(piece.begin(), piece.end(), true) != count)
         return false;
 
@@ -217,7 +217,7 @@ bool isGoodGrain(const Mask &mask, int size)
     return !(top && bottom && left && right);
 }
 
-bool drawStrip(const GrainSize &grainSize, QImage &strip)
+bool DrawStrip(const GrainSize &grainSize, QImage &strip)
 {
     const int size = grainSize.spriteSize;
     Dice dice(grainSize.seed);
@@ -228,11 +228,11 @@ bool drawStrip(const GrainSize &grainSize, QImage &strip)
     for (int sprite = 0; sprite < SpritesPerStrip; ++sprite) {
         bool placed = false;
         for (int attempt = 0; attempt < AttemptsPerSprite && !placed; ++attempt) {
-            Mask mask = rasterise(grainOutline(dice, size), size);
+            Mask mask = Rasterise(GrainOutline(dice, size), size);
             if (size >= 8)
-                smoothOutline(mask, size);
-            fillHoles(mask, size);
-            if (!isGoodGrain(mask, size) || std::find(made.begin(), made.end(), mask) != made.end())
+                SmoothOutline(mask, size);
+            FillHoles(mask, size);
+            if (!IsGoodGrain(mask, size) || std::find(made.begin(), made.end(), mask) != made.end())
                 continue;
             for (int y = 0; y < size; ++y)
                 for (int x = 0; x < size; ++x)
@@ -247,7 +247,7 @@ bool drawStrip(const GrainSize &grainSize, QImage &strip)
     return true;
 }
 
-bool writeBitmap(const QImage &strip, const QString &path)
+bool WriteBitmap(const QImage &strip, const QString &path)
 {
     // Qt writes 32-bit images as 24-bit BMP (BITMAPINFOHEADER), which any loader reads.
     QSaveFile file(path);
@@ -273,11 +273,11 @@ int main(int argc, char *argv[])
     for (const GrainSize &grainSize : GrainSizes) {
         QImage strip;
         const QString path = folder.filePath(QString::fromLatin1(grainSize.fileName) + QStringLiteral(".bmp"));
-        if (!drawStrip(grainSize, strip)) {
+        if (!DrawStrip(grainSize, strip)) {
             std::fprintf(stderr, "No usable grain shapes for %s\n", grainSize.fileName);
             return 1;
         }
-        if (!writeBitmap(strip, path)) {
+        if (!WriteBitmap(strip, path)) {
             std::fprintf(stderr, "Cannot write %s\n", qPrintable(path));
             return 1;
         }
