@@ -47,11 +47,22 @@ int roundHalfEven(double value)
     return int(std::nearbyint(value));
 }
 
+// tenths / 10 rounded to the nearest whole number, a half to the even neighbour; exact where
+// 4.3 * ppi in floating point would miss the half.
+int tenthsRoundedHalfEven(int tenths)
+{
+    int whole = tenths / 10;
+    const int rest = tenths % 10;
+    if (rest > 5 || (rest == 5 && whole % 2 != 0))
+        ++whole;
+    return whole;
+}
+
 } // namespace
 
 QSize FillTableSize(int pixelsPerInch)
 {
-    return QSize(roundHalfEven(3.8 * pixelsPerInch), roundHalfEven(4.3 * pixelsPerInch));
+    return QSize(tenthsRoundedHalfEven(38 * pixelsPerInch), tenthsRoundedHalfEven(43 * pixelsPerInch));
 }
 
 int ScreenPixelsPerInch()

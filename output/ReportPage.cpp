@@ -84,7 +84,7 @@ PreparedReport PrepareReport(const ReportDefinition &report, const ReportParamet
     return prepared;
 }
 
-void PaintReportPage(QPainter &painter, const PreparedReport &report)
+void PaintReportPage(QPainter &painter, const PreparedReport &report, bool lossless)
 {
     const QPaintDevice *device = painter.device();
     const qreal xScale = device->logicalDpiX() / 25.4;
@@ -95,6 +95,8 @@ void PaintReportPage(QPainter &painter, const PreparedReport &report)
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // Without it Qt stores pictures in a PDF as JPEG.
+    painter.setRenderHint(QPainter::LosslessImageRendering, lossless);
     for (const PreparedItem &ready : report.items) {
         const ReportItem &item = ready.item;
         switch (item.kind) {

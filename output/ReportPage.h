@@ -34,8 +34,8 @@ PreparedReport PrepareReport(const ReportDefinition &report, const ReportParamet
                              const QString &reportFile);
 
 // Paints the page on `painter`, whose device's origin is the page's top left corner; sizes
-// follow the device's resolution.
-void PaintReportPage(QPainter &painter, const PreparedReport &report);
+// follow the device's resolution. Pictures go to PDF devices losslessly unless `lossless` is false.
+void PaintReportPage(QPainter &painter, const PreparedReport &report, bool lossless = true);
 
 // The page painted on a white picture of `dotsPerInch`.
 QImage RenderReportPage(const PreparedReport &report, int dotsPerInch);

@@ -105,7 +105,8 @@ QByteArray TRvRenderPDF::RenderToBytes(const PreparedReport &report) const
         QPainter painter;
         if (!painter.begin(&writer))
             throw KalvenorError(QStringLiteral("PDF dokument nelze začít vytvářet."));
-        PaintReportPage(painter, report);
+        // Quality 100 means the pictures exactly as they are.
+        PaintReportPage(painter, report, ImageQuality >= 100);
         painter.end();
     }
     try {
