@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QRadioButton>
@@ -310,4 +311,38 @@ TEST_F(ReportPdfTest, PrinterChosenAsksForThePrinterAndCancelPrintsNothing)
     ModalAnswer::CancelPending();
     EXPECT_TRUE(printDialogShown);
     EXPECT_TRUE(status.title.isEmpty());
+}
+
+// Printing from the preview: the status window names the page, the print job is
+// "Kalvenor Writer", and the preview itself shows no status window.
+TEST_F(ReportPdfTest, PrintFromThePreviewShowsTheStatusAndNamesTheJob)
+{
+    prepareDesign();
+    QTemporaryDir out;
+    const QString printed = out.filePath(QStringLiteral("printed.pdf"));
+    StatusWatcher status;
+    QString statusDuringPreview = QStringLiteral("?");
+    ModalAnswer::WithNext<TOutputSetupDlg>([&](TOutputSetupDlg *dialog) {
+        ModalAnswer::WithNext<QPrintPreviewDialog>([&](QPrintPreviewDialog *preview) {
+            statusDuringPreview = status.title;
+            // The printer the preview prints on, sent to a file as a print queue would take it.
+            preview->printer()->setOutputFormat(QPrinter::PdfFormat);
+            preview->printer()->setOutputFileName(printed);
+            if (auto *view = preview->findChild<QPrintPreviewWidget *>())
+                view->print();
+            preview->reject();
+        });
+        dialog->BtOk->click();
+    });
+    Messages::RunCommand([&] { window->MakeReport(0); });
+    ModalAnswer::CancelPending();
+    EXPECT_TRUE(statusDuringPreview.isEmpty());
+    EXPECT_EQ(status.title, QStringLiteral("Stav tisku"));
+    EXPECT_EQ(status.text, QStringLiteral("Tisk strany 1"));
+    ASSERT_TRUE(QFile::exists(printed));
+    const ToolResult info = RunTool(QStringLiteral("pdfinfo"), {printed});
+    EXPECT_EQ(PdfInfoValue(info.output, "Title"), QStringLiteral("Kalvenor Writer"));
+    EXPECT_EQ(PdfInfoValue(info.output, "Pages"), QStringLiteral("1"));
+    const ToolResult text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), printed, QStringLiteral("-")});
+    EXPECT_TRUE(QString::fromUtf8(text.output).contains(QStringLiteral("Žluťoučký kůň")));
 }
