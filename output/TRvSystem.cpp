@@ -6,6 +6,8 @@
 #include "util/KalvenorError.h"
 #include "widgets/Screens.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -181,10 +183,22 @@ void TRvSystem::preview(const PreparedReport &report)
         PaintReportPage(painter, report);
         painter.end();
     });
-    if (auto *view = dialog.findChild<QPrintPreviewWidget *>()) {
-        view->setZoomMode(QPrintPreviewWidget::CustomZoom);
-        view->setZoomFactor(SystemPreview.ZoomFactor / 100.0);
-    }
+    // At the system's zoom, and the dialog's "fit" buttons left as the dialog leaves them after
+    // a zoom: the group not exclusive, neither button down.
+    auto atZoom = [this, &dialog] {
+        if (auto *view = dialog.findChild<QPrintPreviewWidget *>()) {
+            view->setZoomMode(QPrintPreviewWidget::CustomZoom);
+            view->setZoomFactor(SystemPreview.ZoomFactor / 100.0);
+        }
+        for (const char *name : {"fitPageAction", "fitWidthAction"}) {
+            if (auto *fit = dialog.findChild<QAction *>(QLatin1String(name))) {
+                if (QActionGroup *group = fit->actionGroup())
+                    group->setExclusive(false);
+                fit->setChecked(false);
+            }
+        }
+    };
+    atZoom();
     dialog.resize(900, 760);
     CentreOnScreen(&dialog);
     dialog.exec();

@@ -7,6 +7,7 @@
 #include "output/TRvSystem.h"
 
 #include <QComboBox>
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -181,9 +182,12 @@ TEST_F(ReportPdfTest, PicturesShowTheirColoursOnThePageAsInThePreview)
     QImage previewGrab;
     qreal zoom = 0;
     QString previewTitle;
+    bool fitShownChosen = true;
     ModalAnswer::WithNext<TOutputSetupDlg>([&](TOutputSetupDlg *dialog) {
         ModalAnswer::WithNext<QPrintPreviewDialog>([&](QPrintPreviewDialog *preview) {
             previewTitle = preview->windowTitle();
+            if (auto *fit = preview->findChild<QAction *>(QStringLiteral("fitPageAction")))
+                fitShownChosen = fit->isChecked();
             auto *view = preview->findChild<QPrintPreviewWidget *>();
             if (view) {
                 zoom = view->zoomFactor();
@@ -198,6 +202,7 @@ TEST_F(ReportPdfTest, PicturesShowTheirColoursOnThePageAsInThePreview)
     ModalAnswer::CancelPending();
     EXPECT_EQ(previewTitle, QStringLiteral("Náhled tisku"));
     EXPECT_DOUBLE_EQ(zoom, 1.0);
+    EXPECT_FALSE(fitShownChosen);
     ASSERT_FALSE(previewGrab.isNull());
 
     // The page's top left corner in the grab: the first white pixel on the grey background.
