@@ -248,3 +248,17 @@ TEST_F(MakeReportTest, PdfThatCannotBeWrittenIsReportedAndLeavesNoFile)
     EXPECT_TRUE(QFileInfo(pdfPath()).isDir());
     EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("*.pdf*")}, QDir::Files).isEmpty());
 }
+
+TEST_F(MakeReportTest, BitmapThatCannotBeWrittenEndsTheRun)
+{
+    for (const char *name : {"temp.bmp", "list.bmp"}) {
+        SCOPED_TRACE(name);
+        saveDesign();
+        QFile::remove(pdfPath());
+        QDir(folder.path()).mkdir(QLatin1String(name));
+        const QString text = runReportError(1);
+        EXPECT_TRUE(text.contains(QLatin1String(name))) << text.toStdString();
+        EXPECT_FALSE(QFile::exists(pdfPath()));
+        QDir(folder.filePath(QLatin1String(name))).removeRecursively();
+    }
+}
