@@ -90,6 +90,9 @@ void TMain::MakeReport(int Mode)
     swatch.fill(QColor(ToQRgb(baseColor)));
     WriteBitmapOrFail(OutputFiles::BaseColorSwatch(Setup.ExePath), swatch);
 
+    // A PDF chosen in the setup dialog carries the same creator as the inquiry's.
+    RvRenderPDF1->DocInfo.Creator = PdfCreator(ReadInstallSettings(Setup.ExePath).MakerWebAddress);
+
     RvProject->ProjectFile = OutputFiles::ReportFile(Setup.ExePath);
     RvProject->Open();
 
@@ -99,7 +102,6 @@ void TMain::MakeReport(int Mode)
         RvSystem->RenderObject = RvRenderPDF1;
         RvSystem->OutputFileName = OutputFiles::InquiryPdf(Setup.ExePath);
         RvSystem->SystemSetups &= ~TSystemSetups(ssAllowSetup);
-        RvRenderPDF1->DocInfo.Creator = PdfCreator(ReadInstallSettings(Setup.ExePath).MakerWebAddress);
     } else {
         RvSystem->DefaultDest = rdPreview;
         RvSystem->DoNativeOutput = true;

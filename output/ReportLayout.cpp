@@ -26,35 +26,27 @@ bool isNameChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
 
-// Splits `text` into literal pieces and placeholders; throws ReadError for a brace that opens
-// no placeholder. "{{" and "}}" stand for single braces.
-QStringList scanPlaceholders(const QString &text, QString *literal = nullptr)
+// Throws ReadError for a brace that opens or closes no placeholder; "{{" and "}}" stand for
+// single braces.
+void checkPlaceholders(const QString &text)
 {
-    QStringList names;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (c == QLatin1Char('{') || c == QLatin1Char('}')) {
-            if (i + 1 < text.size() && text.at(i + 1) == c) {
-                if (literal)
-                    *literal += c;
-                ++i;
-                continue;
-            }
-            if (c == QLatin1Char('}'))
-                throw ReadError(QStringLiteral("samostatná závorka „}“ v textu „%1“").arg(text));
-            qsizetype end = i + 1;
-            while (end < text.size() && isNameChar(text.at(end)))
-                ++end;
-            if (end == i + 1 || end >= text.size() || text.at(end) != QLatin1Char('}'))
-                throw ReadError(QStringLiteral("neuzavřený parametr v textu „%1“").arg(text));
-            names.append(text.mid(i + 1, end - i - 1));
-            i = end;
+        if (c != QLatin1Char('{') && c != QLatin1Char('}'))
+            continue;
+        if (i + 1 < text.size() && text.at(i + 1) == c) {
+            ++i;
             continue;
         }
-        if (literal)
-            *literal += c;
+        if (c == QLatin1Char('}'))
+            throw ReadError(QStringLiteral("samostatná závorka „}“ v textu „%1“").arg(text));
+        qsizetype end = i + 1;
+        while (end < text.size() && isNameChar(text.at(end)))
+            ++end;
+        if (end == i + 1 || end >= text.size() || text.at(end) != QLatin1Char('}'))
+            throw ReadError(QStringLiteral("neuzavřený parametr v textu „%1“").arg(text));
+        i = end;
     }
-    return names;
 }
 
 QString where(int reportIndex, int itemIndex)
@@ -156,7 +148,7 @@ ReportItem readItem(const QJsonValue &value, const QString &place)
         item.y = number(object, "y", place, true);
         item.width = number(object, "width", place, false);
         item.text = text(object, "text", place, true);
-        scanPlaceholders(item.text);
+        checkPlaceholders(item.text);
         item.font = readFont(object, place);
         const QString align = text(object, "align", place, false);
         if (align == QLatin1String("right"))
@@ -277,14 +269,6 @@ bool ReadReportFile(const QString &fileName, ReportFileContents &contents, QStri
     return true;
 }
 
-QStringList ReportPlaceholders(const QString &text)
-{
-    try {
-        return scanPlaceholders(text);
-    } catch (const ReadError &) {
-        return {};
-    }
-}
 
 QString ExpandReportText(const QString &text, const QHash<QString, QString> &parameters, QString *unknown)
 {

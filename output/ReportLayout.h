@@ -49,9 +49,6 @@ struct ReportFileContents
 // Reads `fileName`. On failure returns false with a Czech reason that names the file.
 bool ReadReportFile(const QString &fileName, ReportFileContents &contents, QString &errorText);
 
-// The names of the parameters that `text` refers to as {Name}, in order of appearance.
-QStringList ReportPlaceholders(const QString &text);
-
 // `text` with each {Name} replaced by its parameter's value and "{{", "}}" by single braces.
 // A name without a parameter gives empty text and, when `unknown` is given and still empty,
 // is stored there.

@@ -2,6 +2,7 @@
 #include "ReportFixture.h"
 
 #include "output/OutputFiles.h"
+#include "output/ReportLayout.h"
 #include "output/TOutputSetupDlg.h"
 #include "output/TRvProject.h"
 #include "output/TRvRenderPDF.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -260,5 +262,40 @@ TEST_F(MakeReportTest, BitmapThatCannotBeWrittenEndsTheRun)
         EXPECT_TRUE(text.contains(QLatin1String(name))) << text.toStdString();
         EXPECT_FALSE(QFile::exists(pdfPath()));
         QDir(folder.filePath(QLatin1String(name))).removeRecursively();
+    }
+}
+
+TEST(ReportText, PlaceholdersAreFilledInAndBracesEscaped)
+{
+    const QHash<QString, QString> values{{QStringLiteral("A"), QStringLiteral("jedna")},
+                                         {QStringLiteral("B_2"), QStringLiteral("{dvě}")}};
+    struct Case { QString text; QString expanded; QString unknown; };
+    const Case cases[] = {
+        {QStringLiteral("{A}-{B_2}"), QStringLiteral("jedna-{dvě}"), {}},
+        {QStringLiteral("{{A}} {A}"), QStringLiteral("{A} jedna"), {}},
+        {QStringLiteral("R {C} G {D}"), QStringLiteral("R  G "), QStringLiteral("C")},
+        {QStringLiteral("bez parametrů"), QStringLiteral("bez parametrů"), {}},
+    };
+    for (const Case &c : cases) {
+        QString unknown;
+        EXPECT_EQ(ExpandReportText(c.text, values, &unknown), c.expanded) << c.text.toStdString();
+        EXPECT_EQ(unknown, c.unknown) << c.text.toStdString();
+    }
+}
+
+TEST(ReportText, BracesThatOpenNoPlaceholderMakeTheFileInvalid)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("r.rav"));
+    for (const char *text : {"{Name", "a } b", "{}", "{Jméno mezera}"}) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(R"({"kalvenorReport": 1, "reports": [{"name": "P", "items": [{"kind": "text", "x": 1, "y": 1, "text": ")")
+                  + text + "\"}]}]}");
+        out.close();
+        ReportFileContents contents;
+        QString error;
+        EXPECT_FALSE(ReadReportFile(file, contents, error)) << text;
+        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(file))) << error.toStdString();
     }
 }
