@@ -351,3 +351,37 @@ TEST_F(ReportPdfTest, PrintFromThePreviewShowsTheStatusAndNamesTheJob)
     const ToolResult text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), printed, QStringLiteral("-")});
     EXPECT_TRUE(QString::fromUtf8(text.output).contains(QStringLiteral("Žluťoučký kůň")));
 }
+
+// "Tiskárna": Qt's printer dialog chooses the printer (here its print-to-file queue) and the
+// copies; the page goes out with the status window and the job name "Kalvenor Writer".
+TEST_F(ReportPdfTest, PrinterChosenPrintsThroughThePrinterDialog)
+{
+    prepareDesign();
+    QTemporaryDir out;
+    const QString printed = out.filePath(QStringLiteral("tiskárna.pdf"));
+    StatusWatcher status;
+    bool fileFieldFound = false;
+    ModalAnswer::WithNext<TOutputSetupDlg>([&](TOutputSetupDlg *dialog) {
+        dialog->RbPrinter->setChecked(true);
+        ModalAnswer::WithNext<QPrintDialog>([&](QPrintDialog *print) {
+            for (QLineEdit *edit : print->findChildren<QLineEdit *>()) {
+                if (edit->objectName() == QLatin1String("filename")) {
+                    fileFieldFound = true;
+                    edit->setText(printed);
+                }
+            }
+            print->accept();
+        });
+        dialog->BtOk->click();
+    });
+    Messages::RunCommand([&] { window->MakeReport(0); });
+    ModalAnswer::CancelPending();
+    if (!fileFieldFound)
+        GTEST_SKIP() << "this Qt's printer dialog has no print-to-file field";
+    ASSERT_TRUE(QFile::exists(printed));
+    EXPECT_EQ(status.title, QStringLiteral("Stav tisku"));
+    EXPECT_EQ(status.text, QStringLiteral("Tisk strany 1"));
+    const ToolResult info = RunTool(QStringLiteral("pdfinfo"), {printed});
+    EXPECT_EQ(PdfInfoValue(info.output, "Title"), QStringLiteral("Kalvenor Writer"));
+    EXPECT_TRUE(PdfInfoValue(info.output, "Page size").contains(QStringLiteral("(A4)")));
+}
