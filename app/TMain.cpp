@@ -90,6 +90,7 @@ TMain::TMain(const QString &executablePath, QWidget *parent)
     createToolBar(client);
     createPictureSide(client);
     createListSide(client);
+    createReportComponents();
     // The layout rules work on the client area, which the main window lays out after its own
     // resize: they run when the client area itself has its new size.
     client->installEventFilter(this);

@@ -15,6 +15,9 @@ class QToolBar;
 class QToolButton;
 class QUndoCommand;
 class QUndoStack;
+class TRvProject;
+class TRvRenderPDF;
+class TRvSystem;
 
 // The main window: the sample picture on the left, the list of fills on the right, the
 // toolbar and the menus. The design lives here: the fills are the rows of SeznamVyplni, the
@@ -76,6 +79,11 @@ public:
     QPushButton *BitBtn4 = nullptr;       // "Smazat"
     IconView *Logo = nullptr;
 
+    // The report components, owned by the window (TMain_Output.cpp).
+    TRvProject *RvProject = nullptr;
+    TRvSystem *RvSystem = nullptr;
+    TRvRenderPDF *RvRenderPDF1 = nullptr;
+
     // Menu items; the toolbar buttons share them. ToolButton6 has no menu item.
     QAction *Nov1 = nullptr;            // "Nový"
     QAction *Otevt1 = nullptr;          // "Otevřít"
@@ -136,6 +144,7 @@ private:
     void createToolBar(QWidget *client);
     void createPictureSide(QWidget *client);
     void createListSide(QWidget *client);
+    void createReportComponents();
     QSize frameExtra() const;
     void applyBaseColor(int Index);
     void pushChange(QUndoCommand *command);

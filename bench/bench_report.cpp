@@ -1,0 +1,133 @@
+// Speed of the PDF report as the inquiry makes it: MakeReport(1) on a saved design of sixteen
+// fills (parameters, both bitmaps written, the report file read, the page laid out, the PDF
+// written with its document information), and where the time goes: the fill table picture,
+// the page painted into a PDF in memory, and the PDF with qpdf's pass and the safe write.
+//
+// Run (Release build, one core):
+//   taskset -c 2 ./bench_report --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
+
+#include "app/FillListView.h"
+#include "app/KalvenorApplication.h"
+#include "app/TMain.h"
+#include "core/Config.h"
+#include "output/FillTablePicture.h"
+#include "output/TRvProject.h"
+#include "output/TRvRenderPDF.h"
+#include "widgets/FillRow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTreeWidgetItem>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int Fills = 16;
+
+// A program folder with a colour list, the shipped report file and a saved design.
+struct ReportSetting
+{
+    QTemporaryDir dir;
+    std::unique_ptr<TMain> window;
+
+    ReportSetting()
+    {
+        QByteArray colours;
+        for (int i = 0; i < 40; ++i)
+            colours += "PANTONE " + QByteArray::number(100 + i) + " C\t" + QByteArray::number(i * 6) + '\t'
+                       + QByteArray::number(255 - i * 5) + '\t' + QByteArray::number(i * 3) + "\r\n";
+        write(QStringLiteral("pantone.txt"), colours);
+        QDir(dir.path()).mkpath(QStringLiteral("DATA/vzory"));
+        QFile::copy(QStringLiteral(KALVENOR_REPORT_FILE), dir.filePath(QStringLiteral("kalvenor.rav")));
+
+        window = std::make_unique<TMain>(dir.filePath(QStringLiteral("kalvenor-designer")));
+        const QString design = dir.filePath(QStringLiteral("vzorek.KVA"));
+        write(QStringLiteral("vzorek.KVA"), "KVR$DSN\r\n0005\r\n00\r\nKVR$DSN\r\n");
+        QImage picture(400, 400, QImage::Format_RGB888);
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 400; ++x)
+                picture.setPixel(x, y, qRgb((x * 7 + y) % 256, (y * 3) % 256, (x ^ y) % 256));
+        picture.save(dir.filePath(QStringLiteral("vzorek.BMP")), "BMP");
+        for (int i = 0; i < Fills; ++i) {
+            auto *row = new QTreeWidgetItem(window->SeznamVyplni);
+            FillRow::SetCaption(row, QStringLiteral("VÝPLŇ %1").arg(i + 1));
+            FillRow::SetStateIndex(row, i % 3 ? 1 : 0);
+            FillRow::SetSubItems(row, {QString::number(i), QStringLiteral("10"), QStringLiteral("ZRNO 2 JEMNE"),
+                                       QStringLiteral("0")});
+        }
+        window->SetBaseColor(5);
+        Setup.LastFile = design;
+        Setup.Customer = TCustomer{QStringLiteral("Žluťoučký kůň s.r.o."), QStringLiteral("Úzká 5"),
+                                   QStringLiteral("Plzeň"), QStringLiteral("301 00"), QStringLiteral("+420 777 123 456"),
+                                   QStringLiteral("kun@example.cz")};
+        window->NeedToSave = false;
+    }
+
+    void write(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(dir.filePath(name));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+    }
+};
+
+ReportSetting &Setting()
+{
+    static ReportSetting setting;
+    return setting;
+}
+
+void BM_MakeReportPdf(benchmark::State &state)
+{
+    ReportSetting &setting = Setting();
+    const QString pdf = setting.dir.filePath(QStringLiteral("ALDERMONT Kalvenor Designer.pdf"));
+    for (auto _ : state) {
+        setting.window->MakeReport(1);
+        benchmark::DoNotOptimize(QFile::exists(pdf));
+    }
+    state.counters["pdf_bytes"] = double(QFileInfo(pdf).size());
+}
+BENCHMARK(BM_MakeReportPdf)->Unit(benchmark::kMillisecond);
+
+void BM_FillTablePicture(benchmark::State &state)
+{
+    QList<FillTableRow> rows;
+    for (int i = 0; i < Fills; ++i)
+        rows.append({QStringLiteral("VÝPLŇ %1").arg(i + 1),
+                     {QString::number(i), QStringLiteral("10"), QStringLiteral("ZRNO 2 JEMNE"), QStringLiteral("0")}});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DrawFillTable(rows, 96));
+}
+BENCHMARK(BM_FillTablePicture)->Unit(benchmark::kMicrosecond);
+
+// The page into a PDF in memory with its document information, nothing written to disk.
+void BM_PdfInMemory(benchmark::State &state)
+{
+    ReportSetting &setting = Setting();
+    setting.window->MakeReport(1);  // the bitmaps and parameters of a real run
+    const PreparedReport report = setting.window->RvProject->Prepare();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(setting.window->RvRenderPDF1->RenderToBytes(report));
+}
+BENCHMARK(BM_PdfInMemory)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    KalvenorApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Setting().window.reset();
+    return 0;
+}

@@ -1,0 +1,121 @@
+#include "output/FillTablePicture.h"
+
+#include "core/Pantone.h"
+#include "util/KalvenorError.h"
+#include "util/NumberText.h"
+#include "widgets/Fonts.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include <cmath>
+
+namespace {
+
+const QColor HeaderGrey(230, 230, 230);
+const QColor FrameGrey(128, 128, 128);
+
+// Rectangles as left, top, right, bottom with the right and bottom edge outside.
+QRect span(int left, int top, int right, int bottom)
+{
+    return QRect(left, top, right - left, bottom - top);
+}
+
+// A one-pixel outline on the inside edge of the rectangle.
+void frame(QPainter &painter, const QRect &r, const QColor &color)
+{
+    if (r.isEmpty())
+        return;
+    painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), color);
+    painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), color);
+    painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), color);
+    painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), color);
+}
+
+// Text whose cell's top left corner is (x, y), on an opaque cell of `background`.
+void textAt(QPainter &painter, int x, int y, const QString &text, const QColor &background)
+{
+    const QFontMetrics metrics = painter.fontMetrics();
+    painter.fillRect(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()), background);
+    painter.drawText(QPoint(x, y + metrics.ascent()), text);
+}
+
+int roundHalfEven(double value)
+{
+    return int(std::nearbyint(value));
+}
+
+// tenths / 10 rounded to the nearest whole number, a half to the even neighbour; exact where
+// 4.3 * ppi in floating point would miss the half.
+int tenthsRoundedHalfEven(int tenths)
+{
+    int whole = tenths / 10;
+    const int rest = tenths % 10;
+    if (rest > 5 || (rest == 5 && whole % 2 != 0))
+        ++whole;
+    return whole;
+}
+
+} // namespace
+
+QSize FillTableSize(int pixelsPerInch)
+{
+    return QSize(tenthsRoundedHalfEven(38 * pixelsPerInch), tenthsRoundedHalfEven(43 * pixelsPerInch));
+}
+
+int ScreenPixelsPerInch()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? qRound(screen->logicalDotsPerInchY()) : 96;
+}
+
+QImage DrawFillTable(const QList<FillTableRow> &rows, int pixelsPerInch)
+{
+    const QSize size = FillTableSize(pixelsPerInch);
+    QImage picture(size, QImage::Format_RGB888);
+    picture.fill(Qt::white);
+    const int width = size.width();
+
+    QPainter painter(&picture);
+    QFont font = Fonts::Calibri(roundHalfEven(9.0 * pixelsPerInch / 72.0));
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+
+    painter.fillRect(span(0, 3, width - 10, 23), HeaderGrey);
+    textAt(painter, 5, 6, QStringLiteral("Description"), HeaderGrey);
+    textAt(painter, 160, 6, QStringLiteral("Pantone"), HeaderGrey);
+    textAt(painter, 210, 6, QStringLiteral("Proc"), HeaderGrey);
+    textAt(painter, 245, 6, QStringLiteral("File"), HeaderGrey);
+
+    int top = 25;
+    for (const FillTableRow &row : rows) {
+        if (row.subItems.size() < 3)
+            throw KalvenorError(QStringLiteral("Výplň „%1“ nemá všechny údaje (má %2, potřebuje alespoň 3).")
+                                    .arg(row.caption)
+                                    .arg(row.subItems.size()));
+        const std::optional<qint32> index = ParseInteger(row.subItems.at(0));
+        if (!index)
+            throw KalvenorError(QStringLiteral("Výplň „%1“: barva „%2“ není celé číslo.")
+                                    .arg(row.caption, row.subItems.at(0)));
+
+        // Rows wholly below the picture would change nothing: they are checked but not drawn.
+        if (top < size.height()) {
+            const QRect cell = span(0, top, width - 10, top + 25);
+            painter.fillRect(cell, Qt::white);
+            frame(painter, cell, FrameGrey);
+            const QRect swatch = span(3, top + 4, 20, top + 21);
+            painter.fillRect(swatch, QColor(ToQRgb(GetPantoneColor(*index))));
+            frame(painter, swatch, FrameGrey);
+
+            textAt(painter, 25, top + 6, row.caption, Qt::white);
+            textAt(painter, 160, top + 6, GetPantoneName(*index), Qt::white);
+            textAt(painter, 215, top + 6, row.subItems.at(1), Qt::white);
+            textAt(painter, 245, top + 6, row.subItems.at(2), Qt::white);
+        }
+        top += 24;
+    }
+    return picture;
+}

@@ -1,0 +1,104 @@
+#include "ReportFixture.h"
+
+#include "widgets/Messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+ToolResult RunTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start(program, arguments);
+    ToolResult result;
+    if (!process.waitForFinished(60000))
+        return result;
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.output = process.readAllStandardOutput();
+    return result;
+}
+
+QString IdentifyPixel(const QString &file, int x, int y)
+{
+    const ToolResult result = RunTool(
+        QStringLiteral("convert"),
+        {file, QStringLiteral("-format"),
+         QStringLiteral("%[fx:int(255*p{%1,%2}.r)],%[fx:int(255*p{%1,%2}.g)],%[fx:int(255*p{%1,%2}.b)]").arg(x).arg(y),
+         QStringLiteral("info:")});
+    return QString::fromUtf8(result.output).trimmed();
+}
+
+void ReportFixture::SetUp()
+{
+    ASSERT_TRUE(folder.isValid());
+    folder.writePantone(20);
+    folder.writeStrip(QStringLiteral("JEMNE"), 10, 10, qRgb(10, 10, 10));
+    QFile::remove(programFile(QStringLiteral("kalvenor.rav")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KALVENOR_REPORT_FILE), programFile(QStringLiteral("kalvenor.rav"))));
+    window = std::make_unique<TMain>(folder.executablePath());
+    window->show();
+    QApplication::processEvents();
+    ::Setup.Customer = TCustomer{QStringLiteral("Žluťoučký kůň"), QStringLiteral("Úzká 5"), QStringLiteral("Plzeň"),
+                               QStringLiteral("301 00"), QStringLiteral("+420 777 123 456"),
+                               QStringLiteral("kun@example.cz")};
+}
+
+void ReportFixture::TearDown()
+{
+    if (window && window->isVisible()) {
+        window->NeedToSave = false;
+        window->close();
+    }
+    ModalAnswer::CancelPending();
+    window.reset();
+    EXPECT_TRUE(ModalAnswer::NoModalOpen());
+}
+
+QString ReportFixture::saveDesign(const QString &fileName, const QString &folderName, QRgb left, QRgb right)
+{
+    QDir(folder.path()).mkpath(folderName);
+    const QString design = folder.filePath(folderName + QLatin1Char('/') + fileName);
+    QFile file(design);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("KVR$DSN\r\n0005\r\n00\r\nKVR$DSN\r\n");
+    file.close();
+    QImage picture(400, 400, QImage::Format_RGB888);
+    picture.fill(left);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 200; x < 400; ++x)
+            picture.setPixel(x, y, right);
+    const QString pictureName = design.left(design.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".BMP");
+    picture.save(pictureName, "BMP");
+    ::Setup.LastFile = design;
+    window->NeedToSave = false;
+    return design;
+}
+
+QTreeWidgetItem *ReportFixture::addRow(const QString &name, const QStringList &subItems, int state)
+{
+    auto *row = new QTreeWidgetItem(window->SeznamVyplni);
+    FillRow::SetCaption(row, name);
+    FillRow::SetStateIndex(row, state);
+    FillRow::SetSubItems(row, subItems);
+    return row;
+}
+
+ModalAnswer::SeenBox ReportFixture::runReport(int mode)
+{
+    ModalAnswer::SeenBox seen;
+    ModalAnswer::AnswerNextBox(QMessageBox::Ok, &seen);
+    Messages::RunCommand([&] { window->MakeReport(mode); });
+    ModalAnswer::CancelPending();
+    return seen;
+}
+
+QString ReportFixture::runReportError(int mode)
+{
+    const ModalAnswer::SeenBox seen = runReport(mode);
+    if (!seen.seen)
+        return {};
+    EXPECT_EQ(seen.caption, QStringLiteral("Kalvenor Designer"));
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    return seen.text;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/FillListView.h"
+#include "app/TMain.h"
+#include "core/Config.h"
+#include "support/ModalAnswer.h"
+#include "support/ProgramFolder.h"
+#include "widgets/FillRow.h"
+#include "widgets/Messages.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QByteArray>
+#include <QImage>
+#include <QStringList>
+#include <QTreeWidgetItem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+
+// Readable failures.
+inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+
+// What an outside program printed and how it ended.
+struct ToolResult
+{
+    int exitCode = -1;
+    QByteArray output;
+};
+ToolResult RunTool(const QString &program, const QStringList &arguments);
+
+// The colour of pixel (x, y) of a bitmap as ImageMagick reads it, as "r,g,b".
+QString IdentifyPixel(const QString &file, int x, int y);
+
+// A program folder with a colour list of 20 entries, a grain strip, the shipped report file,
+// a customer that needs no question, and the main window started for it.
+class ReportFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes a design file and its picture (left half `left`, right half `right`) by hand into
+    // `folderName` of the program folder, makes it the saved current design and returns its path.
+    QString saveDesign(const QString &fileName = QStringLiteral("vzorek.KVA"),
+                       const QString &folderName = QStringLiteral("Návrhy"), QRgb left = qRgb(200, 30, 40),
+                       QRgb right = qRgb(20, 60, 210));
+    QTreeWidgetItem *addRow(const QString &name, const QStringList &subItems, int state = 1);
+
+    // MakeReport(mode) as a command, the next message box answered with OK and returned.
+    ModalAnswer::SeenBox runReport(int mode);
+    // The same, expecting at most the general error box; its text, empty when none came.
+    QString runReportError(int mode);
+
+    QString programFile(const QString &name) const { return folder.filePath(name); }
+    QString pdfPath() const { return programFile(QStringLiteral("ALDERMONT Kalvenor Designer.pdf")); }
+
+    ProgramFolder folder;
+    std::unique_ptr<TMain> window;
+};
