@@ -179,7 +179,7 @@ TEST_F(InquiryFlowTest, SendsFreshPdfAndDesignAndConfirms)
         EXPECT_EQ(QByteArray::fromBase64(attachments.at(1)[u"data"].toString().toLatin1()),
                   QByteArrayLiteral("KVR$DSN\r\n"));
         EXPECT_EQ(m.value(u"from").toArray().at(0).toArray().at(0).toString(), QStringLiteral("Zákazník"));
-        const QString body = m.value(u"body_text").toString();
+        const QString body = m.value(u"body_text").toString().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         EXPECT_TRUE(body.contains(QStringLiteral("  Zákazník\n  Úzká 5\n  301 00 Plzeň\n  123 456 789\n \n[ Files ]\n"
                                                  "  ALDERMONT Kalvenor Designer.pdf\n  vzorek.KVA\n \n")))
             << body.toStdString();
