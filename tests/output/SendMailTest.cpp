@@ -192,6 +192,8 @@ struct Fault
     bool loginAllowed;         // whether the server may have seen the password
 };
 
+void PrintTo(const Fault &fault, std::ostream *os) { *os << fault.title; }
+
 class SendMailFaultTest : public SendMailTest, public ::testing::WithParamInterface<Fault>
 {
 };

@@ -145,6 +145,8 @@ async def serve(args):
             return "250 OK"
 
         async def handle_DATA(self, server, session, envelope):
+            if args.delay:
+                await asyncio.sleep(args.delay)
             counter["msg"] += 1
             stem = "msg-%d" % counter["msg"]
             with open(os.path.join(args.out, stem + ".eml"), "wb") as f:
@@ -212,6 +214,7 @@ def main():
     s.add_argument("--mode", default="normal")
     s.add_argument("--user", default="")
     s.add_argument("--password", default="")
+    s.add_argument("--delay", type=float, default=0, help="seconds before accepting a message")
     args = parser.parse_args()
     if args.command == "certs":
         make_certs(args.folder)
