@@ -15,7 +15,7 @@ packages=(
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
     # real peers and readers: an SMTP server, PDF tools; a display with a real window manager
-    python3-aiosmtpd poppler-utils imagemagick xvfb xauth xdotool openbox
+    python3-aiosmtpd python3-cryptography poppler-utils imagemagick xvfb xauth xdotool openbox
     # the formatting check
     clang-format
 )

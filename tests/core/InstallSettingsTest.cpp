@@ -36,4 +36,57 @@ TEST(InstallSettings, FoundWhateverTheCaseOfItsNameAndWithAByteOrderMark)
     EXPECT_FALSE(ReadInstallSettings(empty.path() + QDir::separator()).FileFound);
 }
 
+QString folderOf(const ProgramFolder &folder) { return folder.path() + QDir::separator(); }
+
+TEST(InstallSettingsTest, MissingFileGivesDefaults)
+{
+    ProgramFolder folder;
+    const TInstallSettings s = ReadInstallSettings(folderOf(folder));
+    EXPECT_FALSE(s.FileFound);
+    EXPECT_TRUE(s.SmtpHost.isEmpty());
+    EXPECT_EQ(s.SmtpPort, 25);
+    EXPECT_EQ(s.SmtpSecurity, QStringLiteral("starttls"));
+    EXPECT_EQ(s.SmtpTimeout, 60);
+    EXPECT_TRUE(s.SmtpCaFile.isEmpty());
+    EXPECT_TRUE(s.InquiryAddress.isEmpty());
+}
+
+TEST(InstallSettingsTest, ReadsEveryInquiryKeyAfreshEachTime)
+{
+    ProgramFolder folder;
+    folder.writeFile(QStringLiteral("install.ini"),
+                     "[REPORT]\r\nMakerWebAddress=www.aldermont.test\r\n[INQUIRY]\r\nSmtpHost=mail.aldermont.test\r\n"
+                     "SmtpPort=587\r\nSmtpSecurity=TLS\r\nSmtpUser=inquiry@aldermont.test\r\nSmtpPassword=p=w;d\r\n"
+                     "InquiryAddress=poptavky@aldermont.test\r\nSmtpTimeout=15\r\nSmtpCaFile=certs/ca.pem\r\n");
+    TInstallSettings s = ReadInstallSettings(folderOf(folder));
+    EXPECT_TRUE(s.FileFound);
+    EXPECT_EQ(s.SmtpHost, QStringLiteral("mail.aldermont.test"));
+    EXPECT_EQ(s.SmtpPort, 587);
+    EXPECT_EQ(s.SmtpSecurity, QStringLiteral("tls"));
+    EXPECT_EQ(s.SmtpUser, QStringLiteral("inquiry@aldermont.test"));
+    EXPECT_EQ(s.SmtpPassword, QStringLiteral("p=w;d"));
+    EXPECT_EQ(s.InquiryAddress, QStringLiteral("poptavky@aldermont.test"));
+    EXPECT_EQ(s.SmtpTimeout, 15);
+    EXPECT_EQ(s.SmtpCaFile, QDir::cleanPath(folder.path() + QStringLiteral("/certs/ca.pem")));
+
+    folder.writeFile(QStringLiteral("install.ini"),
+                     "[INQUIRY]\r\nSmtpHost=other.test\r\nSmtpCaFile=/etc/kalvenor/ca.pem\r\n");
+    s = ReadInstallSettings(folderOf(folder));
+    EXPECT_EQ(s.SmtpHost, QStringLiteral("other.test"));
+    EXPECT_EQ(s.SmtpCaFile, QStringLiteral("/etc/kalvenor/ca.pem"));
+    EXPECT_EQ(s.SmtpSecurity, QStringLiteral("starttls"));
+}
+
+TEST(InstallSettingsTest, NumbersOutOfRangeKeepTheirDefaults)
+{
+    ProgramFolder folder;
+    for (const char *bad : { "0", "-5", "x", "", "100000" }) {
+        folder.writeFile(QStringLiteral("install.ini"),
+                         QByteArray("[INQUIRY]\r\nSmtpPort=") + bad + "\r\nSmtpTimeout=" + bad + "\r\n");
+        const TInstallSettings s = ReadInstallSettings(folderOf(folder));
+        EXPECT_EQ(s.SmtpPort, 25) << bad;
+        EXPECT_EQ(s.SmtpTimeout, 60) << bad;
+    }
+}
+
 } // namespace

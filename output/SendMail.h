@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+
+// How SendMail reaches the server, beyond host, user name and password.
+struct SmtpOptions
+{
+    enum class Security { StartTls, Tls, None };
+    enum class Step { Connecting, SigningIn, Sending };
+
+    int Port = 25;
+    Security TransportSecurity = Security::StartTls;
+    int TimeoutSeconds = 60;          // for connecting and for every wait for the server
+    QString CaFile;                   // PEM certificates trusted besides the system's, or empty
+    // Told each step as it begins; called on the thread that runs SendMail.
+    std::function<void(Step)> Progress;
+    // Set from any thread to end the attempt; SendMail then raises SendMailCancelled.
+    const std::atomic<bool> *Cancel = nullptr;
+};
+
+// Raised by SendMail when the attempt was ended through SmtpOptions::Cancel.
+class SendMailCancelled
+{
+};
+
+// Parses "starttls", "tls" or "none" (any case); false for anything else.
+bool ParseSmtpSecurity(const QString &text, SmtpOptions::Security *security);
+
+// True when `address` is an RFC 5322 addr-spec (dot-atom or quoted local part, dot-atom or
+// literal domain), in ASCII and without folding white space.
+bool IsMailAddress(const QString &address);
+
+// Sends one MIME message (ISO-8859-2) and returns true once the server accepted it.
+// `Sender` and `Recipient`: first element the display name, last the address. `Body` is split
+// into lines at CR LF, CR or LF and sent with CR LF; a line of two blanks and the file's name
+// follows for each attachment, then a line of one blank. `Attachments` are full paths, attached
+// in order under their names without folder. Every failure raises KalvenorError with a Czech
+// text; the password appears in none.
+bool SendMail(const QStringList &Sender, const QStringList &Recipient, const QString &Subject,
+              const QString &Body, const QStringList &Attachments, const QString &Host,
+              const QString &UserName, const QString &Password, const SmtpOptions &Options = SmtpOptions());
