@@ -46,17 +46,19 @@ TConfigDlg::TConfigDlg(QWidget *parent)
     QFont bold = font();
     bold.setBold(true);
     GroupBox1->setFont(bold);
+    QFont normal = font();
+    normal.setBold(false);
 
     // The group's caption is bold, what it holds is not.
     Label1 = new QLabel(QStringLiteral("Složka pro umístění datových souborů"), GroupBox1);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFont(font());
+    Label1->setFont(normal);
     Label1->move(11, 19);
     Label1->adjustSize();
 
     EdDataPath = new QLineEdit(GroupBox1);
     EdDataPath->setObjectName(QStringLiteral("EdDataPath"));
-    EdDataPath->setFont(font());
+    EdDataPath->setFont(normal);
     EdDataPath->setGeometry(9, 33, 312, 21);
     QPalette navy = EdDataPath->palette();
     navy.setColor(QPalette::Text, QColor(0, 0, 128));
@@ -64,7 +66,7 @@ TConfigDlg::TConfigDlg(QWidget *parent)
 
     BtBrowse = new QToolButton(GroupBox1);
     BtBrowse->setObjectName(QStringLiteral("BtBrowse"));
-    BtBrowse->setFont(font());
+    BtBrowse->setFont(normal);
     BtBrowse->setText(QStringLiteral("…"));
     BtBrowse->setToolTip(QStringLiteral("Vybrat složku"));
     BtBrowse->setGeometry(325, 33, 23, 21);
