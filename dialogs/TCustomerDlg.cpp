@@ -13,11 +13,16 @@
 
 namespace {
 
+// Text at `place`. A capital with a caron ("PSČ") reaches above the font's ascent, so the label
+// keeps a little room above its text.
+constexpr int LabelHeadroom = 2;
+
 QLabel *MakeLabel(const char *name, const QString &text, QPoint place, QWidget *buddy, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
-    label->move(place);
+    label->setContentsMargins(0, LabelHeadroom, 0, 0);
+    label->move(place - QPoint(0, LabelHeadroom));
     label->setBuddy(buddy);
     label->adjustSize();
     return label;

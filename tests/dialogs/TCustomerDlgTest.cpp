@@ -40,7 +40,7 @@ TEST(CustomerDialog, ControlsStandWhereTheyBelong)
         const QLabel *label = dialog.findChild<QLabel *>(QLatin1String(l.label));
         ASSERT_NE(label, nullptr) << l.label;
         EXPECT_EQ(label->text(), QString::fromUtf8(l.text));
-        EXPECT_EQ(label->pos(), l.place);
+        EXPECT_EQ(label->pos() + QPoint(0, label->contentsMargins().top()), l.place);
         EXPECT_EQ(label->parentWidget(), l.parent);
     }
     const struct
