@@ -6,6 +6,7 @@
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -17,8 +18,9 @@ namespace {
 int generation = 0;
 
 // Polls for a new modal widget; gives up after a few seconds so that a missing dialog fails
-// the test instead of hanging it.
-void PollForModal(const std::function<void(QWidget *)> &act, QWidget *previous, int triesLeft,
+// the test instead of hanging it. `previous` is the modal window that was up when the answer
+// was armed: once it is gone a new window may have its address, so only a living one is skipped.
+void PollForModal(const std::function<void(QWidget *)> &act, const QPointer<QWidget> &previous, int triesLeft,
                   int armedIn)
 {
     if (armedIn != generation)
@@ -39,7 +41,7 @@ void PollForModal(const std::function<void(QWidget *)> &act, QWidget *previous, 
 
 void WithNextModal(const std::function<void(QWidget *)> &act)
 {
-    QWidget *previous = QApplication::activeModalWidget();
+    const QPointer<QWidget> previous = QApplication::activeModalWidget();
     const int armedIn = generation;
     QTimer::singleShot(0, [act, previous, armedIn] { PollForModal(act, previous, 500, armedIn); });
 }
