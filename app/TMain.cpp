@@ -290,7 +290,7 @@ void TMain::FormCreate(const QString &executablePath)
     CreatePantoneList();
     Messages::RunCommand([] { LoadPantoneList(Setup.ExePath + QStringLiteral("pantone.txt")); });
     Messages::RunCommand([this] { SetBaseColor(Setup.ColorInfo.PantoneIndex); });
-    SetFileCaption(KvrLoad(Setup.LastFile));
+    Messages::RunCommand([this] { loadLastDesign(); });
     SetWindowMode(false);
     NeedToSave = false;
     designReplaced();

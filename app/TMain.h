@@ -40,9 +40,11 @@ public:
     void SetFileCaption(const QString &FileName);
     void SetWindowMode(bool Save);
 
-    // Design files (TMain_File.cpp).
+    // Design files (TMain_File.cpp). KvrLoad gives the file that is now the current design, or
+    // nothing when it did not load and the design is as it was. A pattern that could not be
+    // drawn does not undo the load: with `drawError` its message lands there, else it throws.
     bool KvrSave(const QString &FName);
-    QString KvrLoad(const QString &FName);
+    QString KvrLoad(const QString &FName, QString *drawError = nullptr);
     QString GetSaveName();
 
     // Output (TMain_Output.cpp): mode 1 writes the PDF, any other value shows the preview.
@@ -150,4 +152,13 @@ private:
     void pushChange(QUndoCommand *command);
     void updateEditActions();
     void setOuterSize(int width, int height);
+
+    // The design file (TMain_File.cpp).
+    // Asks before unsaved work is replaced and saves it on Yes; false when it must stay.
+    bool saveBeforeReplacing();
+    // Save and Save As after the name is known: the design file, the message, the title.
+    void saveDesignTo(QString name, bool standardBox);
+    void showSaveFailure(const QString &name);
+    // Start-up: brings back Setup.LastFile.
+    void loadLastDesign();
 };

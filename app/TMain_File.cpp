@@ -3,27 +3,242 @@
 
 #include "app/FillListView.h"
 #include "core/Config.h"
+#include "core/DesignFile.h"
+#include "util/FileNames.h"
+#include "util/KalvenorError.h"
+#include "util/SafeWrite.h"
+#include "widgets/FillRow.h"
+#include "widgets/ImageView.h"
+#include "widgets/Messages.h"
 
-QString TMain::KvrLoad(const QString &)
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTreeWidgetItem>
+
+namespace {
+
+const QString DesignFilter = QStringLiteral("Soubory Kalvenor Art (*.KVA)");
+const QString DesignSuffix = QStringLiteral("KVA");
+
+// The file dialogs: Qt's own, so they look the same everywhere and speak Czech. The filter
+// lists design files whatever the case of their extension, as Windows does.
+QString RunFileDialog(QWidget *parent, QFileDialog::AcceptMode mode)
 {
-    // Design files come with the file commands.
-    return {};
+    const bool saving = mode == QFileDialog::AcceptSave;
+    QFileDialog dialog(parent, saving ? QStringLiteral("Uložit jako") : QStringLiteral("Otevřít"));
+    dialog.setObjectName(saving ? QStringLiteral("SaveDialog") : QStringLiteral("OpenDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // GetSaveName asks before a file is replaced.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(mode);
+    // A typed name that does not exist is handed on: Open then simply loads nothing.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    dialog.setNameFilter(DesignFilter);
+    dialog.setDefaultSuffix(DesignSuffix);
+    dialog.setDirectory(Setup.DataPath);
+    dialog.selectFile(QString());
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Oblast hledání:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Název souboru:"));
+    dialog.setLabelText(QFileDialog::FileType, saving ? QStringLiteral("Uložit jako typ:")
+                                                      : QStringLiteral("Soubory typu:"));
+    dialog.setLabelText(QFileDialog::Accept, saving ? QStringLiteral("&Uložit") : QStringLiteral("&Otevřít"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Storno"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
 }
 
-bool TMain::KvrSave(const QString &)
+QString NativePath(const QString &path)
 {
-    return false;
+    return QDir::toNativeSeparators(path);
 }
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The design file
+
+bool TMain::KvrSave(const QString &FName)
+{
+    // The picture goes beside the design under the same name with ".BMP"; a design file named
+    // so would be replaced by its own picture.
+    const QString pictureName = ChangeFileExt(FName, QStringLiteral(".BMP"));
+    if (FName.isEmpty() || pictureName.compare(FName, Qt::CaseInsensitive) == 0)
+        return false;
+
+    DesignRecord design;
+    design.BaseColorIndex = Setup.ColorInfo.PantoneIndex;
+    for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *row = SeznamVyplni->topLevelItem(i);
+        design.Rows.append(DesignRow{FillRow::Caption(row), FillRow::StateIndex(row), FillRow::SubItems(row)});
+    }
+    if (!DesignFile::Write(FName, design))
+        return false;
+
+    // An existing picture whose name differs only in case is the one Windows would replace.
+    const QString existingPicture = FindPathCaseInsensitive(pictureName);
+    const QString pictureTarget = QFileInfo(existingPicture).isFile() ? existingPicture : pictureName;
+    return SafeWrite::WriteBitmap(pictureTarget, Pozadi->picture());
+}
+
+QString TMain::KvrLoad(const QString &FName, QString *drawError)
+{
+    if (FName.isEmpty() || !FileExistsCaseInsensitive(FName))
+        return QString();
+    const QString path = FindPathCaseInsensitive(FName);
+
+    // The whole file is read before anything changes: a file that fails part-way leaves the
+    // design in the window as it was.
+    const std::optional<DesignRecord> design = DesignFile::Read(path);
+    if (!design)
+        return QString();
+
+    SeznamVyplni->clear();
+    for (const DesignRow &designRow : design->Rows) {
+        auto *row = new QTreeWidgetItem(SeznamVyplni);
+        FillRow::SetCaption(row, designRow.Caption);
+        FillRow::SetStateIndex(row, designRow.StateIndex);
+        FillRow::SetSubItems(row, designRow.SubItems);
+    }
+    // The design is the file's now, even when a pattern cannot be drawn: the file must become
+    // the current one, or the next Save would write this design over the previous file.
+    try {
+        SetBaseColor(design->BaseColorIndex);
+    } catch (const KalvenorError &error) {
+        if (!drawError)
+            throw;
+        *drawError = error.message();
+    }
+    return path;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Names and the state of the design
 
 QString TMain::GetSaveName()
 {
-    return {};
+    QString name = RunFileDialog(this, QFileDialog::AcceptSave);
+    if (name.isEmpty())
+        return QString();
+    // A file whose name differs only in case is the file Windows would replace.
+    const QString existing = FindPathCaseInsensitive(name);
+    if (!existing.isEmpty()) {
+        const QFileInfo info(existing);
+        if (info.isDir())
+            return QString();
+        name = NativePath(existing);
+        if (!Messages::AskYesNo(this, QStringLiteral("Varování"),
+                                QStringLiteral("Soubor již existuje!\nPřepsat soubor?"), QMessageBox::Warning))
+            return QString();
+        // The old file stays until the new one is complete: the save replaces it in one step.
+        // A file that could not have been deleted cannot be replaced either.
+        if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable())
+            return QString();
+    }
+    return name;
 }
 
-void TMain::Nov1Click() {}
+bool TMain::saveBeforeReplacing()
+{
+    if (!NeedToSave)
+        return true;
+    if (!Messages::AskYesNo(this, QStringLiteral("Potvrzení"), QStringLiteral("Uložit aktuální návrh?"),
+                            QMessageBox::Warning))
+        return true;
+    // The user asked for the design to be kept: a cancelled name or a failed save keeps it in
+    // the window rather than throwing it away.
+    const QString name = Setup.LastFile.isEmpty() ? GetSaveName() : Setup.LastFile;
+    if (name.isEmpty())
+        return false;
+    if (!KvrSave(name)) {
+        showSaveFailure(name);
+        return false;
+    }
+    designSaved();
+    SetFileCaption(name);
+    return true;
+}
 
-void TMain::Otevt1Click() {}
+void TMain::showSaveFailure(const QString &name)
+{
+    Messages::Show(this, QStringLiteral("Information"),
+                   QStringLiteral("Chyba uložení do souboru.\n") + NativePath(name), QMessageBox::Information);
+}
 
-void TMain::Uloit1Click() {}
+void TMain::saveDesignTo(QString name, bool standardBox)
+{
+    if (KvrSave(name)) {
+        const QString text = QStringLiteral("Definice návrhu byla uložena do souboru.\n") + NativePath(name);
+        Messages::Show(this, standardBox ? QStringLiteral("Informace") : QStringLiteral("Information"), text,
+                       QMessageBox::Information);
+        designSaved();
+    } else {
+        showSaveFailure(name);
+        name.clear();
+    }
+    SetFileCaption(name);
+}
 
-void TMain::Uloitjako1Click() {}
+void TMain::loadLastDesign()
+{
+    QString drawError;
+    const QString loaded = KvrLoad(Setup.LastFile, &drawError);
+    // A last design that no longer loads is no longer the current file, so that a Save cannot
+    // write over a file the window never showed.
+    if (loaded.isEmpty())
+        Setup.LastFile.clear();
+    SetFileCaption(loaded);
+    if (!drawError.isEmpty())
+        throw KalvenorError(drawError);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The commands
+
+void TMain::Nov1Click()
+{
+    if (!saveBeforeReplacing())
+        return;
+    SeznamVyplni->clear();
+    SetBaseColor(-1);
+    Setup.LastFile.clear();
+    SetFileCaption(QString());
+    NeedToSave = false;
+    designReplaced();
+}
+
+void TMain::Otevt1Click()
+{
+    if (!saveBeforeReplacing())
+        return;
+    const QString name = RunFileDialog(this, QFileDialog::AcceptOpen);
+    if (name.isEmpty())
+        return;
+    QString drawError;
+    const QString loaded = KvrLoad(name, &drawError);
+    SetFileCaption(loaded);
+    if (!loaded.isEmpty()) {
+        NeedToSave = false;
+        designReplaced();
+    }
+    if (!drawError.isEmpty())
+        throw KalvenorError(drawError);
+}
+
+void TMain::Uloit1Click()
+{
+    const QString name = Setup.LastFile.isEmpty() ? GetSaveName() : Setup.LastFile;
+    if (name.isEmpty())
+        return;
+    saveDesignTo(name, true);
+}
+
+void TMain::Uloitjako1Click()
+{
+    const QString name = GetSaveName();
+    if (name.isEmpty())
+        return;
+    saveDesignTo(name, false);
+}

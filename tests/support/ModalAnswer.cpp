@@ -1,7 +1,13 @@
 #include "support/ModalAnswer.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QDialog>
 #include <QList>
 #include <QPointer>
@@ -89,8 +95,8 @@ void CheckClosed(QPointer<QWidget> window, const QString &expected, int pollsLef
     StartSweeping();
 }
 
-void Answer(int id, const QString &expected, const char *kind, const std::function<void(QWidget *)> &act,
-            QWidget *window)
+void RunAnswer(int id, const QString &expected, const char *kind, const std::function<void(QWidget *)> &act,
+               QWidget *window)
 {
     Forget(id);
     if (kind && !window->inherits(kind)) {
@@ -107,13 +113,13 @@ void Answer(int id, const QString &expected, const char *kind, const std::functi
 // Polls for a new modal widget. An answer that never meets its window stays pending, and the
 // end of the test reports it.
 void PollForModal(int id, const QString &expected, const char *kind,
-                  const std::function<void(QWidget *)> &act, QWidget *previous, int pollsLeft)
+                  const std::function<void(QWidget *)> &act, const QPointer<QWidget> &previous, int pollsLeft)
 {
     if (!IsPending(id))
         return;
     QWidget *modal = QApplication::activeModalWidget();
     if (modal && modal != previous && modal->isVisible()) {
-        Answer(id, expected, kind, act, modal);
+        RunAnswer(id, expected, kind, act, modal);
         return;
     }
     if (pollsLeft <= 0)
@@ -128,7 +134,9 @@ void Arm(const char *kind, const std::function<void(QWidget *)> &act)
     const int id = nextId++;
     const QString expected = kind ? QString::fromLatin1(kind) : QStringLiteral("modal window");
     pending.append({id, expected});
-    QWidget *previous = QApplication::activeModalWidget();
+    // Held as a QPointer: once the window that was up is gone, a new one may get its address,
+    // and only a living previous window is skipped.
+    const QPointer<QWidget> previous = QApplication::activeModalWidget();
     QTimer::singleShot(0, [id, expected, kind, act, previous] {
         PollForModal(id, expected, kind, act, previous, WaitPolls);
     });
@@ -160,6 +168,101 @@ void AnswerNextBox(QMessageBox::StandardButton button, SeenBox *seen)
             b->click();
         else
             box->reject();
+    });
+}
+
+Answer Box(QMessageBox::StandardButton button, SeenBox *seen)
+{
+    return [button, seen](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (!box) {
+            ADD_FAILURE() << "Expected a modal QMessageBox, came instead: " << Text(Describe(w));
+            CloseWindow(w);
+            return;
+        }
+        if (seen) {
+            seen->seen = true;
+            seen->caption = box->windowTitle();
+            seen->text = box->text();
+            seen->icon = box->icon();
+            seen->buttons = box->standardButtons();
+        }
+        if (QAbstractButton *b = box->button(button))
+            b->click();
+        else
+            box->reject();
+    };
+}
+
+void AnswerNextFileDialog(const QString &name, SeenFileDialog *seen)
+{
+    WithNext<QFileDialog>([answer = File(name, seen)](QFileDialog *dialog) { answer(dialog); });
+}
+
+Answer File(const QString &name, SeenFileDialog *seen)
+{
+    return [name, seen](QWidget *w) {
+        auto *dialog = qobject_cast<QFileDialog *>(w);
+        if (!dialog) {
+            ADD_FAILURE() << "Expected a modal QFileDialog, came instead: " << Text(Describe(w));
+            CloseWindow(w);
+            return;
+        }
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (seen) {
+            seen->seen = true;
+            seen->title = dialog->windowTitle();
+            seen->directory = dialog->directory().absolutePath();
+            seen->fileName = edit ? edit->text() : QStringLiteral("<no name box>");
+            seen->nameFilters = dialog->nameFilters();
+            seen->defaultSuffix = dialog->defaultSuffix();
+            seen->acceptMode = dialog->acceptMode();
+            seen->native = !dialog->testOption(QFileDialog::DontUseNativeDialog);
+        }
+        if (name.isEmpty() || !edit) {
+            dialog->reject();
+            return;
+        }
+        // As for a user, the name box has the focus: the dialog's list follows what is typed
+        // only then.
+        dialog->activateWindow();
+        QApplication::setActiveWindow(dialog);
+        edit->setFocus();
+        edit->clear();
+        // Key by key; the completion list that typing opens would take the focus from the name
+        // box, and the dialog's list follows what is typed only while the box has it.
+        for (const QChar c : name) {
+            QTest::keyClicks(edit, QString(c));
+            if (QCompleter *completer = edit->completer())
+                completer->popup()->hide();
+            QApplication::setActiveWindow(dialog);
+            edit->setFocus();
+        }
+        auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        QPushButton *accept = buttons ? buttons->button(dialog->acceptMode() == QFileDialog::AcceptSave
+                                                            ? QDialogButtonBox::Save
+                                                            : QDialogButtonBox::Open)
+                                      : nullptr;
+        if (accept && accept->isEnabled())
+            accept->click();
+        else
+            dialog->reject();
+        if (seen)
+            seen->selected = dialog->selectedFiles();
+        // A name the dialog does not take (a folder it opens instead) leaves it open: give up.
+        if (dialog->isVisible())
+            dialog->reject();
+    };
+}
+
+void InTurn(const QList<Answer> &answers)
+{
+    if (answers.isEmpty())
+        return;
+    WithNextModal([answers](QWidget *w) {
+        // The next answer waits for a window other than this one.
+        InTurn(answers.mid(1));
+        answers.constFirst()(w);
     });
 }
 

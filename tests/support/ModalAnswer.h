@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -27,6 +29,33 @@ struct SeenBox
 
 // Waits for the next modal QMessageBox, records it in `seen` and presses `button`.
 void AnswerNextBox(QMessageBox::StandardButton button, SeenBox *seen);
+
+// What a file dialog showed when it was answered.
+struct SeenFileDialog
+{
+    bool seen = false;
+    QString title;
+    QString directory;            // the folder it started in
+    QString fileName;             // the name box before anything was typed
+    QStringList nameFilters;
+    QString defaultSuffix;
+    QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
+    bool native = true;
+    QStringList selected;         // what it handed back
+};
+
+// Waits for the next modal QFileDialog, records it in `seen`, types `name` into its name box
+// and presses its Open or Save button; an empty name presses Cancel instead.
+void AnswerNextFileDialog(const QString &name, SeenFileDialog *seen = nullptr);
+
+// One answer of a command that opens several modal windows one after the other.
+using Answer = std::function<void(QWidget *)>;
+// Presses `button` in a message box; types `name` into a file dialog (empty: Cancel).
+// A window of another kind fails the test and is closed.
+Answer Box(QMessageBox::StandardButton button, SeenBox *seen = nullptr);
+Answer File(const QString &name, SeenFileDialog *seen = nullptr);
+// Answers the next modal windows in turn, the first with the first answer and so on.
+void InTurn(const QList<Answer> &answers);
 
 // Waits for the next modal widget and runs `act` on it; `act` must close it (accept, reject,
 // click a button, ...). Nested answers can be armed inside `act`.

@@ -1,0 +1,515 @@
+// Keeping designs: Save, Save As, Open and New driven through the real file dialogs and
+// message boxes, the files they leave on disk, and writes that fail.
+#include "MainWindowFixture.h"
+
+#include "core/DesignFile.h"
+#include "widgets/ImageView.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListView>
+#include <QProcess>
+#include <QTest>
+#include <QtEndian>
+
+using ModalAnswer::Box;
+using ModalAnswer::File;
+using ModalAnswer::SeenBox;
+using ModalAnswer::SeenFileDialog;
+
+namespace {
+
+const QString Prefix = QStringLiteral("ALDERMONT Kalvenor Designer - ");
+const QString SavedText = QStringLiteral("Definice návrhu byla uložena do souboru.\n");
+const QString FailedText = QStringLiteral("Chyba uložení do souboru.\n");
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// What ImageMagick reads from a picture file: "BMP3 400x400" for a Windows bitmap with the
+// usual header, or its complaint.
+QString Identify(const QString &path)
+{
+    QProcess identify;
+    identify.start(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m %wx%h"), path});
+    if (!identify.waitForFinished(20000))
+        return QStringLiteral("identify did not finish");
+    return QString::fromLocal8Bit(identify.readAllStandardOutput() + identify.readAllStandardError()).trimmed();
+}
+
+// Bits per pixel as the bitmap header gives them.
+int BmpBitCount(const QByteArray &bytes)
+{
+    return bytes.size() < 30 ? -1 : qFromLittleEndian<quint16>(bytes.constData() + 28);
+}
+
+const QByteArray OneRowFile = "KVR$DSN\r\n0005\r\n01\r\nSOUBOR\r\n00\r\n06\r\n3\r\n20\r\nHRUBE\r\n0\r\nx\r\ny\r\nKVR$DSN\r\n";
+
+} // namespace
+
+class FileCommandsFixture : public MainWindowFixture
+{
+protected:
+    QString data(const QString &name) const { return folder.dataPath() + name; }
+
+    // Runs a command whose modal windows `answers` answer in turn; any answer still waiting
+    // afterwards is dropped, so it cannot answer the next command's windows.
+    void run(void (TMain::*command)(), const QList<ModalAnswer::Answer> &answers)
+    {
+        ModalAnswer::InTurn(answers);
+        (window.get()->*command)();
+        QTest::qWait(20);
+        ModalAnswer::CancelPending();
+        ASSERT_TRUE(ModalAnswer::NoModalOpen());
+    }
+
+    // The same, started from the menu entry as a user does: an error ends in the error box.
+    void run(QAction *action, const QList<ModalAnswer::Answer> &answers)
+    {
+        ModalAnswer::InTurn(answers);
+        action->trigger();
+        QTest::qWait(20);
+        ModalAnswer::CancelPending();
+        ASSERT_TRUE(ModalAnswer::NoModalOpen());
+    }
+
+    // A design of two fills, unsaved.
+    void compose()
+    {
+        window->SeznamVyplni->clear();
+        window->SetBaseColor(4);
+        addRow(QStringLiteral("VYPLN 01"), {QStringLiteral("2"), QStringLiteral("30"), QStringLiteral("JEMNE"), QStringLiteral("0")});
+        addRow(QStringLiteral("Hrubá ž"), {QStringLiteral("7"), QStringLiteral("10"), QStringLiteral("HRUBE"), QStringLiteral("0")}, 0);
+        window->DrawDesign();
+        window->NeedToSave = true;
+    }
+
+    QByteArray composedBytes() const
+    {
+        return "KVR$DSN\r\n0004\r\n02\r\nVYPLN 01\r\n01\r\n04\r\n2\r\n30\r\nJEMNE\r\n0\r\n"
+               "Hrub\xE1 \x9E\r\n00\r\n04\r\n7\r\n10\r\nHRUBE\r\n0\r\nKVR$DSN\r\n";
+    }
+
+    QStringList captions() const
+    {
+        QStringList names;
+        for (int i = 0; i < window->SeznamVyplni->topLevelItemCount(); ++i)
+            names.append(FillRow::Caption(window->SeznamVyplni->topLevelItem(i)));
+        return names;
+    }
+
+    // A design file saved earlier, with its picture, now the current file of the window.
+    QString openExisting(const QString &name)
+    {
+        WriteBytes(data(name), OneRowFile);
+        WriteBytes(data(QFileInfo(name).completeBaseName() + QStringLiteral(".BMP")), "old picture");
+        window->SetFileCaption(window->KvrLoad(data(name)));
+        window->NeedToSave = false;
+        return data(name);
+    }
+};
+
+TEST_F(FileCommandsFixture, SaveOfANewDesignAsksForANameAndWritesBothFiles)
+{
+    start();
+    compose();
+    SeenFileDialog dialog;
+    SeenBox box;
+    run(&TMain::Uloit1Click, {File(QStringLiteral("vzor"), &dialog), Box(QMessageBox::Ok, &box)});
+
+    // The dialog as it was prepared.
+    ASSERT_TRUE(dialog.seen);
+    EXPECT_FALSE(dialog.native);
+    EXPECT_EQ(dialog.acceptMode, QFileDialog::AcceptSave);
+    EXPECT_EQ(dialog.title, QStringLiteral("Uložit jako"));
+    EXPECT_EQ(dialog.directory, QDir(folder.dataPath()).absolutePath());
+    EXPECT_EQ(dialog.fileName, QString());
+    EXPECT_EQ(dialog.nameFilters, QStringList{QStringLiteral("Soubory Kalvenor Art (*.KVA)")});
+    EXPECT_EQ(dialog.defaultSuffix, QStringLiteral("KVA"));
+
+    // The typed name got the extension; the picture lies beside it, a 24-bit bitmap.
+    const QString file = data(QStringLiteral("vzor.KVA"));
+    EXPECT_EQ(ReadBytes(file), composedBytes());
+    const QByteArray picture = ReadBytes(data(QStringLiteral("vzor.BMP")));
+    EXPECT_EQ(Identify(data(QStringLiteral("vzor.BMP"))), QStringLiteral("BMP3 400x400"));
+    EXPECT_EQ(BmpBitCount(picture), 24);
+    EXPECT_EQ(QImage(data(QStringLiteral("vzor.BMP"))).convertToFormat(QImage::Format_RGB32),
+              window->Pozadi->picture().convertToFormat(QImage::Format_RGB32));
+
+    ASSERT_TRUE(box.seen);
+    EXPECT_EQ(box.caption, QStringLiteral("Informace"));
+    EXPECT_EQ(box.text, SavedText + file);
+    EXPECT_EQ(box.icon, QMessageBox::Information);
+    EXPECT_EQ(box.buttons, QMessageBox::Ok);
+    EXPECT_EQ(::Setup.LastFile, file);
+    EXPECT_EQ(window->windowTitle(), Prefix + QStringLiteral("VZOR.KVA"));
+    EXPECT_FALSE(window->NeedToSave);
+
+    // Saved again: straight to the current file, no dialog, both files replaced.
+    addRow(QStringLiteral("TŘETÍ"), {QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("JEMNE"), QStringLiteral("0")});
+    window->NeedToSave = true;
+    SeenBox second;
+    run(&TMain::Uloit1Click, {Box(QMessageBox::Ok, &second)});
+    EXPECT_EQ(second.text, SavedText + file);
+    EXPECT_EQ(DesignFile::Read(file)->Rows.size(), 3);
+    EXPECT_FALSE(window->NeedToSave);
+    EXPECT_EQ(QDir(folder.dataPath()).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(FileCommandsFixture, CancelledSaveChangesNothing)
+{
+    start();
+    compose();
+    SeenBox box;
+    for (void (TMain::*command)() : {&TMain::Uloit1Click, &TMain::Uloitjako1Click}) {
+        run(command, {File(QString()), Box(QMessageBox::Ok, &box)});
+        EXPECT_FALSE(box.seen);
+        EXPECT_TRUE(window->NeedToSave);
+        EXPECT_EQ(::Setup.LastFile, QString());
+        EXPECT_EQ(window->windowTitle(), Prefix);
+        EXPECT_TRUE(QDir(folder.dataPath()).entryList(QDir::Files).isEmpty());
+    }
+}
+
+TEST_F(FileCommandsFixture, SaveAsWithoutExtensionShowsTheInformationDialog)
+{
+    start();
+    const QString current = openExisting(QStringLiteral("puvodni.KVA"));
+    compose();
+    SeenBox box;
+    run(&TMain::Uloitjako1Click, {File(QStringLiteral("novy"), nullptr), Box(QMessageBox::Ok, &box)});
+    const QString file = data(QStringLiteral("novy.KVA"));
+    EXPECT_EQ(ReadBytes(file), composedBytes());
+    EXPECT_EQ(BmpBitCount(ReadBytes(data(QStringLiteral("novy.BMP")))), 24);
+    EXPECT_EQ(box.caption, QStringLiteral("Information"));
+    EXPECT_EQ(box.text, SavedText + file);
+    EXPECT_EQ(box.icon, QMessageBox::Information);
+    EXPECT_EQ(::Setup.LastFile, file);
+    EXPECT_EQ(window->windowTitle(), Prefix + QStringLiteral("NOVY.KVA"));
+    EXPECT_FALSE(window->NeedToSave);
+    // The previous file is left alone.
+    EXPECT_EQ(ReadBytes(current), OneRowFile);
+}
+
+TEST_F(FileCommandsFixture, ReplacingAnExistingFileIsAskedFirst)
+{
+    start();
+    compose();
+    WriteBytes(data(QStringLiteral("stary.KVA")), "old design");
+    WriteBytes(data(QStringLiteral("stary.BMP")), "old picture");
+
+    // No: nothing written, nothing more shown.
+    SeenBox question, after;
+    run(&TMain::Uloitjako1Click, {File(QStringLiteral("stary")), Box(QMessageBox::No, &question), Box(QMessageBox::Ok, &after)});
+    EXPECT_EQ(question.caption, QStringLiteral("Varování"));
+    EXPECT_EQ(question.text, QStringLiteral("Soubor již existuje!\nPřepsat soubor?"));
+    EXPECT_EQ(question.icon, QMessageBox::Warning);
+    EXPECT_EQ(question.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_FALSE(after.seen);
+    EXPECT_EQ(ReadBytes(data(QStringLiteral("stary.KVA"))), QByteArray("old design"));
+    EXPECT_EQ(ReadBytes(data(QStringLiteral("stary.BMP"))), QByteArray("old picture"));
+    EXPECT_TRUE(window->NeedToSave);
+    EXPECT_EQ(window->windowTitle(), Prefix);
+
+    // Yes: both files replaced.
+    run(&TMain::Uloitjako1Click, {File(QStringLiteral("stary.KVA")), Box(QMessageBox::Yes), Box(QMessageBox::Ok, &after)});
+    EXPECT_EQ(after.text, SavedText + data(QStringLiteral("stary.KVA")));
+    EXPECT_EQ(ReadBytes(data(QStringLiteral("stary.KVA"))), composedBytes());
+    EXPECT_EQ(BmpBitCount(ReadBytes(data(QStringLiteral("stary.BMP")))), 24);
+    EXPECT_FALSE(window->NeedToSave);
+
+    // A name that differs only in case is the same file, as on Windows: it is asked about and
+    // replaced, and no second file appears.
+    WriteBytes(data(QStringLiteral("Jiny.kva")), "other");
+    SeenBox sameFile;
+    run(&TMain::Uloitjako1Click, {File(QStringLiteral("jiny")), Box(QMessageBox::Yes, &sameFile), Box(QMessageBox::Ok)});
+    EXPECT_EQ(sameFile.text, QStringLiteral("Soubor již existuje!\nPřepsat soubor?"));
+    EXPECT_EQ(ReadBytes(data(QStringLiteral("Jiny.kva"))), composedBytes());
+    EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("jiny.KVA"))));
+    EXPECT_EQ(::Setup.LastFile, data(QStringLiteral("Jiny.kva")));
+}
+
+TEST_F(FileCommandsFixture, FailedWritesLeaveTheOldFilesAndSaySo)
+{
+    start();
+
+    // A folder where the picture should go: the design file is complete, the folder stays,
+    // the save counts as failed.
+    const QString current = openExisting(QStringLiteral("obraz.KVA"));
+    ASSERT_TRUE(QFile::remove(data(QStringLiteral("obraz.BMP"))));
+    ASSERT_TRUE(QDir().mkdir(data(QStringLiteral("obraz.BMP"))));
+    compose();
+    SeenBox box;
+    run(&TMain::Uloit1Click, {Box(QMessageBox::Ok, &box)});
+    EXPECT_EQ(box.caption, QStringLiteral("Information"));
+    EXPECT_EQ(box.text, FailedText + current);
+    EXPECT_EQ(box.icon, QMessageBox::Information);
+    EXPECT_EQ(ReadBytes(current), composedBytes());
+    EXPECT_TRUE(QFileInfo(data(QStringLiteral("obraz.BMP"))).isDir());
+    EXPECT_TRUE(window->NeedToSave);
+    EXPECT_EQ(::Setup.LastFile, current);
+
+    // A folder where the design file should go: the old picture beside it is untouched.
+    const QString second = openExisting(QStringLiteral("slozka.KVA"));
+    const QByteArray oldPicture = ReadBytes(data(QStringLiteral("slozka.BMP")));
+    ASSERT_TRUE(QFile::remove(second));
+    ASSERT_TRUE(QDir().mkdir(second));
+    window->NeedToSave = true;
+    run(&TMain::Uloit1Click, {Box(QMessageBox::Ok, &box)});
+    EXPECT_EQ(box.text, FailedText + second);
+    EXPECT_TRUE(QFileInfo(second).isDir());
+    EXPECT_EQ(ReadBytes(data(QStringLiteral("slozka.BMP"))), oldPicture);
+    EXPECT_EQ(window->windowTitle(), Prefix + QStringLiteral("SLOZKA.KVA"));
+    EXPECT_TRUE(window->NeedToSave);
+
+    // A parent that is a regular file.
+    WriteBytes(data(QStringLiteral("plain")), "just a file");
+    run(&TMain::Uloitjako1Click, {File(QStringLiteral("plain/x")), Box(QMessageBox::Ok, &box)});
+    EXPECT_EQ(box.text, FailedText + data(QStringLiteral("plain/x.KVA")));
+    EXPECT_EQ(ReadBytes(data(QStringLiteral("plain"))), QByteArray("just a file"));
+    EXPECT_EQ(::Setup.LastFile, second);
+
+    // A design file named like its own picture is refused before anything is written.
+    run(&TMain::Uloitjako1Click, {File(QStringLiteral("obrazek.bmp")), Box(QMessageBox::Ok, &box)});
+    EXPECT_EQ(box.text, FailedText + data(QStringLiteral("obrazek.bmp")));
+    EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("obrazek.bmp"))));
+    EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("obrazek.BMP"))));
+
+    // A typed name that is a folder in another case ends the command silently.
+    ASSERT_TRUE(QDir().mkdir(data(QStringLiteral("Adresar.kva"))));
+    box = SeenBox();
+    run(&TMain::Uloitjako1Click, {File(QStringLiteral("adresar")), Box(QMessageBox::Ok, &box)});
+    EXPECT_FALSE(box.seen);
+    EXPECT_TRUE(window->NeedToSave);
+    EXPECT_EQ(::Setup.LastFile, second);
+}
+
+TEST_F(FileCommandsFixture, OpenLoadsOnlyWholeDesigns)
+{
+    start();
+    compose();
+    window->NeedToSave = false;
+    const QStringList before = captions();
+
+    // A typed name that does not exist, and files that are no designs or end too soon.
+    WriteBytes(data(QStringLiteral("text.KVA")), "hello\r\nworld\r\n");
+    WriteBytes(data(QStringLiteral("kratky.KVA")), "KVR$DSN\r\n0001\r\n02\r\nA\r\n01\r\n00\r\nB\r\nzz\r\n");
+    for (const QString &name : {QStringLiteral("neni"), QStringLiteral("text"), QStringLiteral("kratky")}) {
+        SCOPED_TRACE(name.toStdString());
+        SeenFileDialog dialog;
+        SeenBox box;
+        run(&TMain::Otevt1Click, {File(name, &dialog), Box(QMessageBox::Ok, &box)});
+        EXPECT_EQ(dialog.title, QStringLiteral("Otevřít"));
+        EXPECT_EQ(dialog.acceptMode, QFileDialog::AcceptOpen);
+        EXPECT_EQ(dialog.directory, QDir(folder.dataPath()).absolutePath());
+        EXPECT_EQ(dialog.nameFilters, QStringList{QStringLiteral("Soubory Kalvenor Art (*.KVA)")});
+        EXPECT_FALSE(box.seen);
+        EXPECT_EQ(captions(), before);
+        EXPECT_EQ(::Setup.ColorInfo.PantoneIndex, 4);
+        EXPECT_EQ(::Setup.LastFile, QString());
+        EXPECT_EQ(window->windowTitle(), Prefix);
+    }
+
+    // A whole design replaces the window's, six sub-items and all, whatever the case of the
+    // typed name.
+    WriteBytes(data(QStringLiteral("Dobry.kva")), OneRowFile);
+    run(&TMain::Otevt1Click, {File(QStringLiteral("dobry"))});
+    EXPECT_EQ(captions(), QStringList{QStringLiteral("SOUBOR")});
+    EXPECT_EQ(FillRow::SubItems(window->SeznamVyplni->topLevelItem(0)).size(), 6);
+    EXPECT_EQ(FillRow::StateIndex(window->SeznamVyplni->topLevelItem(0)), 0);
+    EXPECT_EQ(::Setup.ColorInfo.PantoneIndex, 5);
+    EXPECT_EQ(::Setup.LastFile, data(QStringLiteral("Dobry.kva")));
+    EXPECT_EQ(window->windowTitle(), Prefix + QStringLiteral("DOBRY.KVA"));
+    EXPECT_FALSE(window->NeedToSave);
+
+    // Saved back, the file is what it was.
+    run(&TMain::Uloit1Click, {Box(QMessageBox::Ok)});
+    EXPECT_EQ(ReadBytes(data(QStringLiteral("Dobry.kva"))), OneRowFile);
+}
+
+TEST_F(FileCommandsFixture, OpenWithUnsavedChangesAsksFirst)
+{
+    start();
+    WriteBytes(data(QStringLiteral("dalsi.KVA")), OneRowFile);
+
+    // No: the changes go, the file comes.
+    compose();
+    SeenBox question;
+    run(&TMain::Otevt1Click, {Box(QMessageBox::No, &question), File(QStringLiteral("dalsi"))});
+    EXPECT_EQ(question.caption, QStringLiteral("Potvrzení"));
+    EXPECT_EQ(question.text, QStringLiteral("Uložit aktuální návrh?"));
+    EXPECT_EQ(question.icon, QMessageBox::Warning);
+    EXPECT_EQ(question.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(captions(), QStringList{QStringLiteral("SOUBOR")});
+    EXPECT_FALSE(window->NeedToSave);
+
+    // No, then the open dialog cancelled: the design stays as it is, still unsaved.
+    window->SeznamVyplni->clear();
+    compose();
+    run(&TMain::Otevt1Click, {Box(QMessageBox::No), File(QString())});
+    EXPECT_EQ(captions().size(), 2);
+    EXPECT_TRUE(window->NeedToSave);
+
+    // Yes: saved to the current file first, then the other file is loaded.
+    run(&TMain::Otevt1Click, {Box(QMessageBox::Yes), File(QStringLiteral("dalsi"))});
+    EXPECT_EQ(ReadBytes(data(QStringLiteral("dalsi.KVA"))), composedBytes());
+    EXPECT_EQ(captions(), (QStringList{QStringLiteral("VYPLN 01"), QStringLiteral("Hrubá ž")}));
+    EXPECT_FALSE(window->NeedToSave);
+
+    // Yes on a design never saved, the save dialog cancelled: nothing is thrown away and the
+    // open dialog does not come.
+    window->SetFileCaption(QString());
+    ::Setup.LastFile.clear();
+    window->NeedToSave = true;
+    SeenFileDialog saveDialog, openDialog;
+    run(&TMain::Otevt1Click, {Box(QMessageBox::Yes), File(QString(), &saveDialog), File(QStringLiteral("dalsi"), &openDialog)});
+    EXPECT_EQ(saveDialog.acceptMode, QFileDialog::AcceptSave);
+    EXPECT_FALSE(openDialog.seen);
+    EXPECT_TRUE(window->NeedToSave);
+    EXPECT_EQ(captions().size(), 2);
+}
+
+TEST_F(FileCommandsFixture, NewClearsTheDesignAfterAskingAboutUnsavedChanges)
+{
+    start();
+    const QString current = openExisting(QStringLiteral("soubor.KVA"));
+
+    // Nothing unsaved: no question.
+    SeenBox question;
+    run(&TMain::Nov1Click, {Box(QMessageBox::Yes, &question)});
+    EXPECT_FALSE(question.seen);
+    EXPECT_EQ(window->SeznamVyplni->topLevelItemCount(), 0);
+    EXPECT_EQ(::Setup.ColorInfo.PantoneIndex, -1);
+    EXPECT_TRUE(window->EdPantone->text().isEmpty());
+    EXPECT_EQ(::Setup.LastFile, QString());
+    EXPECT_EQ(window->windowTitle(), Prefix);
+
+    // No: discarded.
+    compose();
+    run(&TMain::Nov1Click, {Box(QMessageBox::No, &question)});
+    EXPECT_EQ(question.text, QStringLiteral("Uložit aktuální návrh?"));
+    EXPECT_EQ(question.caption, QStringLiteral("Potvrzení"));
+    EXPECT_EQ(window->SeznamVyplni->topLevelItemCount(), 0);
+    EXPECT_FALSE(window->NeedToSave);
+    EXPECT_EQ(ReadBytes(current), OneRowFile);
+
+    // Yes on a design never saved: the save dialog, the file written (nothing reported), then
+    // the design cleared.
+    compose();
+    SeenBox report;
+    run(&TMain::Nov1Click, {Box(QMessageBox::Yes), File(QStringLiteral("zachrana")), Box(QMessageBox::Ok, &report)});
+    EXPECT_FALSE(report.seen);
+    EXPECT_EQ(ReadBytes(data(QStringLiteral("zachrana.KVA"))), composedBytes());
+    EXPECT_EQ(window->SeznamVyplni->topLevelItemCount(), 0);
+    EXPECT_EQ(::Setup.LastFile, QString());
+    EXPECT_EQ(window->windowTitle(), Prefix);
+    EXPECT_FALSE(window->NeedToSave);
+
+    // Yes with a save that fails: the failure is shown and the design stays.
+    compose();
+    WriteBytes(data(QStringLiteral("plain")), "file");
+    run(&TMain::Nov1Click, {Box(QMessageBox::Yes), File(QStringLiteral("plain/x")), Box(QMessageBox::Ok, &report)});
+    EXPECT_EQ(report.text, FailedText + data(QStringLiteral("plain/x.KVA")));
+    EXPECT_EQ(captions().size(), 2);
+    EXPECT_TRUE(window->NeedToSave);
+}
+
+TEST_F(FileCommandsFixture, TheLastDesignComesBackAtStartUp)
+{
+    const QString file = folder.dataPath() + QStringLiteral("posledni.KVA");
+    WriteBytes(file, OneRowFile);
+    writeIni("[FILES]\r\nLastFile=" + file.toUtf8() + "\r\n");
+    start();
+    EXPECT_EQ(captions(), QStringList{QStringLiteral("SOUBOR")});
+    EXPECT_EQ(::Setup.ColorInfo.PantoneIndex, 5);
+    EXPECT_EQ(window->windowTitle(), Prefix + QStringLiteral("POSLEDNI.KVA"));
+    EXPECT_FALSE(window->NeedToSave);
+    window->close();
+
+    // A last file that no longer loads is not the current file: a Save must ask for a name.
+    WriteBytes(file, "KVR$DSN\r\nnonsense\r\n");
+    start();
+    EXPECT_EQ(window->SeznamVyplni->topLevelItemCount(), 0);
+    EXPECT_EQ(::Setup.LastFile, QString());
+    EXPECT_EQ(window->windowTitle(), Prefix);
+    SeenFileDialog dialog;
+    run(&TMain::Uloit1Click, {File(QString(), &dialog)});
+    EXPECT_TRUE(dialog.seen);
+    EXPECT_EQ(ReadBytes(file), QByteArray("KVR$DSN\r\nnonsense\r\n"));
+}
+
+TEST_F(FileCommandsFixture, APatternThatCannotBeDrawnDoesNotUndoTheOpen)
+{
+    start();
+    WriteBytes(folder.patternFolder() + QStringLiteral("/VADNY.bmp"), "BM this is no bitmap");
+    WriteBytes(data(QStringLiteral("vadny.KVA")),
+               "KVR$DSN\r\n0001\r\n01\r\nV\r\n01\r\n04\r\n1\r\n50\r\nVADNY\r\n0\r\nKVR$DSN\r\n");
+    SeenBox error;
+    run(window->Otevt1, {File(QStringLiteral("vadny")), Box(QMessageBox::Ok, &error)});
+    EXPECT_TRUE(error.seen);
+    EXPECT_EQ(error.caption, QStringLiteral("Kalvenor Designer"));
+    EXPECT_EQ(captions(), QStringList{QStringLiteral("V")});
+    EXPECT_EQ(::Setup.LastFile, data(QStringLiteral("vadny.KVA")));
+    EXPECT_EQ(window->windowTitle(), Prefix + QStringLiteral("VADNY.KVA"));
+}
+
+TEST_F(FileCommandsFixture, TheDialogsListDesignFilesWhateverTheCaseOfTheirExtension)
+{
+    start();
+    for (const QString &name : {QStringLiteral("a.KVA"), QStringLiteral("b.kva"), QStringLiteral("c.txt")})
+        WriteBytes(data(name), OneRowFile);
+    QStringList listed;
+    ModalAnswer::WithNext<QFileDialog>([&listed](QFileDialog *dialog) {
+        auto *view = dialog->findChild<QListView *>(QStringLiteral("listView"));
+        if (view) {
+            (void)QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 3; }, 3000);
+            for (int i = 0; i < view->model()->rowCount(view->rootIndex()); ++i)
+                listed.append(view->model()->index(i, 0, view->rootIndex()).data().toString());
+        }
+        dialog->reject();
+    });
+    window->Otevt1Click();
+    ModalAnswer::CancelPending();
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("a.KVA"), QStringLiteral("b.kva"), QStringLiteral("vzory")}));
+}
+
+TEST_F(FileCommandsFixture, CommandsHaveTheirMenuEntriesShortcutsAndHints)
+{
+    start();
+    const struct
+    {
+        QAction *action;
+        const char *text, *hint, *shortcut;
+    } cases[] = {
+        {window->Nov1, "&Nový", "Nový návrh", "Ctrl+N"},
+        {window->Otevt1, "&Otevřít", "Otevřít soubor", "Ctrl+O"},
+        {window->Uloit1, "&Uložit", "Uložit soubor", "Ctrl+S"},
+        {window->Uloitjako1, "Uložit jako...", "Uložit jako", ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.action->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(c.action->toolTip(), QString::fromUtf8(c.hint));
+        EXPECT_EQ(c.action->shortcut(), QKeySequence(QString::fromUtf8(c.shortcut)));
+    }
+
+    // Ctrl+S from the keyboard saves.
+    compose();
+    ModalAnswer::InTurn({File(QStringLiteral("klavesou")), Box(QMessageBox::Ok)});
+    QApplication::setActiveWindow(window.get());
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    QTest::qWait(20);
+    ModalAnswer::CancelPending();
+    EXPECT_TRUE(QFileInfo::exists(data(QStringLiteral("klavesou.KVA"))));
+}
