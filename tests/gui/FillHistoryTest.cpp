@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QSpinBox>
+#include <QFileInfo>
 #include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
@@ -546,4 +547,43 @@ TEST_F(FillHistoryFixture, AReplacedDesignStartsAnEmptyHistory)
     addFill(QStringLiteral("JEMNE"), 10, 1);
     undo();
     EXPECT_FALSE(window->NeedToSave);
+}
+
+// The file commands set the history's saved state: a Save makes the design as it now is the
+// saved one, and New and Open start the history again.
+TEST_F(FillHistoryFixture, SaveNewAndOpenSetTheSavedStateOfTheHistory)
+{
+    start();
+    addFill(QStringLiteral("JEMNE"), 20, 1);
+    ASSERT_TRUE(window->NeedToSave);
+
+    // Save to the current file: only the confirmation box.
+    const QString file = folder.dataPath() + QStringLiteral("historie.KVA");
+    ::Setup.LastFile = file;
+    ModalAnswer::AnswerNextBox(QMessageBox::Ok, nullptr);
+    window->Uloit1Click();
+    EXPECT_FALSE(window->NeedToSave);
+    ASSERT_TRUE(QFileInfo(file).isFile());
+
+    window->UndoAction->trigger();
+    EXPECT_TRUE(window->NeedToSave) << "undoing past the saved state";
+    window->RedoAction->trigger();
+    EXPECT_FALSE(window->NeedToSave) << "redoing back to the saved state";
+
+    // Open: the history starts again from the opened design.
+    addFill(QStringLiteral("HRUBE"), 10, 2);
+    ModalAnswer::InTurn({ModalAnswer::Box(QMessageBox::No), ModalAnswer::File(QStringLiteral("historie.KVA"))});
+    window->Otevt1Click();
+    EXPECT_EQ(window->SeznamVyplni->topLevelItemCount(), 1);
+    EXPECT_FALSE(window->NeedToSave);
+    EXPECT_FALSE(window->UndoAction->isEnabled());
+    EXPECT_FALSE(window->RedoAction->isEnabled());
+
+    // New: the same.
+    addFill(QStringLiteral("HRUBE"), 10, 2);
+    ModalAnswer::AnswerNextBox(QMessageBox::No, nullptr);
+    window->Nov1Click();
+    EXPECT_EQ(window->SeznamVyplni->topLevelItemCount(), 0);
+    EXPECT_FALSE(window->NeedToSave);
+    EXPECT_FALSE(window->UndoAction->isEnabled());
 }
