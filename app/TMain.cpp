@@ -282,9 +282,10 @@ void TMain::showEvent(QShowEvent *event)
 void TMain::closeEvent(QCloseEvent *event)
 {
     if (NeedToSave) {
+        // Yes throws the design away: a reflex Enter answers No.
         if (!Messages::AskYesNo(this, QStringLiteral("Varování"),
                                 QStringLiteral("Skutečně chcete ukončit bez uložení?"),
-                                QMessageBox::Warning)) {
+                                QMessageBox::Warning, QMessageBox::No)) {
             event->ignore();
             return;
         }

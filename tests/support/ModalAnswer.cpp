@@ -1,6 +1,7 @@
 #include "support/ModalAnswer.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QApplication>
 #include <QTimer>
 
@@ -52,6 +53,8 @@ void AnswerNextBox(QMessageBox::StandardButton button, SeenBox *seen)
             seen->text = box->text();
             seen->icon = box->icon();
             seen->buttons = box->standardButtons();
+            seen->defaultButton = box->standardButton(box->defaultButton());
+            seen->frame = box->frameGeometry();
         }
         if (QAbstractButton *b = box->button(button))
             b->click();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -18,6 +19,8 @@ struct SeenBox
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;   // the one Enter presses
+    QRect frame;   // where the box stood, frame included
 };
 
 // Waits for the next modal QMessageBox, records it in `seen` and presses `button`.
