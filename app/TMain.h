@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 
+#include <optional>
+
 class FillListView;
 class IconView;
 class ImageView;
@@ -100,6 +102,7 @@ public slots:
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -111,6 +114,15 @@ private:
     void createToolBar(QWidget *client);
     void createPictureSide(QWidget *client);
     void createListSide(QWidget *client);
-    QSize frameExtra() const;
-    void setOuterSize(int width, int height);
+    std::optional<QSize> frameExtra() const;
+    void applyOuterBounds(const QRect &bounds);
+    void placeFrameAt(QPoint topLeft);
+    void followFrame();
+    void keepMinimumSize();
+
+    // Outer bounds asked for before the window manager's frame was known; applied again, in
+    // the same sense, once the frame is known.
+    QRect m_wantedBounds;
+    // The frame's share of the outer size as last seen (nothing before the window is managed).
+    QSize m_knownFrameExtra{0, 0};
 };
