@@ -54,8 +54,11 @@ QFont Calibri(int pixelHeight)
 QFont Bold(QFont font)
 {
     font.setBold(true);
-    if (tahomaBoldStandIn && font.family() == QLatin1String(TahomaFamily))
+    if (tahomaBoldStandIn && font.family() == QLatin1String(TahomaFamily)) {
         font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoAntialias));
+        // The bitmaps' own advances; the outlines' would leave gaps after wide letters.
+        font.setHintingPreference(QFont::PreferFullHinting);
+    }
     return font;
 }
 

@@ -9,6 +9,7 @@
 #include "render/Grafikon.h"
 #include "support/ModalAnswer.h"
 #include "support/ProgramFolder.h"
+#include "support/StrokeWidth.h"
 #include "util/KalvenorError.h"
 
 #include <QComboBox>
@@ -664,4 +665,14 @@ TEST_F(FillDialogTest, ThePaletteButtonChoosesTheFillColor)
             EXPECT_EQ(ColorsIn(dialog.Preview->picture()), allowed);
         }
     }
+}
+
+TEST_F(FillDialogTest, ThePantoneHeadingIsDrawnInBoldStrokes)
+{
+    TVyplnDlg dialog;
+    auto *heading = dialog.findChild<QLabel *>(QStringLiteral("Label10"));
+    ASSERT_NE(heading, nullptr);
+    const double bold = StrokeWidth::OfLabel(heading);
+    const double regular = StrokeWidth::OfRegularText(heading);
+    EXPECT_GT(bold, 1.5 * regular) << "bold " << bold << ", regular " << regular;
 }
