@@ -42,6 +42,8 @@ const QString TitlePrefix = QStringLiteral("ALDERMONT Kalvenor Designer - ");
 constexpr int MinimumOuterWidth = 800;
 constexpr int MinimumOuterHeight = 640;
 constexpr int PanelTop = 32;
+// States in which the window manager, not the window, decides the bounds.
+constexpr Qt::WindowStates PlacedByTheSystem = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
 
 // An 8-pixel gap with an etched line between groups of toolbar buttons.
 class ToolSeparator : public QWidget
@@ -356,7 +358,7 @@ void TMain::followFrame()
     m_knownFrameExtra = extra;
     // A hint for window managers that honour it; the layout rules hold the minimum themselves.
     setMinimumSize(MinimumOuterWidth - extra.width(), MinimumOuterHeight - extra.height());
-    if (m_wantedBounds.isValid() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
+    if (m_wantedBounds.isValid() && !(windowState() & PlacedByTheSystem)) {
         const QRect bounds = m_wantedBounds;
         m_wantedBounds = QRect();
         applyOuterBounds(bounds);
@@ -368,7 +370,7 @@ void TMain::followFrame()
 // manager (or the lack of one) lets through.
 void TMain::keepMinimumSize()
 {
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+    if (windowState() & PlacedByTheSystem)
         return;
     const std::optional<QSize> known = frameExtra();
     if (!known)
@@ -453,9 +455,8 @@ void TMain::SetWindowMode(bool Save)
 
 void TMain::ToolButton6Click()
 {
-    const Qt::WindowStates special = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
-    const bool wasSpecial = windowState() & special;
-    setWindowState(windowState() & ~special);
+    const bool wasPlacedByTheSystem = windowState() & PlacedByTheSystem;
+    setWindowState(windowState() & ~PlacedByTheSystem);
     const QRect screenArea = (screen() ? screen() : QGuiApplication::primaryScreen())->geometry();
     const QSize outer(MinimumOuterWidth, MinimumOuterHeight);
     // A window that was maximised gets its frame back only as it is restored: the bounds are
@@ -464,7 +465,7 @@ void TMain::ToolButton6Click()
                                   screenArea.y() + (screenArea.height() - outer.height()) / 2),
                            outer);
     applyOuterBounds(m_wantedBounds);
-    if (!wasSpecial)
+    if (!wasPlacedByTheSystem)
         m_wantedBounds = QRect();
 }
 
