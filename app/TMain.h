@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 
+#include <optional>
+
 class FillListView;
 class IconView;
 class ImageView;
@@ -135,6 +137,7 @@ public slots:
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -147,11 +150,14 @@ private:
     void createPictureSide(QWidget *client);
     void createListSide(QWidget *client);
     void createReportComponents();
-    QSize frameExtra() const;
     void applyBaseColor(int Index);
     void pushChange(QUndoCommand *command);
     void updateEditActions();
-    void setOuterSize(int width, int height);
+    std::optional<QSize> frameExtra() const;
+    void applyOuterBounds(const QRect &bounds);
+    void placeFrameAt(QPoint topLeft);
+    void followFrame();
+    void keepMinimumSize();
 
     // The design file (TMain_File.cpp).
     // Asks before unsaved work is replaced and saves it on Yes; false when it must stay.
@@ -161,4 +167,10 @@ private:
     void showSaveFailure(const QString &name);
     // Start-up: brings back Setup.LastFile.
     void loadLastDesign();
+
+    // Outer bounds asked for before the window manager's frame was known; applied again, in
+    // the same sense, once the frame is known.
+    QRect m_wantedBounds;
+    // The frame's share of the outer size as last seen (nothing before the window is managed).
+    QSize m_knownFrameExtra{0, 0};
 };

@@ -23,12 +23,6 @@ QLabel *MakeLabel(const QString &name, const QString &text, const QRect &geometr
     return label;
 }
 
-QFont Bold(QFont font)
-{
-    font.setBold(true);
-    return font;
-}
-
 } // namespace
 
 TAboutDlg::TAboutDlg(QWidget *parent)
@@ -46,14 +40,14 @@ TAboutDlg::TAboutDlg(QWidget *parent)
     logo->setGeometry(21, 12, 107, 23);
     QLabel *product = MakeLabel(QStringLiteral("Label1"), QStringLiteral("Designer"),
                                 QRect(4, 42, 142, 28), box, Qt::AlignHCenter | Qt::AlignTop);
-    product->setFont(Bold(Fonts::Calibri(21)));
+    product->setFont(Fonts::Bold(Fonts::Calibri(21)));
     MakeLabel(QStringLiteral("Label2"), QStringLiteral("Version: ") + QStringLiteral(KALVENOR_VERSION_TEXT), QRect(4, 80, 142, 16), box,
               Qt::AlignHCenter | Qt::AlignTop);
 
     // To the right: the name, what the program is for, the maker's rights.
     QLabel *name = MakeLabel(QStringLiteral("Label3"), QStringLiteral("Kalvenor Designer"),
                              QRect(168, 10, 167, 16), this);
-    name->setFont(Bold(font()));
+    name->setFont(Fonts::Bold(font()));
     QLabel *purpose = MakeLabel(QStringLiteral("Label4"),
                                 QStringLiteral("Software for Kalvenor solid surface pre-ordering."),
                                 QRect(168, 30, 167, 30), this);

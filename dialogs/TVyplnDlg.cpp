@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
+
 namespace {
 
 const QString ChooseGrainEntry = QStringLiteral("Vyberte velikost zrna");
@@ -58,6 +60,34 @@ int FindEntry(const QComboBox *box, const QString &text)
     }
     return -1;
 }
+
+// The coverage box takes every whole number the user types and brings it into its range, so
+// that 150 becomes 100 (a plain spin box refuses the keystroke that makes 15 into 150). An
+// empty box counts as 0.
+class CoverageBox : public QSpinBox
+{
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QValidator::State validate(QString &input, int &) const override
+    {
+        if (input.size() > 3)
+            return QValidator::Invalid;
+        for (const QChar c : input) {
+            if (c < u'0' || c > u'9')
+                return QValidator::Invalid;
+        }
+        return QValidator::Acceptable;
+    }
+
+    int valueFromText(const QString &text) const override
+    {
+        bool ok = false;
+        const int value = text.toInt(&ok);
+        return std::clamp(ok ? value : 0, minimum(), maximum());
+    }
+};
 
 // A whole number from a fill row, or an error that names the fill and the bad text.
 qint32 RowInteger(const QString &caption, const QString &text)
@@ -93,7 +123,7 @@ TVyplnDlg::TVyplnDlg(QWidget *parent)
     MakeLabel(QStringLiteral("&Velikost zrna"), QPoint(8, 44), EdVelikostZrna, this)
         ->setObjectName(QStringLiteral("Label1"));
 
-    EdProcento = new QSpinBox(this);
+    EdProcento = new CoverageBox(this);
     EdProcento->setObjectName(QStringLiteral("EdProcento"));
     EdProcento->setGeometry(8, 101, 73, 21);
     EdProcento->setRange(0, 100);
@@ -169,7 +199,7 @@ TVyplnDlg::TVyplnDlg(QWidget *parent)
                              &TVyplnDlg::grainEditingFinished);
     Messages::ConnectCommand(EdProcento, &QSpinBox::valueChanged, this, &TVyplnDlg::EdProcentoChange);
     Messages::ConnectCommand(SpeedButton1, &QToolButton::clicked, this, &TVyplnDlg::SpeedButton1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::accept);
+    Messages::ConnectCommand(BitBtn2, &QPushButton::clicked, this, &TVyplnDlg::saveClicked);
     connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
 
     CentreOnScreen(this);
@@ -258,13 +288,33 @@ bool TVyplnDlg::Validate()
                && !existingPatternFile().isEmpty();
     }
     case 2:
-        // The dialog is not shown for a delete; the question stands over the caller's window.
+        // The dialog is not shown for a delete; the question stands in the middle of the screen,
+        // as the dialogs do, and a reflex Enter keeps the fill.
         return Messages::AskYesNo(isVisible() ? this : parentWidget(), QStringLiteral("Potvrzení"),
                                   QStringLiteral("Smazat výplň [") + EdName->text() + QStringLiteral("]"),
-                                  QMessageBox::Question);
+                                  QMessageBox::Question, QMessageBox::No, Messages::Placement::CentreOfScreen);
     default:
         return false;
     }
+}
+
+// "Uložit výplň" closes the dialog only with a fill that Validate accepts; otherwise the user
+// is told what is missing and every choice stays as it was.
+void TVyplnDlg::saveClicked()
+{
+    const auto missing = [this](const QString &text, QWidget *control) {
+        Messages::Show(this, QStringLiteral("Informace"), text, QMessageBox::Information);
+        control->setFocus();
+    };
+    if (existingPatternFile().isEmpty()) {
+        missing(QStringLiteral("Vyberte velikost zrna."), EdVelikostZrna);
+        return;
+    }
+    if (EdName->text().isEmpty()) {
+        missing(QStringLiteral("Zadejte název výplně."), EdName);
+        return;
+    }
+    accept();
 }
 
 void TVyplnDlg::ZrnoView()

@@ -63,6 +63,7 @@ protected:
 
 private:
     void setFillColor(ColorValue color);
+    void saveClicked();
     // The pattern file ZrnoFile names, found whatever the case of its name; empty when none.
     QString existingPatternFile() const;
     void grainTextEdited(const QString &text);

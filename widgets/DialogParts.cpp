@@ -1,5 +1,7 @@
 #include "widgets/DialogParts.h"
 
+#include "widgets/Fonts.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,9 +20,7 @@ QPushButton *MakeButton(QWidget *parent, const QString &text, const QRect &geome
 
 void SetBold(QLabel *label)
 {
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
+    label->setFont(Fonts::Bold(label->font()));
     label->adjustSize();
 }
 

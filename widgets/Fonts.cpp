@@ -9,6 +9,9 @@ namespace {
 const char *const TahomaFamily = "Tahoma";
 const char *const CalibriFamily = "Calibri";
 const char *const CalibriStandIn = "Carlito";
+
+// The bold face of Wine's Tahoma clone is registered for this run.
+bool tahomaBoldStandIn = false;
 } // namespace
 
 void RegisterFallbacks()
@@ -17,8 +20,11 @@ void RegisterFallbacks()
         return;
     const QDir wineFonts(QStringLiteral("/usr/share/wine/fonts"));
     for (const QString &file : {QStringLiteral("tahoma.ttf"), QStringLiteral("tahomabd.ttf")}) {
-        if (wineFonts.exists(file))
-            QFontDatabase::addApplicationFont(wineFonts.filePath(file));
+        if (!wineFonts.exists(file))
+            continue;
+        const int id = QFontDatabase::addApplicationFont(wineFonts.filePath(file));
+        if (id != -1 && file == QStringLiteral("tahomabd.ttf"))
+            tahomaBoldStandIn = true;
     }
 }
 
@@ -42,6 +48,17 @@ QFont Calibri(int pixelHeight)
     if (!QFontDatabase::families().contains(QLatin1String(CalibriFamily)))
         font.setFamily(QLatin1String(CalibriStandIn));
     font.setPixelSize(pixelHeight);
+    return font;
+}
+
+QFont Bold(QFont font)
+{
+    font.setBold(true);
+    if (tahomaBoldStandIn && font.family() == QLatin1String(TahomaFamily)) {
+        font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoAntialias));
+        // The bitmaps' own advances; the outlines' would leave gaps after wide letters.
+        font.setHintingPreference(QFont::PreferFullHinting);
+    }
     return font;
 }
 

@@ -14,9 +14,15 @@ class QWidget;
 // or the screen; no button but the one named reacts to Enter.
 namespace Messages {
 
-// A question with Yes and No; true for Yes.
+// Where a box stands: over its parent window, or in the middle of the screen.
+enum class Placement { OverParent, CentreOfScreen };
+
+// A question with Yes and No; true for Yes. `defaultButton` is the answer that Enter gives:
+// a question whose Yes destroys work takes No, so that a reflex Enter loses nothing.
 bool AskYesNo(QWidget *parent, const QString &caption, const QString &text,
-              QMessageBox::Icon icon = QMessageBox::Question);
+              QMessageBox::Icon icon = QMessageBox::Question,
+              QMessageBox::StandardButton defaultButton = QMessageBox::Yes,
+              Placement placement = Placement::OverParent);
 
 // A message with one OK button.
 void Show(QWidget *parent, const QString &caption, const QString &text,

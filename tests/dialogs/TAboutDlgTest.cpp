@@ -2,6 +2,7 @@
 
 #include "DialogTestSupport.h"
 #include "support/ModalAnswer.h"
+#include "support/StrokeWidth.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -74,4 +75,14 @@ TEST(AboutBox, OkAndEscClose)
         ModalAnswer::WithNext<TAboutDlg>(c.act);
         EXPECT_EQ(dialog.exec(), c.result);
     }
+}
+
+TEST(AboutBox, TheNameIsDrawnInBoldStrokes)
+{
+    TAboutDlg dialog;
+    auto *name = const_cast<QLabel *>(LabelWithText(dialog, QStringLiteral("Kalvenor Designer")));
+    ASSERT_NE(name, nullptr);
+    const double bold = StrokeWidth::OfLabel(name);
+    const double regular = StrokeWidth::OfRegularText(name);
+    EXPECT_GT(bold, 1.5 * regular) << "bold " << bold << ", regular " << regular;
 }

@@ -9,15 +9,18 @@
 #include "render/Grafikon.h"
 #include "support/ModalAnswer.h"
 #include "support/ProgramFolder.h"
+#include "support/StrokeWidth.h"
 #include "util/KalvenorError.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -226,8 +229,74 @@ TEST_F(FillDialogTest, SaveAndCloseButtonsEndTheDialog)
     struct Case { QPushButton *TVyplnDlg::*button; int result; };
     for (const Case c : {Case{&TVyplnDlg::BitBtn2, QDialog::Accepted}, Case{&TVyplnDlg::BitBtn3, QDialog::Rejected}}) {
         TVyplnDlg dialog;
-        ModalAnswer::WithNext<TVyplnDlg>([&](TVyplnDlg *d) { (d->*c.button)->click(); });
+        ModalAnswer::WithNext<TVyplnDlg>([&](TVyplnDlg *d) {
+            PickEntry(d->EdVelikostZrna, Fine);   // a complete fill: grain size, and its name
+            (d->*c.button)->click();
+        });
         EXPECT_EQ(dialog.exec(), c.result);
+    }
+}
+
+TEST_F(FillDialogTest, SavingAnIncompleteFillSaysWhatIsMissingAndKeepsEveryChoice)
+{
+    struct Case { const char *name; bool pickGrain; const char *fillName; const char *message; };
+    const Case cases[] = {
+        {"no grain size", false, "A", "Vyberte velikost zrna."},
+        {"no name", true, "", "Zadejte název výplně."},
+        {"neither", false, "", "Vyberte velikost zrna."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TVyplnDlg dialog;
+        ModalAnswer::SeenBox seen;
+        ModalAnswer::WithNext<TVyplnDlg>([&](TVyplnDlg *d) {
+            if (c.pickGrain)
+                PickEntry(d->EdVelikostZrna, Coarse);
+            d->EdName->setText(QString::fromUtf8(c.fillName));
+            d->EdProcento->setValue(37);
+            const QString grainText = d->EdVelikostZrna->currentText();
+            const QString file = d->ZrnoFile;
+
+            ModalAnswer::AnswerNextBox(QMessageBox::Ok, &seen);
+            d->BitBtn2->click();
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_EQ(d->EdName->text(), QString::fromUtf8(c.fillName));
+            EXPECT_EQ(d->EdVelikostZrna->currentText(), grainText);
+            EXPECT_EQ(d->ZrnoFile, file);
+            EXPECT_EQ(d->EdProcento->value(), 37);
+            d->BitBtn3->click();
+        });
+        EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+        ASSERT_TRUE(seen.seen);
+        EXPECT_EQ(seen.text, QString::fromUtf8(c.message));
+        EXPECT_EQ(seen.caption, QStringLiteral("Informace"));
+        EXPECT_EQ(seen.buttons, QMessageBox::Ok);
+        // The commands still ask Validate, and it still refuses such a fill.
+        dialog.Akce = 0;
+        EXPECT_FALSE(dialog.Validate());
+    }
+}
+
+TEST_F(FillDialogTest, TypedCoverageIsBroughtIntoRange)
+{
+    struct Case { const char *typed; int value; };
+    const Case cases[] = {{"150", 100}, {"15", 15}, {"", 0}, {"0", 0}, {"100", 100}, {"999", 100}, {"7", 7}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        TVyplnDlg dialog;
+        ShowActive(&dialog);
+        dialog.EdProcento->setFocus();
+        dialog.EdProcento->selectAll();
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Delete);
+        QTest::keyClicks(dialog.focusWidget(), QString::fromLatin1(c.typed));
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);   // the focus leaves the box
+        EXPECT_NE(FocusedControl(&dialog), dialog.EdProcento);
+        EXPECT_EQ(dialog.EdProcento->value(), c.value);
+        EXPECT_EQ(dialog.EdProcento->text(), QString::number(c.value));
+
+        auto row = Row(QStringLiteral("A"), {});
+        dialog.SetItems(row.get());
+        EXPECT_EQ(FillRow::SubItems(row.get()).value(1), QString::number(c.value));
     }
 }
 
@@ -462,8 +531,32 @@ TEST_F(FillDialogTest, ValidateForDeleteAsksTheUser)
         EXPECT_EQ(seen.text, QStringLiteral("Smazat výplň [VYPLN 03]"));
         EXPECT_EQ(seen.icon, QMessageBox::Question);
         EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(seen.defaultButton, QMessageBox::No);
+        const QPoint offset = seen.frame.center() - QGuiApplication::primaryScreen()->availableGeometry().center();
+        EXPECT_LE(offset.manhattanLength(), 2) << "centre off by " << offset.x() << ", " << offset.y();
         EXPECT_FALSE(dialog.isVisible());
     }
+}
+
+TEST_F(FillDialogTest, EnterInTheDeleteQuestionKeepsTheFill)
+{
+    // Also over a parent window away from the middle of the screen.
+    QWidget mainWindow;
+    mainWindow.setGeometry(10, 10, 300, 200);
+    mainWindow.show();
+    TVyplnDlg dialog(&mainWindow);
+    dialog.Akce = 2;
+    auto row = Row(QStringLiteral("VYPLN 01"), {QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("JEMNE"),
+                                                QStringLiteral("0")});
+    dialog.GetItems(row.get());
+    QRect frame;
+    ModalAnswer::WithNext<QMessageBox>([&](QMessageBox *box) {
+        frame = box->frameGeometry();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_FALSE(dialog.Validate());
+    const QPoint offset = frame.center() - QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 2) << "centre off by " << offset.x() << ", " << offset.y();
 }
 
 TEST_F(FillDialogTest, SetColorSetsTheBackgroundAndItsText)
@@ -576,4 +669,14 @@ TEST_F(FillDialogTest, ThePaletteButtonChoosesTheFillColor)
             EXPECT_EQ(ColorsIn(dialog.Preview->picture()), allowed);
         }
     }
+}
+
+TEST_F(FillDialogTest, ThePantoneHeadingIsDrawnInBoldStrokes)
+{
+    TVyplnDlg dialog;
+    auto *heading = dialog.findChild<QLabel *>(QStringLiteral("Label10"));
+    ASSERT_NE(heading, nullptr);
+    const double bold = StrokeWidth::OfLabel(heading);
+    const double regular = StrokeWidth::OfRegularText(heading);
+    EXPECT_GT(bold, 1.5 * regular) << "bold " << bold << ", regular " << regular;
 }

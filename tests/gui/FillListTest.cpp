@@ -80,6 +80,20 @@ TEST_F(FillListFixture, AddConfirmedAppendsAShownRowAndDrawsIt)
     EXPECT_GT(ColorsIn(window->Pozadi->picture()).size(), 1);
 }
 
+namespace {
+
+void saveIncomplete(TVyplnDlg *dialog)
+{
+    ModalAnswer::SeenBox seen;
+    ModalAnswer::AnswerNextBox(QMessageBox::Ok, &seen);
+    dialog->BitBtn2->click();
+    EXPECT_TRUE(seen.seen);
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->BitBtn3->click();
+}
+
+} // namespace
+
 TEST_F(FillListFixture, AddCancelledOrIncompleteAddsNothing)
 {
     start();
@@ -90,8 +104,12 @@ TEST_F(FillListFixture, AddCancelledOrIncompleteAddsNothing)
     };
     const Case cases[] = {
         {"cancelled", [](TVyplnDlg *d) { PickGrain(d, QStringLiteral("JEMNE")); d->BitBtn3->click(); }},
-        {"no grain size", [](TVyplnDlg *d) { d->BitBtn2->click(); }},
-        {"no name", [](TVyplnDlg *d) { PickGrain(d, QStringLiteral("JEMNE")); d->EdName->clear(); d->BitBtn2->click(); }},
+        // "Uložit výplň" on an incomplete fill says what is missing and keeps the dialog open;
+        // the user then closes it.
+        {"no grain size", [](TVyplnDlg *d) { saveIncomplete(d); }},
+        {"no name", [](TVyplnDlg *d) { PickGrain(d, QStringLiteral("JEMNE")); d->EdName->clear(); saveIncomplete(d); }},
+        // Whatever closes the dialog with OK, the command adds only what Validate accepts.
+        {"accepted without a grain size", [](TVyplnDlg *d) { d->accept(); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 // The main window as a user meets it: start-up from the settings file, title, bounds and
 // states, layout, menus and toolbar, closing with and without unsaved changes.
 #include "MainWindowFixture.h"
+#include "support/StrokeWidth.h"
 
 #include "widgets/IconView.h"
 #include "widgets/ImageView.h"
@@ -278,6 +279,7 @@ TEST_F(MainWindowFixture, QuittingWithUnsavedChangesAsksFirst)
         EXPECT_EQ(seen.text, QStringLiteral("Skutečně chcete ukončit bez uložení?"));
         EXPECT_EQ(seen.icon, QMessageBox::Warning);
         EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(seen.defaultButton, QMessageBox::No);
 
         if (c.answer == QMessageBox::No) {
             EXPECT_TRUE(window->isVisible());
@@ -291,6 +293,18 @@ TEST_F(MainWindowFixture, QuittingWithUnsavedChangesAsksFirst)
         }
         window.reset();
     }
+}
+
+TEST_F(MainWindowFixture, EnterInTheQuitQuestionKeepsTheDesign)
+{
+    start();
+    addRow(QStringLiteral("A"), {u"1"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
+    window->NeedToSave = true;
+    ModalAnswer::WithNext<QMessageBox>([](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Return); });
+    window->Konec1->trigger();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->SeznamVyplni->topLevelItemCount(), 1);
+    EXPECT_TRUE(window->NeedToSave);
 }
 
 TEST_F(MainWindowFixture, SettingsFileThatCannotBeWrittenIsReportedAndTheProgramStillEnds)
@@ -388,4 +402,15 @@ TEST_F(MainWindowFixture, StandardButtonsSpeakCzech)
     window->NeedToSave = true;
     window->close();
     EXPECT_EQ(yes.remove(QLatin1Char('&')), QStringLiteral("Ano"));
+}
+
+TEST_F(MainWindowFixture, HeadingsAreDrawnInBoldStrokes)
+{
+    start();
+    for (QLabel *heading : {window->Label1, window->Label9, window->Label10}) {
+        SCOPED_TRACE(heading->text().toStdString());
+        const double bold = StrokeWidth::OfLabel(heading);
+        const double regular = StrokeWidth::OfRegularText(heading);
+        EXPECT_GT(bold, 1.5 * regular) << "bold " << bold << ", regular " << regular;
+    }
 }

@@ -156,19 +156,7 @@ void WithNextOfKind(const char *expected, const std::function<void(QWidget *)> &
 
 void AnswerNextBox(QMessageBox::StandardButton button, SeenBox *seen)
 {
-    WithNext<QMessageBox>([button, seen](QMessageBox *box) {
-        if (seen) {
-            seen->seen = true;
-            seen->caption = box->windowTitle();
-            seen->text = box->text();
-            seen->icon = box->icon();
-            seen->buttons = box->standardButtons();
-        }
-        if (QAbstractButton *b = box->button(button))
-            b->click();
-        else
-            box->reject();
-    });
+    WithNext<QMessageBox>([answer = Box(button, seen)](QMessageBox *box) { answer(box); });
 }
 
 Answer Box(QMessageBox::StandardButton button, SeenBox *seen)
@@ -186,6 +174,8 @@ Answer Box(QMessageBox::StandardButton button, SeenBox *seen)
             seen->text = box->text();
             seen->icon = box->icon();
             seen->buttons = box->standardButtons();
+            seen->defaultButton = box->standardButton(box->defaultButton());
+            seen->frame = box->frameGeometry();
         }
         if (QAbstractButton *b = box->button(button))
             b->click();

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -25,6 +26,8 @@ struct SeenBox
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;   // the one Enter presses
+    QRect frame;   // where the box stood, frame included
 };
 
 // Waits for the next modal QMessageBox, records it in `seen` and presses `button`.

@@ -1,0 +1,284 @@
+// The main window's bounds on a real X server (Xvfb), with a real window manager (openbox) and
+// without one. The test starts its own X server on a free display; with --window-manager it
+// also starts openbox there. Without the X server or openbox the tests are skipped.
+#include "app/KalvenorApplication.h"
+#include "app/TMain.h"
+#include "core/Config.h"
+#include "support/ProgramFolder.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+namespace {
+
+bool withWindowManager = false;
+QString skipReason;   // why nothing can run here, or empty
+int waitMilliseconds = 10000;
+
+QString Describe(const QRect &r)
+{
+    return QStringLiteral("%1, %2, %3 x %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// An X server on a display of its own choosing, and optionally openbox on it.
+class XSession
+{
+public:
+    ~XSession()
+    {
+        for (QProcess *p : {&m_windowManager, &m_server}) {
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                if (!p->waitForFinished(5000))
+                    p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+    }
+
+    // The display name, or an empty one with `reason` set.
+    QString start(bool windowManager, QString *reason)
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty()) {
+            *reason = QStringLiteral("Xvfb is not installed (Debian package xvfb)");
+            return {};
+        }
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (windowManager && openbox.isEmpty()) {
+            *reason = QStringLiteral("openbox is not installed (Debian package openbox)");
+            return {};
+        }
+        // -displayfd picks a free display and writes its number to the descriptor.
+        m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                              QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                              QStringLiteral("tcp")});
+        QByteArray number;
+        QDeadlineTimer deadline(waitMilliseconds);
+        while (!number.contains('\n') && !deadline.hasExpired() && m_server.state() != QProcess::NotRunning)
+            if (m_server.waitForReadyRead(100))
+                number += m_server.readAllStandardOutput();
+        if (!number.contains('\n')) {
+            *reason = QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(m_server.readAllStandardError());
+            return {};
+        }
+        const QString display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+        if (windowManager) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("DISPLAY"), display);
+            m_windowManager.setProcessEnvironment(env);
+            m_windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            m_windowManager.start(openbox, {});
+            if (!m_windowManager.waitForStarted(waitMilliseconds)) {
+                *reason = QStringLiteral("openbox did not start");
+                return {};
+            }
+        }
+        return display;
+    }
+
+private:
+    QProcess m_server;
+    QProcess m_windowManager;
+};
+
+QByteArray WindowIni(int state, int left, int top, int width, int height)
+{
+    return QStringLiteral("[WINDOW]\r\nState=%1\r\nTop=%2\r\nLeft=%3\r\nWidth=%4\r\nHeight=%5\r\n")
+        .arg(state).arg(top).arg(left).arg(width).arg(height).toLatin1();
+}
+
+class WindowOnX : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!skipReason.isEmpty())
+            GTEST_SKIP() << skipReason.toStdString();
+        ASSERT_TRUE(folder.isValid());
+        folder.writePantone(4);
+    }
+
+    void TearDown() override
+    {
+        if (window) {
+            window->NeedToSave = false;
+            window->close();
+        }
+        window.reset();
+    }
+
+    void start()
+    {
+        window = std::make_unique<TMain>(folder.executablePath());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), waitMilliseconds));
+        ASSERT_TRUE(frameSettled());
+    }
+
+    // Under a window manager, until the window has its frame; without one the window never
+    // gets one.
+    bool frameSettled()
+    {
+        if (!withWindowManager)
+            return true;
+        return QTest::qWaitFor([this] { return window->frameGeometry().size() != window->geometry().size(); },
+                               waitMilliseconds);
+    }
+
+    // Waits (bounded) until the outer bounds are `expected`; false with them as they are otherwise.
+    bool waitForBounds(const QRect &expected)
+    {
+        return QTest::qWaitFor([&] { return window->frameGeometry() == expected; }, waitMilliseconds);
+    }
+
+    std::optional<QRect> storedBounds() const
+    {
+        const QString ini = QString::fromLatin1(folder.readFile(QStringLiteral("kalvenor-designer.INI")));
+        auto value = [&](const QString &key) -> std::optional<int> {
+            const int at = ini.indexOf(QStringLiteral("\r\n") + key + QLatin1Char('='));
+            if (at < 0)
+                return std::nullopt;
+            const int from = at + key.size() + 3;
+            return ini.mid(from, ini.indexOf(QLatin1Char('\r'), from) - from).toInt();
+        };
+        const auto left = value(QStringLiteral("Left")), top = value(QStringLiteral("Top")),
+                   width = value(QStringLiteral("Width")), height = value(QStringLiteral("Height"));
+        if (!left || !top || !width || !height)
+            return std::nullopt;
+        return QRect(*left, *top, *width, *height);
+    }
+
+    void quit()
+    {
+        window->Konec1->trigger();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }, waitMilliseconds));
+        window.reset();
+    }
+
+    ProgramFolder folder;
+    std::unique_ptr<TMain> window;
+};
+
+} // namespace
+
+TEST_F(WindowOnX, FiveRunsThatChangeNothingStoreWhatTheyRead)
+{
+    const QRect stored(150, 100, 900, 700);
+    folder.writeFile(QStringLiteral("kalvenor-designer.INI"),
+                     WindowIni(0, stored.x(), stored.y(), stored.width(), stored.height()));
+    for (int run = 1; run <= 5; ++run) {
+        SCOPED_TRACE(testing::Message() << "run " << run);
+        start();
+        EXPECT_TRUE(waitForBounds(stored)) << Describe(window->frameGeometry()).toStdString();
+        quit();
+        const std::optional<QRect> written = storedBounds();
+        ASSERT_TRUE(written);
+        EXPECT_EQ(*written, stored) << Describe(*written).toStdString();
+    }
+}
+
+TEST_F(WindowOnX, MovedAndResizedBoundsComeBackAsTheyWere)
+{
+    start();
+    const QRect wanted(70, 60, 1000, 750);
+    window->move(wanted.topLeft());
+    window->resize(wanted.size() - (window->frameGeometry().size() - window->geometry().size()));
+    ASSERT_TRUE(waitForBounds(wanted)) << Describe(window->frameGeometry()).toStdString();
+    quit();
+    for (int run = 1; run <= 2; ++run) {
+        start();
+        EXPECT_TRUE(waitForBounds(wanted)) << Describe(window->frameGeometry()).toStdString();
+        quit();
+        EXPECT_EQ(storedBounds(), wanted);
+    }
+}
+
+TEST_F(WindowOnX, FirstRunIsTheMinimumSizeInTheMiddleOfTheScreen)
+{
+    start();
+    // 800 x 600 centred on 1280 x 1024, raised to a height of 640 where it stands.
+    EXPECT_TRUE(waitForBounds(QRect(240, 212, 800, 640))) << Describe(window->frameGeometry()).toStdString();
+}
+
+TEST_F(WindowOnX, BasicWindowSizeIsTheMinimumCentred)
+{
+    for (int state : {0, 2}) {
+        SCOPED_TRACE(testing::Message() << "stored state " << state);
+        folder.writeFile(QStringLiteral("kalvenor-designer.INI"), WindowIni(state, 150, 100, 900, 700));
+        start();
+        if (state == 2) {
+            ASSERT_TRUE(QTest::qWaitFor([this] { return window->isMaximized(); }, waitMilliseconds));
+        }
+        window->ToolButton6->trigger();
+        EXPECT_TRUE(waitForBounds(QRect(240, 192, 800, 640))) << Describe(window->frameGeometry()).toStdString();
+        EXPECT_FALSE(window->isMaximized());
+        quit();
+        EXPECT_EQ(storedBounds(), QRect(240, 192, 800, 640));
+    }
+}
+
+TEST_F(WindowOnX, TheWindowNeverStaysSmallerThanTheMinimum)
+{
+    folder.writeFile(QStringLiteral("kalvenor-designer.INI"), WindowIni(0, 100, 80, 700, 500));
+    start();
+    EXPECT_TRUE(waitForBounds(QRect(100, 80, 800, 640))) << Describe(window->frameGeometry()).toStdString();
+
+    // Asked from outside, past the size hints, as a window manager that ignores them would do.
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xdotool.isEmpty())
+        GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
+    QProcess resize;
+    resize.start(xdotool, {QStringLiteral("windowsize"), QString::number(window->winId()), QStringLiteral("600"),
+                           QStringLiteral("400")});
+    ASSERT_TRUE(resize.waitForFinished(waitMilliseconds));
+    ASSERT_EQ(resize.exitCode(), 0) << resize.readAllStandardError().toStdString();
+    // The window may shrink for a moment; it must not stay so.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return window->frameGeometry().size() == QSize(800, 640); },
+                                waitMilliseconds))
+        << Describe(window->frameGeometry()).toStdString();
+    QTest::qWait(200);
+    EXPECT_EQ(window->frameGeometry().size(), QSize(800, 640));
+}
+
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]) == "--window-manager")
+            withWindowManager = true;
+
+    XSession session;
+    const QString display = session.start(withWindowManager, &skipReason);
+    if (display.isEmpty()) {
+        // Nothing to talk to: every test reports why it is skipped.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        KalvenorApplication app(argc, argv);
+        return RUN_ALL_TESTS();
+    }
+    qputenv("DISPLAY", display.toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    KalvenorApplication app(argc, argv);
+    if (withWindowManager) {
+        // openbox manages windows once it has started: wait until a new window gets a frame
+        // (a window shown before that may never learn of its frame).
+        bool framed = false;
+        QDeadlineTimer deadline(waitMilliseconds);
+        while (!framed && !deadline.hasExpired()) {
+            QWidget probe;
+            probe.resize(100, 100);
+            probe.show();
+            framed = QTest::qWaitFor([&] { return probe.frameGeometry().size() != probe.geometry().size(); }, 300);
+        }
+        if (!framed)
+            skipReason = QStringLiteral("openbox did not frame a window on ") + display;
+    }
+    return RUN_ALL_TESTS();
+}
