@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <random>
 
 // One fill as the sample picture needs it: whether it is shown and the row's sub-items
@@ -22,8 +23,15 @@ struct DesignFill
 // coverage no whole number, grain name no plain file name) are left out; a coverage above 100
 // counts as 100, as the fill dialog holds it. A pattern file that exists but cannot be read
 // throws KalvenorError; the picture then shows the fills before it. An indexed picture becomes
-// RGB32. The clock-seeded form seeds anew for every fill.
+// RGB32. The clock-seeded form seeds anew for every fill. A design whose fills together ask for
+// more stamping than MaxDesignStampWork (see the README) is drawn with every fill's grains
+// thinned in one proportion.
 void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fills,
                    const QString &dataPath);
+
+// About one stamped 8-pixel piece of a grain row, or one placed grain, a unit: sixteen fills
+// of the finest sample grain at 100 % come to 0.8 million, one fill of a strip of a single
+// 1 x 1 sprite to 3.2 million.
+constexpr std::uint64_t MaxDesignStampWork = 16'000'000;
 void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fills,
                    const QString &dataPath, std::mt19937 &random);

@@ -30,17 +30,21 @@ std::shared_ptr<const GrainMask> BuildMask(const QImage &loaded, QRgb white, con
     mask->sprites = strip.width() / strip.height();
     const int size = mask->size;
     mask->chunks = (size + 15) / 16;
+    mask->lanes = (size + 7) / 8 * 8;
     mask->words.resize(std::size_t(mask->sprites) * std::size_t(size) * std::size_t(size));
     mask->bits.resize(std::size_t(mask->sprites) * std::size_t(size) * std::size_t(mask->chunks));
+    mask->laneWords.resize(std::size_t(mask->sprites) * std::size_t(size) * std::size_t(mask->lanes));
     quint32 *word = mask->words.data();
+    quint32 *lane = mask->laneWords.data();
     quint16 *bits = mask->bits.data();
     for (int k = 0; k < mask->sprites; ++k) {
-        for (int j = 0; j < size; ++j, bits += mask->chunks) {
+        for (int j = 0; j < size; ++j, bits += mask->chunks, lane += mask->lanes) {
             const QRgb *from = reinterpret_cast<const QRgb *>(strip.constScanLine(j)) + qsizetype(k) * size;
             for (int i = 0; i < size; ++i) {
                 // Only exact white is background; 254,255,255 is grain like any other colour.
                 const bool grain = (from[i] & 0x00FFFFFFu) != white;
                 *word++ = grain ? 0xFFFFFFFFu : 0u;
+                lane[i] = grain ? 0xFFFFFFFFu : 0u;
                 if (grain)
                     bits[i / 16] = quint16(bits[i / 16] | (1u << (i % 16)));
             }

@@ -5,14 +5,88 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 
 #include <algorithm>
-#include <vector>
+#include <cstdint>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace GrainRender {
 
 namespace {
+
+#ifdef Q_OS_UNIX
+// Every redraw reads every strip it draws, so reading is kept to few system calls: open, one
+// read, close for a strip whose bytes are the ones kept (fstat besides for any other), instead
+// of the ten or so of QFileInfo and QFile.
+class StripFile
+{
+public:
+    // Not blocking: a pipe of that name must not wait for a writer; it is no pattern.
+    explicit StripFile(const QString &file)
+        : m_fd(::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK))
+    {
+    }
+    ~StripFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    StripFile(const StripFile &) = delete;
+    StripFile &operator=(const StripFile &) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+
+    // Up to `size` bytes; -1 for an error (a folder gives one).
+    qsizetype read(char *to, qsizetype size) const
+    {
+        for (;;) {
+            const ssize_t got = ::read(m_fd, to, std::size_t(size));
+            if (got >= 0 || errno != EINTR)
+                return qsizetype(got);
+        }
+    }
+
+    // The size of a regular file; -1 for anything else (a folder, a pipe, a device).
+    qint64 regularFileSize() const
+    {
+        struct stat status;
+        if (::fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode))
+            return -1;
+        return qint64(status.st_size);
+    }
+
+    // Reads on to the end of the file after the first `have` bytes of `bytes`; false for an
+    // error. A regular file reads short only at its end; one that grows is read on.
+    bool readToEnd(QByteArray &bytes, qsizetype have, qint64 size) const
+    {
+        bytes.resize(std::max(have, qsizetype(size)) + 1);
+        for (;;) {
+            if (have == bytes.size())
+                bytes.resize(bytes.size() * 2);
+            const qsizetype got = read(bytes.data() + have, bytes.size() - have);
+            if (got < 0)
+                return false;
+            have += got;
+            if (got == 0 || have < bytes.size())
+                break;
+        }
+        bytes.resize(have);
+        return true;
+    }
+
+private:
+    int m_fd;
+};
+#endif
 
 QImage DecodeStrip(QIODevice &device, const QString &file)
 {
@@ -36,15 +110,20 @@ public:
     // Real strips are a few kilobytes; a bigger one is decoded on every call.
     static constexpr qint64 MaxEntryBytes = 1024 * 1024;
 
+    // The length of the bytes kept for `file`, -1 for none.
+    qsizetype sizeOf(const QString &file) const
+    {
+        const auto it = m_entries.constFind(file);
+        return it == m_entries.cend() ? -1 : it->bytes.size();
+    }
+
     std::shared_ptr<const GrainMask> find(const QString &file, const QByteArray &bytes)
     {
-        for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-            if (it->file == file && it->bytes == bytes) {
-                std::rotate(m_entries.begin(), it, it + 1); // most recent first
-                return m_entries.front().mask;
-            }
-        }
-        return nullptr;
+        const auto it = m_entries.find(file);
+        if (it == m_entries.end() || it->bytes != bytes)
+            return nullptr;
+        it->lastUse = ++m_uses;
+        return it->mask;
     }
 
     void store(const QString &file, const QByteArray &bytes, std::shared_ptr<const GrainMask> mask)
@@ -52,29 +131,35 @@ public:
         const std::size_t cost = std::size_t(bytes.size()) + mask->memory();
         if (cost > std::size_t(MaxEntryBytes))
             return;
-        std::erase_if(m_entries, [&](const Entry &e) { return e.file == file; });
-        m_entries.insert(m_entries.begin(), Entry{file, bytes, std::move(mask), cost});
-        std::size_t total = 0;
-        for (const Entry &e : m_entries)
-            total += e.cost;
-        while (m_entries.size() > MaxEntries || total > MaxTotalBytes) {
-            total -= m_entries.back().cost;
-            m_entries.pop_back();
+        if (const auto old = m_entries.find(file); old != m_entries.end()) {
+            m_total -= old->cost;
+            m_entries.erase(old);
+        }
+        m_entries.insert(file, Entry{bytes, std::move(mask), cost, ++m_uses});
+        m_total += cost;
+        while (std::size_t(m_entries.size()) > MaxEntries || m_total > MaxTotalBytes) {
+            const auto oldest = std::min_element(m_entries.begin(), m_entries.end(),
+                                                 [](const Entry &a, const Entry &b) { return a.lastUse < b.lastUse; });
+            m_total -= oldest->cost;
+            m_entries.erase(oldest);
         }
     }
 
 private:
     struct Entry
     {
-        QString file;
         QByteArray bytes;
         std::shared_ptr<const GrainMask> mask;
         std::size_t cost;
+        std::uint64_t lastUse;
     };
-    // More than a design has distinct grain sizes in practice.
-    static constexpr std::size_t MaxEntries = 32;
-    static constexpr std::size_t MaxTotalBytes = 8 * 1024 * 1024;
-    std::vector<Entry> m_entries;
+    // Far more grain sizes than any pattern folder holds: a design that uses every strip of
+    // a large folder still finds all of them here.
+    static constexpr std::size_t MaxEntries = 256;
+    static constexpr std::size_t MaxTotalBytes = 32 * 1024 * 1024;
+    QHash<QString, Entry> m_entries;
+    std::size_t m_total = 0;
+    std::uint64_t m_uses = 0;
 };
 
 StripCache &TheStripCache()
@@ -87,22 +172,50 @@ StripCache &TheStripCache()
 
 std::shared_ptr<const GrainMask> LoadMask(const QString &file)
 {
+    StripCache &cache = TheStripCache();
+    QByteArray bytes;
+#ifdef Q_OS_UNIX
+    const StripFile strip(file);
+    if (!strip.isOpen()) {
+        if (QFileInfo(file).isFile())
+            ThrowUnreadableStrip(file);
+        return nullptr;
+    }
+    // The kept bytes tell how long the file should be: one read of one byte more shows
+    // whether it still is that long and whether its bytes are the same.
+    qsizetype have = 0;
+    if (const qsizetype known = cache.sizeOf(file); known > 0) {
+        bytes.resize(known + 1);
+        have = strip.read(bytes.data(), bytes.size());
+        if (have == known) {
+            bytes.resize(have);
+            if (auto cached = cache.find(file, bytes))
+                return cached;
+        }
+    }
+    const qint64 size = strip.regularFileSize();
+    if (size < 0)
+        return nullptr; // only a regular file counts: a folder or a pipe is no pattern
+    if (have < 0 || !strip.readToEnd(bytes, have, size))
+        ThrowUnreadableStrip(file);
+#else
+    if (!QFileInfo(file).isFile())
+        return nullptr; // only a regular file counts: a folder or a pipe is no pattern
     QFile device(file);
     if (!device.open(QIODevice::ReadOnly))
         ThrowUnreadableStrip(file);
-    if (device.size() > StripCache::MaxEntryBytes) {
-        const QRgb white = LoadedWhite(device.peek(HeaderBytes));
-        return BuildMask(DecodeStrip(device, file), white, file);
-    }
-    const QByteArray bytes = device.readAll();
-    device.close();
-    if (auto cached = TheStripCache().find(file, bytes))
+    bytes = device.readAll();
+    if (device.error() != QFileDevice::NoError)
+        ThrowUnreadableStrip(file);
+#endif
+    // From here on `bytes` is the whole file, not yet decoded.
+    if (auto cached = cache.find(file, bytes))
         return cached;
-    QBuffer buffer;
-    buffer.setData(bytes);
+    QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     auto mask = BuildMask(DecodeStrip(buffer, file), LoadedWhite(bytes.left(HeaderBytes)), file);
-    TheStripCache().store(file, bytes, mask);
+    buffer.close();
+    cache.store(file, bytes, mask);
     return mask;
 }
 
