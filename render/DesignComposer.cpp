@@ -93,12 +93,16 @@ private:
     QHash<QString, std::shared_ptr<const GrainMask>> m_byName;
 };
 
-// What stamping a fill costs, in units of about one stamped 8-pixel piece: the generator and
-// the placing of a grain count as one, and each row of the sprite as one per piece.
-std::uint64_t StampWork(const GrainMask &mask, int count)
+} // namespace
+
+std::uint64_t StampWork(int spriteSize, int count)
 {
-    return std::uint64_t(count) * (1u + std::uint64_t(mask.size) * std::uint64_t(mask.lanes / 8));
+    // Measured: placing a grain costs about as much as four 16-pixel pieces of its rows.
+    const std::uint64_t pieces = std::uint64_t(spriteSize) * std::uint64_t((spriteSize + 15) / 16);
+    return std::uint64_t(std::max(count, 0)) * (4u + pieces);
 }
+
+namespace {
 
 void Compose(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fills,
              const QString &dataPath, std::mt19937 *random)
@@ -139,7 +143,7 @@ void Compose(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fil
             for (QRgb &shade : next.colors)
                 if (shade == qRgb(255, 255, 255))
                     shade = ToQRgb(baseColor);
-            work += StampWork(*next.mask, count);
+            work += StampWork(next.mask->size, count);
         }
     } catch (...) {
         failure = std::current_exception();

@@ -29,9 +29,14 @@ struct DesignFill
 void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fills,
                    const QString &dataPath);
 
-// About one stamped 8-pixel piece of a grain row, or one placed grain, a unit: sixteen fills
-// of the finest sample grain at 100 % come to 0.8 million, one fill of a strip of a single
-// 1 x 1 sprite to 3.2 million.
-constexpr std::uint64_t MaxDesignStampWork = 16'000'000;
+// What stamping `count` grains of sprites of `spriteSize` pixels costs, in units of one
+// 16-pixel piece of a sprite row (a few nanoseconds): each grain counts as its pieces and four
+// more for being placed.
+std::uint64_t StampWork(int spriteSize, int count);
+
+// The most stamping one picture does, about 30 ms on a current processor: as much as one fill
+// at 100 % of a strip of a single 1 x 1 sprite (1.6 million grains), a hundred fills at 100 %
+// of the finest sample grain, or 350 of the heavy ten-sprite strips of 10 pixels.
+constexpr std::uint64_t MaxDesignStampWork = 8'000'000;
 void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fills,
                    const QString &dataPath, std::mt19937 &random);
