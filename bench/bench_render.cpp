@@ -8,7 +8,8 @@
 //   - 16 fills of the finest sample grain (data/vzory, 4-pixel sprites) at 100 %;
 //   - a strip of one 1 x 1 sprite: one fill (the fill dialog's preview) and 16 fills;
 //   - 48 fills at 10 %, each with its own pattern file;
-//   - the fill dialog's preview and a straightforward per-pixel version of the heavy design.
+//   - the fill dialog's preview, and the heavy design drawn the plain way of the tests'
+//     reference.
 //
 // Run (one core):
 //   taskset -c 2 build/dev/bench/bench_render
@@ -21,6 +22,7 @@
 #include "render/GrainPainter.h"
 #include "render/Grafikon.h"
 #include "render/StampPath.h"
+#include "support/RenderReference.h"
 #include "util/NumberText.h"
 
 #include <QBuffer>
@@ -162,71 +164,17 @@ BenchData &Data()
 const ColorValue BaseColor = MakeColorValue(214, 200, 170);
 
 // ---------------------------------------------------------------------------------------
-// The plain way, kept here only to measure against. It is not the tests' reference
-// (tests/render/RenderReference): that one follows the renderer's documented placement draw
-// for draw, so that the tests can compare pictures pixel for pixel, and paints on a 24-bit
-// working bitmap as the picture's definition says. This one is the version anyone would write
-// first, with the standard distributions and an RGB32 working bitmap like the fast path's, so
-// that the comparison measures the method, not the pixel format.
-
-void StraightforwardScatter(QImage &target, int percent, const QString &patternFile, ColorValue color)
-{
-    if (percent <= 0 || !QFile::exists(patternFile))
-        return;
-    QImage strip;
-    if (!strip.load(patternFile, "BMP"))
-        std::abort();
-    const int h = strip.height();
-    const int n = strip.width() / h;
-    const int count = target.width() * target.height() / (strip.width() * strip.height()) / 10 * percent;
-    const GrainShades shades = GrainShadesOf(color);
-    const QRgb colors[3] = {ToQRgb(shades.lighter), ToQRgb(shades.base), ToQRgb(shades.darker)};
-    std::seed_seq seed{std::uint32_t(std::chrono::high_resolution_clock::now().time_since_epoch().count())};
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> pickX(0, target.width() - 1);
-    std::uniform_int_distribution<int> pickY(0, target.height() - 1);
-    std::uniform_int_distribution<int> pickSprite(0, std::max(n - 2, 0));
-    std::uniform_int_distribution<int> pickShade(0, 2);
-    for (int c = 0; c < count; ++c) {
-        const int x = pickX(random);
-        const int y = pickY(random);
-        const int k = pickSprite(random);
-        const QRgb shade = colors[pickShade(random)];
-        for (int i = 0; i < h; ++i)
-            for (int j = 0; j < h; ++j)
-                if ((strip.pixel(k * h + i, j) & 0xFFFFFFu) != 0xFFFFFFu && x + i < target.width()
-                    && y + j < target.height())
-                    target.setPixel(x + i, y + j, shade);
-    }
-}
+// The plain way (tests/support/RenderReference, the tests' reference): one pixel at a time
+// through QImage::pixel and setPixel, every strip loaded as an image, a 24-bit working bitmap
+// copied onto the picture after every fill.
 
 void StraightforwardDesign(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fills,
                            const QString &dataPath)
 {
-    const QRgb base = ToQRgb(baseColor);
-    picture.fill(base);
-    // RGB32 like the fast path's, so that the comparison measures the method, not the format.
-    QImage working(picture.size(), QImage::Format_RGB32);
-    working.fill(Qt::white);
-    for (const DesignFill &fill : fills) {
-        if (!fill.shown)
-            continue;
-        const QString file = dataPath + QStringLiteral("vzory") + QDir::separator() + fill.subItems[2]
-                             + QStringLiteral(".bmp");
-        const ColorValue color = GetPantoneColor(ParseInteger(fill.subItems[0]).value_or(-1));
-        const int percent = ParseInteger(fill.subItems[1]).value_or(0);
-        if (!QFile::exists(file))
-            continue;
-        StraightforwardScatter(working, percent, file, color);
-        for (int x = 0; x < picture.width(); ++x)
-            for (int y = 0; y < picture.height(); ++y) {
-                const QRgb pixel = working.pixel(x, y);
-                picture.setPixel(x, y, (pixel & 0xFFFFFFu) == 0xFFFFFFu ? base : pixel);
-            }
-    }
+    std::seed_seq seed{std::uint32_t(std::chrono::high_resolution_clock::now().time_since_epoch().count())};
+    std::mt19937 random(seed);
+    ReferenceCompose(picture, baseColor, fills, dataPath, random);
 }
-
-// ---------------------------------------------------------------------------------------
 
 // ---------------------------------------------------------------------------------------
 // The renderer before its last speed-up, for the "before" figures of the same run: every row

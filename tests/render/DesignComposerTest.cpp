@@ -1,6 +1,6 @@
 // The sample picture from the base colour and the fill rows.
 #include "PantoneListScope.h"
-#include "RenderReference.h"
+#include "support/RenderReference.h"
 #include "render/DesignComposer.h"
 #include "render/Grafikon.h"
 #include "support/ProgramFolder.h"

@@ -1,6 +1,6 @@
 // Stamping the grains of a pattern strip: counts, exact pixels against the plain reference,
 // clipping, what counts as grain, the files it refuses, and the spread of its random choices.
-#include "RenderReference.h"
+#include "support/RenderReference.h"
 #include "render/Grafikon.h"
 #include "render/StampPath.h"
 #include "support/ProgramFolder.h"
