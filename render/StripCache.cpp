@@ -24,15 +24,15 @@ namespace GrainRender {
 namespace {
 
 #ifdef Q_OS_UNIX
-// Every redraw reads every strip it draws, so reading is kept to few system calls: open, one
-// read, close for a strip whose bytes are the ones kept (fstat besides for any other), instead
-// of the ten or so of QFileInfo and QFile.
+// Every redraw reads every strip it draws, so reading is kept to few system calls. A strip
+// read before is read again through the file it was read from, kept open: one stat shows that
+// its name still names that file, one read from its start gives its bytes. Any other is
+// opened, checked with fstat and read. (QFileInfo and QFile take ten or so.)
 class StripFile
 {
 public:
     // Not blocking: a pipe of that name must not wait for a writer; it is no pattern.
-    explicit StripFile(const QString &file)
-        : m_fd(::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK))
+    explicit StripFile(const QByteArray &name) : m_fd(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK))
     {
     }
     ~StripFile()
@@ -55,13 +55,31 @@ public:
         }
     }
 
+    // Up to `size` bytes from the start of the file; -1 for an error.
+    qsizetype readFromStart(char *to, qsizetype size) const
+    {
+        for (;;) {
+            const ssize_t got = ::pread(m_fd, to, std::size_t(size), 0);
+            if (got >= 0 || errno != EINTR)
+                return qsizetype(got);
+        }
+    }
+
     // The size of a regular file; -1 for anything else (a folder, a pipe, a device).
-    qint64 regularFileSize() const
+    qint64 regularFileSize()
     {
         struct stat status;
         if (::fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode))
             return -1;
+        m_device = status.st_dev;
+        m_inode = status.st_ino;
         return qint64(status.st_size);
+    }
+
+    // Whether `status` is that of this file (after regularFileSize).
+    bool isFile(const struct stat &status) const
+    {
+        return S_ISREG(status.st_mode) && status.st_dev == m_device && status.st_ino == m_inode;
     }
 
     // Reads on to the end of the file after the first `have` bytes of `bytes`; false for an
@@ -85,6 +103,12 @@ public:
 
 private:
     int m_fd;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+};
+#else
+class StripFile
+{
 };
 #endif
 
@@ -110,23 +134,33 @@ public:
     // Real strips are a few kilobytes; a bigger one is decoded on every call.
     static constexpr qint64 MaxEntryBytes = 1024 * 1024;
 
-    // The length of the bytes kept for `file`, -1 for none.
-    qsizetype sizeOf(const QString &file) const
+    // The length of the bytes kept for `file` (-1 for none) and the file they were read from.
+    qsizetype sizeOf(const QString &file, std::shared_ptr<const StripFile> *readFrom = nullptr) const
     {
         const auto it = m_entries.constFind(file);
-        return it == m_entries.cend() ? -1 : it->bytes.size();
+        if (it == m_entries.cend())
+            return -1;
+        if (readFrom)
+            *readFrom = it->readFrom;
+        return it->bytes.size();
     }
 
-    std::shared_ptr<const GrainMask> find(const QString &file, const QByteArray &bytes)
+    // The mask kept for exactly these bytes of `file`; `readFrom`, when given, is the file they
+    // now come from.
+    std::shared_ptr<const GrainMask> find(const QString &file, const QByteArray &bytes,
+                                          std::shared_ptr<const StripFile> readFrom = nullptr)
     {
         const auto it = m_entries.find(file);
         if (it == m_entries.end() || it->bytes != bytes)
             return nullptr;
         it->lastUse = ++m_uses;
+        if (readFrom)
+            it->readFrom = std::move(readFrom);
         return it->mask;
     }
 
-    void store(const QString &file, const QByteArray &bytes, std::shared_ptr<const GrainMask> mask)
+    void store(const QString &file, const QByteArray &bytes, std::shared_ptr<const GrainMask> mask,
+               std::shared_ptr<const StripFile> readFrom)
     {
         const std::size_t cost = std::size_t(bytes.size()) + mask->memory();
         if (cost > std::size_t(MaxEntryBytes))
@@ -135,7 +169,7 @@ public:
             m_total -= old->cost;
             m_entries.erase(old);
         }
-        m_entries.insert(file, Entry{bytes, std::move(mask), cost, ++m_uses});
+        m_entries.insert(file, Entry{bytes, std::move(mask), std::move(readFrom), cost, ++m_uses});
         m_total += cost;
         while (std::size_t(m_entries.size()) > MaxEntries || m_total > MaxTotalBytes) {
             const auto oldest = std::min_element(m_entries.begin(), m_entries.end(),
@@ -150,12 +184,13 @@ private:
     {
         QByteArray bytes;
         std::shared_ptr<const GrainMask> mask;
+        std::shared_ptr<const StripFile> readFrom; // kept open; none where the system has no StripFile
         std::size_t cost;
         std::uint64_t lastUse;
     };
     // Far more grain sizes than any pattern folder holds: a design that uses every strip of
-    // a large folder still finds all of them here.
-    static constexpr std::size_t MaxEntries = 256;
+    // a large folder still finds all of them here. Each keeps its file open.
+    static constexpr std::size_t MaxEntries = 128;
     static constexpr std::size_t MaxTotalBytes = 32 * 1024 * 1024;
     QHash<QString, Entry> m_entries;
     std::size_t m_total = 0;
@@ -174,29 +209,33 @@ std::shared_ptr<const GrainMask> LoadMask(const QString &file)
 {
     StripCache &cache = TheStripCache();
     QByteArray bytes;
+    std::shared_ptr<StripFile> opened;
 #ifdef Q_OS_UNIX
-    const StripFile strip(file);
-    if (!strip.isOpen()) {
+    const QByteArray name = QFile::encodeName(file);
+    // A strip read before: its kept file, if the name still names it, read again from its start
+    // with one byte more than the kept bytes, which shows whether it is still that long.
+    std::shared_ptr<const StripFile> kept;
+    if (const qsizetype known = cache.sizeOf(file, &kept); known > 0 && kept) {
+        struct stat status;
+        if (::stat(name.constData(), &status) == 0 && kept->isFile(status)) {
+            bytes.resize(known + 1);
+            if (kept->readFromStart(bytes.data(), bytes.size()) == known) {
+                bytes.resize(known);
+                if (auto cached = cache.find(file, bytes))
+                    return cached;
+            }
+        }
+    }
+    opened = std::make_shared<StripFile>(name);
+    if (!opened->isOpen()) {
         if (QFileInfo(file).isFile())
             ThrowUnreadableStrip(file);
         return nullptr;
     }
-    // The kept bytes tell how long the file should be: one read of one byte more shows
-    // whether it still is that long and whether its bytes are the same.
-    qsizetype have = 0;
-    if (const qsizetype known = cache.sizeOf(file); known > 0) {
-        bytes.resize(known + 1);
-        have = strip.read(bytes.data(), bytes.size());
-        if (have == known) {
-            bytes.resize(have);
-            if (auto cached = cache.find(file, bytes))
-                return cached;
-        }
-    }
-    const qint64 size = strip.regularFileSize();
+    const qint64 size = opened->regularFileSize();
     if (size < 0)
         return nullptr; // only a regular file counts: a folder or a pipe is no pattern
-    if (have < 0 || !strip.readToEnd(bytes, have, size))
+    if (!opened->readToEnd(bytes, 0, size))
         ThrowUnreadableStrip(file);
 #else
     if (!QFileInfo(file).isFile())
@@ -209,13 +248,13 @@ std::shared_ptr<const GrainMask> LoadMask(const QString &file)
         ThrowUnreadableStrip(file);
 #endif
     // From here on `bytes` is the whole file, not yet decoded.
-    if (auto cached = cache.find(file, bytes))
+    if (auto cached = cache.find(file, bytes, opened))
         return cached;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     auto mask = BuildMask(DecodeStrip(buffer, file), LoadedWhite(bytes.left(HeaderBytes)), file);
     buffer.close();
-    cache.store(file, bytes, mask);
+    cache.store(file, bytes, mask, std::move(opened));
     return mask;
 }
 

@@ -527,6 +527,30 @@ TEST_F(ScatterGrainsTest, SeesAStripThatChangesItsSizeOrIsNoLongerAFile)
     expectReference(IrregularStrip(10, 10, 81), "first");
     expectReference(IrregularStrip(10, 12, 82), "longer");
     expectReference(IrregularStrip(5, 6, 83), "shorter");
+    {
+        // Another file of the same length and time stamp put in its place, as a safe save does.
+        SCOPED_TRACE("replaced");
+        const QImage other = IrregularStrip(5, 6, 84);
+        const QDateTime stamp = QFileInfo(file).lastModified();
+        const QString replacement = writeStrip(QStringLiteral("SHIFT_NEW"), other);
+        {
+            QFile touched(replacement);
+            ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(touched.setFileTime(stamp, QFileDevice::FileModificationTime));
+        }
+        ASSERT_EQ(QFileInfo(replacement).size(), QFileInfo(file).size());
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(QFile::rename(replacement, file));
+        QImage actual = WhiteImage(400, 400);
+        QImage expected = WhiteImage(400, 400);
+        std::mt19937 random(3);
+        std::mt19937 referenceRandom(3);
+        ScatterGrains(actual, 100, file, Rust, random);
+        writeStrip(QStringLiteral("SHIFT_REF"), other);
+        ReferenceScatter(expected, 100, folder.patternFolder() + QStringLiteral("/SHIFT_REF.bmp"), Rust,
+                         referenceRandom);
+        EXPECT_EQ(CompareImages(actual, expected).toStdString(), "same");
+    }
 
     const auto expectNothing = [&](const char *step) {
         SCOPED_TRACE(step);
@@ -537,6 +561,7 @@ TEST_F(ScatterGrainsTest, SeesAStripThatChangesItsSizeOrIsNoLongerAFile)
         EXPECT_EQ(CompareImages(target, before).toStdString(), "same");
     };
     ASSERT_TRUE(QFile::remove(file));
+    expectNothing("removed");
     ASSERT_TRUE(QDir(folder.patternFolder()).mkdir(QStringLiteral("SHIFT.bmp")));
     expectNothing("a folder");
 #ifdef Q_OS_UNIX
