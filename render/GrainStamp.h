@@ -62,7 +62,8 @@ __attribute__((target("avx512f"))) inline void StampAvx512(QRgb *to, qsizetype s
 
 inline bool HasAvx512()
 {
-    static const bool has = __builtin_cpu_supports("avx512f");
+    // The explicit init makes the answer right even when first asked before main().
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f"));
     return has;
 }
 #endif
@@ -88,7 +89,7 @@ __attribute__((target("avx2"))) inline void StampAvx2(QRgb *to, qsizetype stride
 
 inline bool HasAvx2()
 {
-    static const bool has = __builtin_cpu_supports("avx2");
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
     return has;
 }
 #endif
