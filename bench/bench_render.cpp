@@ -20,6 +20,7 @@
 #include "render/DesignComposer.h"
 #include "render/GrainMask.h"
 #include "render/GrainPainter.h"
+#include "render/GrainStamp.h"
 #include "render/Grafikon.h"
 #include "render/StampPath.h"
 #include "support/RenderReference.h"
@@ -180,10 +181,141 @@ void StraightforwardDesign(QImage &picture, ColorValue baseColor, const QList<De
 // The renderer before its last speed-up, for the "before" figures of the same run: every row
 // looked its pattern file up with three file-system calls, checked it again, read it through
 // QFile (seven more), compared it with the 32 strips kept, and seeded a std::mt19937 from the
-// clock; every fill was stamped however much the design asked for. The stamping itself is
-// today's (GrainRender::PaintGrains on the mt19937 overload): it paints exactly as it did.
+// clock; every fill was stamped however much the design asked for. Its placement and
+// stamping loop are copied here as they were; the stamping functions themselves
+// (render/GrainStamp.h) have not changed.
 
 namespace before {
+
+// Whether the copy stamps the portable way even where AVX-512 is there (it knew only those two).
+bool g_portable = false;
+
+std::uint32_t AcceptedNumber(std::mt19937 &random, std::uint32_t range, std::uint32_t threshold)
+{
+    for (;;) {
+        const auto number = std::uint32_t(random());
+        if (std::uint32_t(std::uint64_t(number) * range) >= threshold)
+            return number;
+    }
+}
+
+std::uint32_t Threshold(std::uint32_t range)
+{
+    return (0u - range) % range;
+}
+
+struct PlacedGrain
+{
+    int x;
+    int y;
+    int sprite;
+    QRgb color;
+};
+
+struct GrainPlacer
+{
+    GrainPlacer(int targetWidth, int targetHeight, int spriteChoices)
+        : width(std::uint32_t(targetWidth)), height(std::uint32_t(targetHeight)),
+          sprites(std::uint32_t(spriteChoices))
+    {
+        constexpr std::uint64_t Limit = 0xFFFFFFFFu;
+        std::uint64_t all = std::uint64_t(width) * height;
+        if (all <= Limit)
+            all *= sprites;
+        if (all <= Limit)
+            all *= 3u;
+        combined = all <= Limit;
+        if (combined) {
+            combinations = std::uint32_t(all);
+            threshold = Threshold(combinations);
+        }
+    }
+
+    void place(std::mt19937 &random, PlacedGrain &grain, const QRgb (&colors)[3]) const
+    {
+        if (combined) {
+            std::uint64_t p = std::uint64_t(AcceptedNumber(random, combinations, threshold)) * width;
+            grain.x = int(p >> 32);
+            p = (p & 0xFFFFFFFFu) * height;
+            grain.y = int(p >> 32);
+            p = (p & 0xFFFFFFFFu) * sprites;
+            grain.sprite = int(p >> 32);
+            p = (p & 0xFFFFFFFFu) * 3u;
+            grain.color = colors[p >> 32];
+            return;
+        }
+        grain.x = Below(random, width);
+        grain.y = Below(random, height);
+        grain.sprite = Below(random, sprites);
+        grain.color = colors[Below(random, 3u)];
+    }
+
+    static int Below(std::mt19937 &random, std::uint32_t range)
+    {
+        return int((std::uint64_t(AcceptedNumber(random, range, Threshold(range))) * range) >> 32);
+    }
+
+    std::uint32_t width;
+    std::uint32_t height;
+    std::uint32_t sprites;
+    bool combined = false;
+    std::uint32_t combinations = 0;
+    std::uint32_t threshold = 0;
+};
+
+void PaintGrains(QImage &target, const GrainRender::GrainMask &mask, int count, const QRgb (&colors)[3],
+                 std::mt19937 &random)
+{
+    const int width = target.width();
+    const int height = target.height();
+    if (GrainRender::IsIndexed(target.format()))
+        target.convertTo(target.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+
+    const GrainPlacer placer(width, height, std::max(mask.sprites - 1, 1));
+    const auto place = [&] {
+        PlacedGrain grain;
+        placer.place(random, grain, colors);
+        return grain;
+    };
+
+    if (GrainRender::IsDirect32Bit(target.format())) {
+        uchar *const bits = target.bits();
+        const qsizetype stride = target.bytesPerLine();
+        const qsizetype strideWords = stride / qsizetype(sizeof(QRgb));
+        const auto stampAll = [&](auto stamp) {
+            for (int n = 0; n < count; ++n) {
+                const PlacedGrain grain = place();
+                stamp(reinterpret_cast<QRgb *>(bits + qsizetype(grain.y) * stride) + grain.x, grain.sprite,
+                      std::min(mask.size, height - grain.y), std::min(mask.size, width - grain.x),
+                      grain.color);
+            }
+        };
+#ifdef KALVENOR_STAMP_AVX512
+        if (GrainRender::HasAvx512() && !g_portable) {
+            stampAll([&](QRgb *to, int sprite, int rows, int columns, QRgb color) {
+                GrainRender::StampAvx512(to, strideWords, mask.spriteBits(sprite), mask.chunks, rows, columns, color);
+            });
+            return;
+        }
+#endif
+        stampAll([&](QRgb *to, int sprite, int rows, int columns, QRgb color) {
+            GrainRender::StampPortable(to, strideWords, mask.spriteWords(sprite), mask.size, rows, columns, color);
+        });
+        return;
+    }
+    for (int n = 0; n < count; ++n) {
+        const PlacedGrain grain = place();
+        const quint32 *sprite = mask.spriteWords(grain.sprite);
+        const int rows = std::min(mask.size, height - grain.y);
+        const int columns = std::min(mask.size, width - grain.x);
+        for (int j = 0; j < rows; ++j)
+            for (int i = 0; i < columns; ++i)
+                if (sprite[qsizetype(j) * mask.size + i])
+                    target.setPixel(grain.x + i, grain.y + j, grain.color);
+    }
+}
+
+
 
 QImage DecodeStrip(QIODevice &device)
 {
@@ -277,7 +409,7 @@ void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<DesignFill
                 shade = ToQRgb(baseColor);
         const int count = GrainCount(picture.size(), QSize(mask->stripWidth, mask->stripHeight), std::min(*percent, 100));
         if (mask->sprites > 0 && count > 0)
-            GrainRender::PaintGrains(picture, *mask, count, colors, random);
+            before::PaintGrains(picture, *mask, count, colors, random);
     }
 }
 
@@ -344,7 +476,15 @@ void BM_HeavyDesign(benchmark::State &state)
 // Before, there were two paths: AVX-512 and portable.
 void BM_HeavyDesignBefore(benchmark::State &state)
 {
-    WithPath(state, Before);
+    const auto path = StampPath(state.range(0));
+    if (!GrainRender::StampPathAvailable(path)) {
+        state.SkipWithError("this processor or build has no such stamping path");
+        return;
+    }
+    state.SetLabel(GrainRender::StampPathName(path));
+    before::g_portable = path == StampPath::Portable;
+    Before(state, Data().fills());
+    before::g_portable = false;
 }
 
 void BM_HeavyDesignStraightforward(benchmark::State &state)
