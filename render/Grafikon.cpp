@@ -115,6 +115,35 @@ std::atomic<StampPath> &ChosenPath()
     return path;
 }
 
+#ifdef KALVENOR_STAMP_AVX2
+// Whole 8-pixel pieces, only the rows and pieces that hold grain, wherever they stay within
+// the row; the few grains at the right edge take the portable select, clipped. The whole loop
+// is built for AVX2, so that the stamp and the placing are inlined into it.
+template <class Place>
+__attribute__((target("avx2"))) void StampAllAvx2(uchar *bits, qsizetype stride, int width, int height,
+                                                  const GrainMask &mask, int count, Place &place)
+{
+    const qsizetype strideWords = stride / qsizetype(sizeof(QRgb));
+    for (int n = 0; n < count; ++n) {
+        const PlacedGrain grain = place();
+        QRgb *const to = reinterpret_cast<QRgb *>(bits + qsizetype(grain.y) * stride) + grain.x;
+        const int rows = std::min(mask.size, height - grain.y);
+        const GrainMask::Extent &extent = mask.extents[std::size_t(grain.sprite)];
+        const int used = extent.pieces * 8;
+        if (grain.x + used <= width) {
+            const int shown = std::min(rows - extent.top, extent.rows);
+            if (shown > 0)
+                StampAvx2(to + extent.top * strideWords, strideWords,
+                          mask.spriteLanes(grain.sprite) + extent.top * mask.lanes, mask.lanes, used, shown,
+                          grain.color);
+        } else {
+            StampPortable(to, strideWords, mask.spriteWords(grain.sprite), mask.size, rows,
+                          std::min(mask.size, width - grain.x), grain.color);
+        }
+    }
+}
+#endif
+
 template <class Random>
 void Paint(QImage &target, const GrainMask &mask, int count, const QRgb (&colors)[3], Random &random)
 {
@@ -156,19 +185,9 @@ void Paint(QImage &target, const GrainMask &mask, int count, const QRgb (&colors
             return;
 #endif
 #ifdef KALVENOR_STAMP_AVX2
-        case StampPath::Avx2: {
-            // Whole 8-pixel pieces wherever they stay within the row; the few grains at the
-            // right edge take the portable select, clipped.
-            const int lastWhole = width - mask.lanes;
-            stampAll([&](QRgb *to, const PlacedGrain &grain, int rows, int columns) {
-                if (grain.x <= lastWhole)
-                    StampAvx2(to, strideWords, mask.spriteLanes(grain.sprite), mask.lanes, rows, grain.color);
-                else
-                    StampPortable(to, strideWords, mask.spriteWords(grain.sprite), mask.size, rows, columns,
-                                  grain.color);
-            });
+        case StampPath::Avx2:
+            StampAllAvx2(bits, stride, width, height, mask, count, place);
             return;
-        }
 #endif
         default:
             stampAll([&](QRgb *to, const PlacedGrain &grain, int rows, int columns) {

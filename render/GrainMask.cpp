@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace GrainRender {
 
 [[noreturn]] void ThrowUnreadableStrip(const QString &file)
@@ -34,10 +36,12 @@ std::shared_ptr<const GrainMask> BuildMask(const QImage &loaded, QRgb white, con
     mask->words.resize(std::size_t(mask->sprites) * std::size_t(size) * std::size_t(size));
     mask->bits.resize(std::size_t(mask->sprites) * std::size_t(size) * std::size_t(mask->chunks));
     mask->laneWords.resize(std::size_t(mask->sprites) * std::size_t(size) * std::size_t(mask->lanes));
+    mask->extents.resize(std::size_t(mask->sprites));
     quint32 *word = mask->words.data();
     quint32 *lane = mask->laneWords.data();
     quint16 *bits = mask->bits.data();
     for (int k = 0; k < mask->sprites; ++k) {
+        int top = size, bottom = -1, right = -1;
         for (int j = 0; j < size; ++j, bits += mask->chunks, lane += mask->lanes) {
             const QRgb *from = reinterpret_cast<const QRgb *>(strip.constScanLine(j)) + qsizetype(k) * size;
             for (int i = 0; i < size; ++i) {
@@ -45,10 +49,17 @@ std::shared_ptr<const GrainMask> BuildMask(const QImage &loaded, QRgb white, con
                 const bool grain = (from[i] & 0x00FFFFFFu) != white;
                 *word++ = grain ? 0xFFFFFFFFu : 0u;
                 lane[i] = grain ? 0xFFFFFFFFu : 0u;
-                if (grain)
+                if (grain) {
                     bits[i / 16] = quint16(bits[i / 16] | (1u << (i % 16)));
+                    top = std::min(top, j);
+                    bottom = j;
+                    right = std::max(right, i);
+                }
             }
         }
+        GrainMask::Extent &extent = mask->extents[std::size_t(k)];
+        if (bottom >= 0)
+            extent = {top, bottom - top + 1, right / 8 + 1};
     }
     return mask;
 }

@@ -30,6 +30,15 @@ struct GrainMask
     // Sprite k, row j, column i: laneWords[(k * size + j) * lanes + i] as in words, each row
     // padded with background to whole 8-pixel pieces, so that a vector never reads the next row.
     std::vector<quint32> laneWords;
+    // Sprite k's rows that hold grain, top .. top + rows - 1, and the 8-pixel pieces of a row
+    // up to its rightmost grain column: stamping by pieces skips what holds no grain.
+    struct Extent
+    {
+        int top = 0;
+        int rows = 0;
+        int pieces = 0;
+    };
+    std::vector<Extent> extents;
 
     const quint32 *spriteWords(int k) const
     {
@@ -45,7 +54,8 @@ struct GrainMask
     }
     std::size_t memory() const
     {
-        return (words.size() + laneWords.size()) * sizeof(quint32) + bits.size() * sizeof(quint16);
+        return (words.size() + laneWords.size()) * sizeof(quint32) + bits.size() * sizeof(quint16)
+               + extents.size() * sizeof(Extent);
     }
 };
 

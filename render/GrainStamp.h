@@ -71,15 +71,16 @@ inline bool HasAvx512()
 #ifdef KALVENOR_STAMP_AVX2
 // The same with AVX2, which has no cheap masked store (VPMASKMOVD is slow on many AMD
 // processors): each 8-pixel piece of a sprite row is loaded, blended with the colour under the
-// grain's lanes and stored back whole. The caller uses it only where all `lanes` columns of
-// the grain lie within the target's row, so a piece never reaches past the row, let alone
-// past the image; the padding lanes are background and store back what they loaded.
+// grain's lanes and stored back whole. `used` (a multiple of 8, at most `lanes`) columns are
+// stamped; the caller uses it only where they all lie within the target's row, so a piece
+// never reaches past the row, let alone past the image; lanes without grain store back what
+// they loaded.
 __attribute__((target("avx2"))) inline void StampAvx2(QRgb *to, qsizetype strideWords, const quint32 *mask,
-                                                  int lanes, int rows, QRgb color)
+                                                  int lanes, int used, int rows, QRgb color)
 {
     const __m256i value = _mm256_set1_epi32(int(color));
     for (int j = 0; j < rows; ++j, to += strideWords, mask += lanes) {
-        for (int q = 0; q < lanes; q += 8) {
+        for (int q = 0; q < used; q += 8) {
             auto *const at = reinterpret_cast<__m256i *>(to + q);
             const __m256i grain = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(mask + q));
             _mm256_storeu_si256(at, _mm256_blendv_epi8(_mm256_loadu_si256(at), value, grain));

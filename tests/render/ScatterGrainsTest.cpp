@@ -76,6 +76,23 @@ QImage BlackAndWhiteStrip(int sprites, int size, unsigned seed)
     return strip;
 }
 
+// Sprites whose grain keeps away from the edges by different amounts: white rows above and
+// below, white columns on the right, one sprite all white.
+QImage InsetStrip(int sprites, int size, unsigned seed)
+{
+    QImage strip(sprites * size, size, QImage::Format_RGB888);
+    strip.fill(Qt::white);
+    std::mt19937 random(seed);
+    for (int k = 1; k < sprites; ++k) {
+        const int top = k % 4, bottom = size - 1 - (k % 3), right = size - 1 - (k * 3) % size;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = 0; x <= right; ++x)
+                if (random() % 3)
+                    strip.setPixel(k * size + x, y, qRgb(20, 20, 20));
+    }
+    return strip;
+}
+
 QImage SolidStrip(int width, int height, QRgb color)
 {
     QImage strip(width, height, QImage::Format_RGB888);
@@ -199,6 +216,8 @@ std::vector<ReferenceCase> ReferenceCases()
         {"8 px sprites, one whole AVX2 piece a row", IrregularStrip(10, 8, 14), {400, 400}, QImage::Format_RGB32, 100, Rust, 14},
         {"9 px sprites, odd target size", IrregularStrip(10, 9, 15), {397, 203}, QImage::Format_RGB32, 100, Rust, 15},
         {"1 x 1 sprite", SolidStrip(1, 1, qRgb(0, 0, 0)), {400, 400}, QImage::Format_RGB32, 5, Rust, 16},
+        {"grains away from the sprite's edges", InsetStrip(10, 19, 17), {400, 390}, QImage::Format_RGB32, 100, Rust, 17},
+        {"small grains away from the edges", InsetStrip(10, 10, 18), {201, 157}, QImage::Format_RGB32, 100, Rust, 18},
     };
 }
 
