@@ -37,5 +37,7 @@ QRgb CheckedStripWhite(QFileDevice &device, const QString &file);
 [[noreturn]] void ThrowIncompleteStrip(const QString &file);
 // A file that cannot be opened or read, with the system's reason.
 [[noreturn]] void ThrowUnreadableStrip(const QString &file, const QFileDevice &device);
+// The same with the system's reason as text.
+[[noreturn]] void ThrowUnreadableStrip(const QString &file, const QString &reason);
 
 } // namespace GrainRender

@@ -2,25 +2,34 @@
 
 #include "core/Pantone.h"
 #include "core/PatternFolder.h"
+#include "render/GrainPainter.h"
 #include "render/Grafikon.h"
+#include "render/StripCache.h"
 #include "util/NumberText.h"
 
 #include <QColor>
+#include <QHash>
 
 #include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
+
+using namespace GrainRender;
 
 // What one fill row asks the picture to draw, or nothing when the row cannot be drawn.
 struct DrawableFill
 {
-    QString patternFile;
+    QString grainName;
     int percent = 0;
     ColorValue color = 0;
 };
 
-std::optional<DrawableFill> DrawableFillOf(const DesignFill &fill, const QString &dataPath)
+std::optional<DrawableFill> DrawableFillOf(const DesignFill &fill)
 {
     if (!fill.shown || fill.subItems.size() < 3)
         return std::nullopt;
@@ -28,18 +37,72 @@ std::optional<DrawableFill> DrawableFillOf(const DesignFill &fill, const QString
     // than drawn with a guessed colour or coverage.
     const std::optional<qint32> pantoneIndex = ParseInteger(fill.subItems[0]);
     const std::optional<qint32> percent = ParseInteger(fill.subItems[1]);
-    if (!pantoneIndex || !percent)
+    if (!pantoneIndex || !percent || *percent <= 0)
         return std::nullopt;
     DrawableFill drawable;
-    drawable.patternFile = FindPatternFile(dataPath, fill.subItems[2]);
-    if (drawable.patternFile.isEmpty())
-        return std::nullopt;
+    drawable.grainName = fill.subItems[2];
     // The fill dialog holds a coverage within 0 ... 100 and loads a larger one as 100; a row
     // from a file with an absurd coverage would otherwise keep the window busy for minutes.
     drawable.percent = std::min(*percent, 100);
     drawable.color = GetPantoneColor(*pantoneIndex);
     return drawable;
 }
+
+// A fill ready to be stamped: its strip read, its grains counted, its shades made.
+struct PreparedFill
+{
+    std::shared_ptr<const GrainMask> mask;
+    int count = 0;
+    QRgb colors[3] = {};
+};
+
+// The strips of one picture, each read once however many rows use it; a strip changed on
+// disk is seen at the next picture.
+class PictureStrips
+{
+public:
+    explicit PictureStrips(const QString &dataPath) : m_dataPath(dataPath) {}
+
+    // The strip of the grain name, null when the pattern folder has no such file.
+    std::shared_ptr<const GrainMask> strip(const QString &grainName)
+    {
+        if (const auto known = m_byName.constFind(grainName); known != m_byName.cend())
+            return *known;
+        std::shared_ptr<const GrainMask> mask = find(grainName);
+        m_byName.insert(grainName, mask);
+        return mask;
+    }
+
+private:
+    std::shared_ptr<const GrainMask> find(const QString &grainName) const
+    {
+        // The name as it stands first; a search of the folder ignoring the letter case only
+        // when no such file is there.
+        const QString path = PatternFilePath(m_dataPath, grainName);
+        if (path.isEmpty())
+            return nullptr;
+        if (auto mask = LoadMask(path))
+            return mask;
+        const QString found = FindPatternFile(m_dataPath, grainName);
+        if (found.isEmpty() || found == path)
+            return nullptr;
+        return LoadMask(found);
+    }
+
+    QString m_dataPath;
+    QHash<QString, std::shared_ptr<const GrainMask>> m_byName;
+};
+
+} // namespace
+
+std::uint64_t StampWork(int spriteSize, int count)
+{
+    // Measured: placing a grain costs about as much as four 16-pixel pieces of its rows.
+    const std::uint64_t pieces = std::uint64_t(spriteSize) * std::uint64_t((spriteSize + 15) / 16);
+    return std::uint64_t(std::max(count, 0)) * (4u + pieces);
+}
+
+namespace {
 
 void Compose(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fills,
              const QString &dataPath, std::mt19937 *random)
@@ -51,29 +114,61 @@ void Compose(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fil
         picture.convertTo(QImage::Format_RGB32);
     picture.fill(QColor::fromRgb(ToQRgb(baseColor)));
 
-    // The grains go straight onto the picture, each fill over the ones before it. That is the
-    // picture a white working bitmap copied over the base colour would give (white there lets
-    // the base colour through), provided a shade that is exactly white paints the base colour:
-    // ScatterGrainsOnBackground sees to that. It saves the working bitmap and its copy, and a
-    // pattern that fails to load leaves the fills before it on the picture by itself.
-    for (const DesignFill &fill : fills) {
-        const std::optional<DrawableFill> drawable = DrawableFillOf(fill, dataPath);
-        if (!drawable)
-            continue;
+    // First every drawn row's strip and grain count, up to a strip that cannot be read: that
+    // row ends the drawing with its error, after the rows before it are drawn.
+    std::vector<PreparedFill> prepared;
+    std::exception_ptr failure;
+    std::uint64_t work = 0;
+    PictureStrips strips(dataPath);
+    try {
+        for (const DesignFill &fill : fills) {
+            const std::optional<DrawableFill> drawable = DrawableFillOf(fill);
+            if (!drawable)
+                continue;
+            std::shared_ptr<const GrainMask> mask = strips.strip(drawable->grainName);
+            if (!mask || mask->sprites <= 0)
+                continue;
+            const int count = GrainCount(picture.size(), QSize(mask->stripWidth, mask->stripHeight),
+                                         drawable->percent);
+            if (count <= 0)
+                continue;
+            PreparedFill &next = prepared.emplace_back();
+            next.mask = std::move(mask);
+            next.count = count;
+            // The grains go straight onto the picture, each fill over the ones before it. That
+            // is the picture a white working bitmap copied over the base colour would give
+            // (white there lets the base colour through), provided a shade that is exactly
+            // white paints the base colour.
+            ShadeColors(drawable->color, next.colors);
+            for (QRgb &shade : next.colors)
+                if (shade == qRgb(255, 255, 255))
+                    shade = ToQRgb(baseColor);
+            work += StampWork(next.mask->size, count);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    // A picture that asks for more than MaxDesignStampWork is drawn with every fill's grains
+    // thinned in the same proportion: it covers the picture many times over, so it looks the
+    // same, and the window does not stall.
+    for (PreparedFill &fill : prepared) {
+        int count = fill.count;
+        if (work > MaxDesignStampWork)
+            count = int(std::uint64_t(count) * MaxDesignStampWork / work);
         if (random) {
-            ScatterGrainsOnBackground(picture, drawable->percent, drawable->patternFile,
-                                      drawable->color, baseColor, *random);
+            PaintGrains(picture, *fill.mask, count, fill.colors, *random);
         } else {
             // A new seed for every fill, so every redraw is a new arrangement.
-            std::mt19937 seeded = ClockSeededRandom();
-            ScatterGrainsOnBackground(picture, drawable->percent, drawable->patternFile,
-                                      drawable->color, baseColor, seeded);
+            GrainRandom seeded = ClockSeededRandom();
+            PaintGrains(picture, *fill.mask, count, fill.colors, seeded);
         }
     }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace
-
 void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fills,
                    const QString &dataPath)
 {

@@ -2,11 +2,11 @@
 #include "render/Grafikon.h"
 
 #include "render/GrainMask.h"
+#include "render/GrainPainter.h"
 #include "render/GrainStamp.h"
+#include "render/StampPath.h"
 #include "render/StripCache.h"
 #include "util/FileNames.h"
-
-#include <QFileInfo>
 
 #include <algorithm>
 #include <atomic>
@@ -22,7 +22,8 @@ using namespace GrainRender;
 // One number of the generator, 0 .. 2^32 - 1, accepted for Lemire's bounded draw over
 // `range`: the high half of number x range is then exactly uniform over 0 .. range - 1.
 // `threshold` is 2^32 mod range; a number is redrawn only when the low half falls below it.
-std::uint32_t AcceptedNumber(std::mt19937 &random, std::uint32_t range, std::uint32_t threshold)
+template <class Random>
+std::uint32_t AcceptedNumber(Random &random, std::uint32_t range, std::uint32_t threshold)
 {
     for (;;) {
         const auto number = std::uint32_t(random());
@@ -49,7 +50,7 @@ struct PlacedGrain
 // drawn uniformly below width x height x sprites x 3: every combination equally likely, so
 // each value is uniform and independent of the others. Splitting the digits off one by
 // multiplication costs no division, and one number per grain instead of four cuts more than
-// a third off a whole picture: std::mt19937's own cost is most of what a grain costs.
+// a third off a whole picture: the generator's own cost is most of what a grain costs.
 // A target too large for 32 bits of combinations takes four numbers, in the same order.
 struct GrainPlacer
 {
@@ -73,7 +74,8 @@ struct GrainPlacer
     }
 
     // X, Y, sprite, shade of the next grain.
-    void place(std::mt19937 &random, PlacedGrain &grain, const QRgb (&colors)[3]) const
+    template <class Random>
+    void place(Random &random, PlacedGrain &grain, const QRgb (&colors)[3]) const
     {
         if (combined) {
             std::uint64_t p = std::uint64_t(AcceptedNumber(random, combinations, threshold)) * width;
@@ -92,7 +94,8 @@ struct GrainPlacer
         grain.color = colors[Below(random, 3u)];
     }
 
-    static int Below(std::mt19937 &random, std::uint32_t range)
+    template <class Random>
+    static int Below(Random &random, std::uint32_t range)
     {
         return int((std::uint64_t(AcceptedNumber(random, range, Threshold(range))) * range) >> 32);
     }
@@ -105,8 +108,45 @@ struct GrainPlacer
     std::uint32_t threshold = 0;
 };
 
-void PaintGrains(QImage &target, const GrainMask &mask, int count, const QRgb (&colors)[3],
-                 std::mt19937 &random)
+// The stamping path, chosen once: the best the processor has, unless a test or benchmark
+// picks another one.
+std::atomic<StampPath> &ChosenPath()
+{
+    static std::atomic<StampPath> path{BestStampPath()};
+    return path;
+}
+
+#ifdef KALVENOR_STAMP_AVX2
+// Whole 8-pixel pieces, only the rows and pieces that hold grain, wherever they stay within
+// the row; the few grains at the right edge take the portable select, clipped. The whole loop
+// is built for AVX2, so that the stamp and the placing are inlined into it.
+template <class Place>
+__attribute__((target("avx2"))) void StampAllAvx2(uchar *bits, qsizetype stride, int width, int height,
+                                                  const GrainMask &mask, int count, Place &place)
+{
+    const qsizetype strideWords = stride / qsizetype(sizeof(QRgb));
+    for (int n = 0; n < count; ++n) {
+        const PlacedGrain grain = place();
+        QRgb *const to = reinterpret_cast<QRgb *>(bits + qsizetype(grain.y) * stride) + grain.x;
+        const int rows = std::min(mask.size, height - grain.y);
+        const GrainMask::Extent &extent = mask.extents[std::size_t(grain.sprite)];
+        const int used = extent.pieces * 8;
+        if (grain.x + used <= width) {
+            const int shown = std::min(rows - extent.top, extent.rows);
+            if (shown > 0)
+                StampAvx2(to + extent.top * strideWords, strideWords,
+                          mask.spriteLanes(grain.sprite) + extent.top * mask.lanes, mask.lanes, used, shown,
+                          grain.color);
+        } else {
+            StampPortable(to, strideWords, mask.spriteWords(grain.sprite), mask.size, rows,
+                          std::min(mask.size, width - grain.x), grain.color);
+        }
+    }
+}
+#endif
+
+template <class Random>
+void Paint(QImage &target, const GrainMask &mask, int count, const QRgb (&colors)[3], Random &random)
 {
     const int width = target.width();
     const int height = target.height();
@@ -132,23 +172,31 @@ void PaintGrains(QImage &target, const GrainMask &mask, int count, const QRgb (&
         const auto stampAll = [&](auto stamp) {
             for (int n = 0; n < count; ++n) {
                 const PlacedGrain grain = place();
-                stamp(reinterpret_cast<QRgb *>(bits + qsizetype(grain.y) * stride) + grain.x, grain.sprite,
-                      std::min(mask.size, height - grain.y), std::min(mask.size, width - grain.x),
-                      grain.color);
+                stamp(reinterpret_cast<QRgb *>(bits + qsizetype(grain.y) * stride) + grain.x, grain,
+                      std::min(mask.size, height - grain.y), std::min(mask.size, width - grain.x));
             }
         };
+        switch (ChosenPath().load(std::memory_order_relaxed)) {
 #ifdef KALVENOR_STAMP_AVX512
-        if (HasAvx512()) {
-            stampAll([&](QRgb *to, int sprite, int rows, int columns, QRgb color) {
-                StampAvx512(to, strideWords, mask.spriteBits(sprite), mask.chunks, rows, columns, color);
+        case StampPath::Avx512:
+            stampAll([&](QRgb *to, const PlacedGrain &grain, int rows, int columns) {
+                StampAvx512(to, strideWords, mask.spriteBits(grain.sprite), mask.chunks, rows, columns,
+                            grain.color);
+            });
+            return;
+#endif
+#ifdef KALVENOR_STAMP_AVX2
+        case StampPath::Avx2:
+            StampAllAvx2(bits, stride, width, height, mask, count, place);
+            return;
+#endif
+        default:
+            stampAll([&](QRgb *to, const PlacedGrain &grain, int rows, int columns) {
+                StampPortable(to, strideWords, mask.spriteWords(grain.sprite), mask.size, rows, columns,
+                              grain.color);
             });
             return;
         }
-#endif
-        stampAll([&](QRgb *to, int sprite, int rows, int columns, QRgb color) {
-            StampPortable(to, strideWords, mask.spriteWords(sprite), mask.size, rows, columns, color);
-        });
-        return;
     }
     // Any other format: the same grains one pixel at a time, the image converting the colour.
     for (int n = 0; n < count; ++n) {
@@ -165,28 +213,18 @@ void PaintGrains(QImage &target, const GrainMask &mask, int count, const QRgb (&
 
 // Everything of a scatter but the clock: the target's grains in `colors` (lighter, base,
 // darker).
-void Scatter(QImage &target, int percent, const QString &patternFile, const QRgb (&colors)[3],
-             std::mt19937 &random)
+template <class Random>
+void Scatter(QImage &target, int percent, const QString &patternFile, const QRgb (&colors)[3], Random &random)
 {
-    if (percent <= 0)
+    if (percent <= 0 || patternFile.isEmpty())
         return;
     // Only a regular file counts: a folder or a pipe of that name is no pattern.
-    if (!IsExistingFile(patternFile))
-        return;
     const std::shared_ptr<const GrainMask> mask = LoadMask(patternFile);
-    if (mask->sprites <= 0)
+    if (!mask || mask->sprites <= 0)
         return;
     const int count = GrainCount(target.size(), QSize(mask->stripWidth, mask->stripHeight), percent);
     if (count > 0)
-        PaintGrains(target, *mask, count, colors, random);
-}
-
-void ShadeColors(ColorValue color, QRgb (&colors)[3])
-{
-    const GrainShades shades = GrainShadesOf(color);
-    colors[0] = ToQRgb(shades.lighter);
-    colors[1] = ToQRgb(shades.base);
-    colors[2] = ToQRgb(shades.darker);
+        Paint(target, *mask, count, colors, random);
 }
 
 } // namespace
@@ -213,6 +251,14 @@ void ScatterGrains(QImage &target, int percent, const QString &patternFile, Colo
     Scatter(target, percent, patternFile, colors, random);
 }
 
+void ScatterGrains(QImage &target, int percent, const QString &patternFile, ColorValue color,
+                   GrainRandom &random)
+{
+    QRgb colors[3];
+    ShadeColors(color, colors);
+    Scatter(target, percent, patternFile, colors, random);
+}
+
 void ScatterGrainsOnBackground(QImage &target, int percent, const QString &patternFile,
                                ColorValue color, ColorValue background, std::mt19937 &random)
 {
@@ -224,23 +270,101 @@ void ScatterGrainsOnBackground(QImage &target, int percent, const QString &patte
     Scatter(target, percent, patternFile, colors, random);
 }
 
-std::mt19937 ClockSeededRandom()
+GrainRandom ClockSeededRandom()
 {
     // A fresh seed for every call, so every redraw shows a new arrangement. The counter keeps
-    // two calls apart even on a clock too coarse to tell them apart; the mix (splitmix64's
-    // finaliser) spreads the few changing low bits of the clock over the whole seed. One
-    // number seeds the generator far quicker than a seed sequence does.
+    // two calls apart even on a clock too coarse to tell them apart: it picks the stream, and
+    // the mix (splitmix64's finaliser) spreads the few changing low bits of the clock over the
+    // whole seed.
     static std::atomic<std::uint64_t> calls{0};
     const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
-    std::uint64_t z = static_cast<std::uint64_t>(ticks) + 0x9E3779B97F4A7C15u * (calls.fetch_add(1) + 1);
+    const std::uint64_t call = calls.fetch_add(1) + 1;
+    std::uint64_t z = static_cast<std::uint64_t>(ticks) + 0x9E3779B97F4A7C15u * call;
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
     z ^= z >> 31;
-    return std::mt19937(std::uint32_t(z ^ (z >> 32)));
+    return GrainRandom(z, call);
 }
 
 void ScatterGrains(QImage &target, int percent, const QString &patternFile, ColorValue color)
 {
-    std::mt19937 random = ClockSeededRandom();
+    GrainRandom random = ClockSeededRandom();
     ScatterGrains(target, percent, patternFile, color, random);
 }
+
+namespace GrainRender {
+
+void ShadeColors(ColorValue color, QRgb (&colors)[3])
+{
+    const GrainShades shades = GrainShadesOf(color);
+    colors[0] = ToQRgb(shades.lighter);
+    colors[1] = ToQRgb(shades.base);
+    colors[2] = ToQRgb(shades.darker);
+}
+
+void PaintGrains(QImage &target, const GrainMask &mask, int count, const QRgb (&colors)[3], std::mt19937 &random)
+{
+    Paint(target, mask, count, colors, random);
+}
+
+void PaintGrains(QImage &target, const GrainMask &mask, int count, const QRgb (&colors)[3], GrainRandom &random)
+{
+    Paint(target, mask, count, colors, random);
+}
+
+bool StampPathAvailable(StampPath path)
+{
+    switch (path) {
+    case StampPath::Portable:
+        return true;
+    case StampPath::Avx2:
+#ifdef KALVENOR_STAMP_AVX2
+        return HasAvx2();
+#else
+        return false;
+#endif
+    case StampPath::Avx512:
+#ifdef KALVENOR_STAMP_AVX512
+        return HasAvx512();
+#else
+        return false;
+#endif
+    }
+    return false;
+}
+
+StampPath BestStampPath()
+{
+    for (const StampPath path : {StampPath::Avx512, StampPath::Avx2})
+        if (StampPathAvailable(path))
+            return path;
+    return StampPath::Portable;
+}
+
+StampPath CurrentStampPath()
+{
+    return ChosenPath().load(std::memory_order_relaxed);
+}
+
+bool UseStampPath(StampPath path)
+{
+    if (!StampPathAvailable(path))
+        return false;
+    ChosenPath().store(path, std::memory_order_relaxed);
+    return true;
+}
+
+const char *StampPathName(StampPath path)
+{
+    switch (path) {
+    case StampPath::Portable:
+        return "portable";
+    case StampPath::Avx2:
+        return "AVX2";
+    case StampPath::Avx512:
+        return "AVX-512";
+    }
+    return "?";
+}
+
+} // namespace GrainRender

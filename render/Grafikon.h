@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ColorValue.h"
+#include "render/GrainRandom.h"
 
 #include <QImage>
 #include <QSize>
@@ -35,7 +36,7 @@ int GrainCount(QSize targetSize, QSize stripSize, int percent);
 // painted. The strip's file is read on every call; its decoded form is reused only while the
 // file's bytes are the same. An RGB32 or ARGB32 target is written directly; other formats
 // pixel by pixel; an indexed target is first converted to RGB32 (ARGB32 with transparency).
-// The generator is seeded from a high-resolution clock on every call.
+// A new generator (ClockSeededRandom) is seeded from a high-resolution clock on every call.
 void ScatterGrains(QImage &target, int percent, const QString &patternFile, ColorValue color);
 // The same with the caller's generator. Each grain takes one number n of it, redrawn while
 // (n * C) mod 2^32 < 2^32 mod C, where C = width * height * usable sprites * 3 (sprites 0 to
@@ -44,6 +45,8 @@ void ScatterGrains(QImage &target, int percent, const QString &patternFile, Colo
 // more than 32 bits, X, Y, sprite and shade are drawn one after another the same way.
 void ScatterGrains(QImage &target, int percent, const QString &patternFile, ColorValue color,
                    std::mt19937 &random);
+void ScatterGrains(QImage &target, int percent, const QString &patternFile, ColorValue color,
+                   GrainRandom &random);
 
 // ScatterGrains onto a picture of `background`, as if the grains went onto a white working
 // bitmap that is then copied over the picture with white letting the background through: a
@@ -52,4 +55,4 @@ void ScatterGrainsOnBackground(QImage &target, int percent, const QString &patte
                                ColorValue color, ColorValue background, std::mt19937 &random);
 
 // A generator seeded from the high-resolution clock, a new seed on every call.
-std::mt19937 ClockSeededRandom();
+GrainRandom ClockSeededRandom();

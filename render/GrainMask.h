@@ -22,10 +22,23 @@ struct GrainMask
     int size = 0;    // H: sprites are size x size
     int sprites = 0; // N = stripWidth div size
     int chunks = 0;  // 16-pixel pieces of a sprite row
+    int lanes = 0;   // size rounded up to whole 8-pixel pieces
     // Sprite k, row j, column i: words[(k * size + j) * size + i], all ones for grain, 0 else.
     std::vector<quint32> words;
     // Sprite k, row j, columns 16q .. 16q + 15: bits[(k * size + j) * chunks + q], bit per column.
     std::vector<quint16> bits;
+    // Sprite k, row j, column i: laneWords[(k * size + j) * lanes + i] as in words, each row
+    // padded with background to whole 8-pixel pieces, so that a vector never reads the next row.
+    std::vector<quint32> laneWords;
+    // Sprite k's rows that hold grain, top .. top + rows - 1, and the 8-pixel pieces of a row
+    // up to its rightmost grain column: stamping by pieces skips what holds no grain.
+    struct Extent
+    {
+        int top = 0;
+        int rows = 0;
+        int pieces = 0;
+    };
+    std::vector<Extent> extents;
 
     const quint32 *spriteWords(int k) const
     {
@@ -35,7 +48,15 @@ struct GrainMask
     {
         return bits.data() + std::size_t(k) * std::size_t(size) * std::size_t(chunks);
     }
-    std::size_t memory() const { return words.size() * sizeof(quint32) + bits.size() * sizeof(quint16); }
+    const quint32 *spriteLanes(int k) const
+    {
+        return laneWords.data() + std::size_t(k) * std::size_t(size) * std::size_t(lanes);
+    }
+    std::size_t memory() const
+    {
+        return (words.size() + laneWords.size()) * sizeof(quint32) + bits.size() * sizeof(quint16)
+               + extents.size() * sizeof(Extent);
+    }
 };
 
 // Throws the error for a pattern file that is no readable bitmap.

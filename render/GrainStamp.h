@@ -6,11 +6,13 @@
 #include <QImage>
 #include <QRgb>
 
-// Grains are stamped with AVX-512 masked stores where the processor has them (picked at run
-// time); everywhere else with a portable select the compiler vectorises.
+// Grains are stamped with AVX-512 masked stores where the processor has them, with AVX2
+// blends where it has only those (both picked at run time, see StampPath.h); everywhere else
+// with a portable select the compiler vectorises.
 #if !defined(KALVENOR_PORTABLE_STAMP) && (defined(__GNUC__) || defined(__clang__)) \
     && defined(__x86_64__)
 #define KALVENOR_STAMP_AVX512 1
+#define KALVENOR_STAMP_AVX2 1
 #include <immintrin.h>
 #endif
 
@@ -60,7 +62,35 @@ __attribute__((target("avx512f"))) inline void StampAvx512(QRgb *to, qsizetype s
 
 inline bool HasAvx512()
 {
-    static const bool has = __builtin_cpu_supports("avx512f");
+    // The explicit init makes the answer right even when first asked before main().
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f"));
+    return has;
+}
+#endif
+
+#ifdef KALVENOR_STAMP_AVX2
+// The same with AVX2, which has no cheap masked store (VPMASKMOVD is slow on many AMD
+// processors): each 8-pixel piece of a sprite row is loaded, blended with the colour under the
+// grain's lanes and stored back whole. `used` (a multiple of 8, at most `lanes`) columns are
+// stamped; the caller uses it only where they all lie within the target's row, so a piece
+// never reaches past the row, let alone past the image; lanes without grain store back what
+// they loaded.
+__attribute__((target("avx2"))) inline void StampAvx2(QRgb *to, qsizetype strideWords, const quint32 *mask,
+                                                  int lanes, int used, int rows, QRgb color)
+{
+    const __m256i value = _mm256_set1_epi32(int(color));
+    for (int j = 0; j < rows; ++j, to += strideWords, mask += lanes) {
+        for (int q = 0; q < used; q += 8) {
+            auto *const at = reinterpret_cast<__m256i *>(to + q);
+            const __m256i grain = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(mask + q));
+            _mm256_storeu_si256(at, _mm256_blendv_epi8(_mm256_loadu_si256(at), value, grain));
+        }
+    }
+}
+
+inline bool HasAvx2()
+{
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
     return has;
 }
 #endif

@@ -1,5 +1,5 @@
 // The sample picture from the base colour and the fill rows.
-#include "RenderReference.h"
+#include "support/RenderReference.h"
 #include "render/DesignComposer.h"
 #include "render/Grafikon.h"
 #include "support/PantoneListScope.h"
@@ -254,6 +254,40 @@ TEST_F(DesignComposerTest, PicturesOfOtherFormatsGetTheSamePicture)
             EXPECT_EQ(picture.format(), QImage::Format_RGB32);
         else
             EXPECT_EQ(picture.format(), format);
+    }
+}
+
+// One fill of a strip of a single 1 x 1 sprite at 100 % is 1.6 million grains, as much stamping
+// as one picture does: drawn in full. Sixteen such fills are thinned alike to a sixteenth.
+TEST_F(DesignComposerTest, AnExcessiveDesignIsThinnedEvenly)
+{
+    QImage dot(1, 1, QImage::Format_RGB888);
+    dot.fill(Qt::black);
+    folder.writePatternImage(QStringLiteral("DOT"), dot);
+    constexpr int Full = 1'600'000;
+    ASSERT_EQ(GrainCount(QSize(400, 400), QSize(1, 1), 100), Full);
+    ASSERT_EQ(StampWork(1, Full), MaxDesignStampWork);
+
+    const struct
+    {
+        int fills;
+        int grainsEach;
+    } cases[] = {{1, Full}, {16, Full / 16}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fills << " fills");
+        QList<DesignFill> fills;
+        for (int i = 0; i < c.fills; ++i)
+            fills.append(Row(i % 2 ? RedIndex : BlueIndex, 100, "DOT"));
+        QImage picture = NewPicture();
+        std::mt19937 random(12);
+        ComposeDesign(picture, Leaf, fills, dataPath, random);
+        std::mt19937 expected(12);
+        for (int i = 0; i < c.fills * c.grainsEach; ++i)
+            PlaceReferenceGrain(expected, 400, 400, 1);
+        EXPECT_TRUE(random == expected) << "every fill stamps " << c.grainsEach << " grains";
+        if (c.fills == 1) {
+            EXPECT_EQ(CompareImages(picture, reference(fills, 12)).toStdString(), "same");
+        }
     }
 }
 

@@ -1,8 +1,9 @@
 // Stamping the grains of a pattern strip: counts, exact pixels against the plain reference,
 // clipping, what counts as grain, the files it refuses, and the spread of its random choices.
-#include "RenderReference.h"
 #include "core/PatternFolder.h"
+#include "support/RenderReference.h"
 #include "render/Grafikon.h"
+#include "render/StampPath.h"
 #include "support/ProgramFolder.h"
 #include "util/FileNames.h"
 #include "util/KalvenorError.h"
@@ -20,6 +21,12 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -70,6 +77,23 @@ QImage BlackAndWhiteStrip(int sprites, int size, unsigned seed)
         for (int y = 0; y < size; ++y)
             if (random() % 3 == 0)
                 strip.setPixel(x, y, qRgb(0, 0, 0));
+    return strip;
+}
+
+// Sprites whose grain keeps away from the edges by different amounts: white rows above and
+// below, white columns on the right, one sprite all white.
+QImage InsetStrip(int sprites, int size, unsigned seed)
+{
+    QImage strip(sprites * size, size, QImage::Format_RGB888);
+    strip.fill(Qt::white);
+    std::mt19937 random(seed);
+    for (int k = 1; k < sprites; ++k) {
+        const int top = k % 4, bottom = size - 1 - (k % 3), right = size - 1 - (k * 3) % size;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = 0; x <= right; ++x)
+                if (random() % 3)
+                    strip.setPixel(k * size + x, y, qRgb(20, 20, 20));
+    }
     return strip;
 }
 
@@ -241,7 +265,7 @@ const ColorValue Rust = MakeColorValue(200, 100, 50);
 
 class ScatterGrainsTest : public testing::Test
 {
-protected:
+public:
     QString writeStrip(const QString &name, const QImage &strip) const
     {
         return folder.writePatternImage(name, strip);
@@ -252,6 +276,7 @@ protected:
         return folder.patternFolder() + QLatin1Char('/') + name;
     }
 
+protected:
     ProgramFolder folder;
 };
 
@@ -303,18 +328,20 @@ TEST_F(ScatterGrainsTest, StampsTheCountedNumberOfGrains)
     }
 }
 
-TEST_F(ScatterGrainsTest, PaintsExactlyWhatThePlainReferencePaints)
+struct ReferenceCase
 {
-    const struct
-    {
-        const char *name;
-        QImage strip;
-        QSize target;
-        QImage::Format format;
-        int percent;
-        ColorValue color;
-        unsigned seed;
-    } cases[] = {
+    const char *name;
+    QImage strip;
+    QSize target;
+    QImage::Format format;
+    int percent;
+    ColorValue color;
+    unsigned seed;
+};
+
+std::vector<ReferenceCase> ReferenceCases()
+{
+    return {
         {"ten 10 px sprites", IrregularStrip(10, 10, 1), {400, 400}, QImage::Format_RGB32, 100, Rust, 1},
         {"ten sprites, odd target size", IrregularStrip(10, 10, 2), {113, 91}, QImage::Format_RGB32, 100, MakeColorValue(18, 52, 86), 2},
         {"one sprite", IrregularStrip(1, 30, 3), {400, 400}, QImage::Format_RGB32, 60, MakeColorValue(255, 0, 0), 3},
@@ -328,10 +355,20 @@ TEST_F(ScatterGrainsTest, PaintsExactlyWhatThePlainReferencePaints)
         {"24-bit target", IrregularStrip(10, 10, 11), {200, 150}, QImage::Format_RGB888, 100, Rust, 11},
         {"16-bit target", IrregularStrip(10, 8, 12), {150, 90}, QImage::Format_RGB16, 100, MakeColorValue(60, 180, 75), 12},
         {"more combinations than 32 bits hold", SolidStrip(10000, 1, qRgb(0, 0, 0)), {400, 400}, QImage::Format_RGB32, 100, Rust, 13},
+        {"8 px sprites, one whole AVX2 piece a row", IrregularStrip(10, 8, 14), {400, 400}, QImage::Format_RGB32, 100, Rust, 14},
+        {"9 px sprites, odd target size", IrregularStrip(10, 9, 15), {397, 203}, QImage::Format_RGB32, 100, Rust, 15},
+        {"1 x 1 sprite", SolidStrip(1, 1, qRgb(0, 0, 0)), {400, 400}, QImage::Format_RGB32, 5, Rust, 16},
+        {"grains away from the sprite's edges", InsetStrip(10, 19, 17), {400, 390}, QImage::Format_RGB32, 100, Rust, 17},
+        {"small grains away from the edges", InsetStrip(10, 10, 18), {201, 157}, QImage::Format_RGB32, 100, Rust, 18},
     };
-    for (const auto &c : cases) {
+}
+
+// The renderer's picture of each reference case against the plain reference's.
+void ExpectReferencePictures(ScatterGrainsTest &test)
+{
+    for (const ReferenceCase &c : ReferenceCases()) {
         SCOPED_TRACE(c.name);
-        const QString file = writeStrip(QStringLiteral("REF"), c.strip);
+        const QString file = test.writeStrip(QStringLiteral("REF"), c.strip);
         const QImage before = PatternedImage(c.target.width(), c.target.height(), c.format);
         QImage actual = before;
         QImage expected = before;
@@ -343,6 +380,67 @@ TEST_F(ScatterGrainsTest, PaintsExactlyWhatThePlainReferencePaints)
         EXPECT_EQ(CompareImages(actual, expected).toStdString(), "same");
         EXPECT_NE(CompareImages(actual, before).toStdString(), "same") << "no grain painted";
     }
+}
+
+TEST_F(ScatterGrainsTest, PaintsExactlyWhatThePlainReferencePaints)
+{
+    ExpectReferencePictures(*this);
+}
+
+// Every stamping path on this machine, whichever the processor would pick: a path the
+// processor lacks is reported as skipped.
+class StampPathTest : public ScatterGrainsTest, public testing::WithParamInterface<GrainRender::StampPath>
+{
+protected:
+    void SetUp() override
+    {
+        if (!GrainRender::UseStampPath(GetParam()))
+            GTEST_SKIP() << GrainRender::StampPathName(GetParam())
+                         << " stamping is not available: this processor or build lacks it";
+    }
+    void TearDown() override { GrainRender::UseStampPath(GrainRender::BestStampPath()); }
+};
+
+TEST_P(StampPathTest, PaintsExactlyWhatThePlainReferencePaints)
+{
+    EXPECT_EQ(GrainRender::CurrentStampPath(), GetParam());
+    ExpectReferencePictures(*this);
+}
+
+std::string PathName(const testing::TestParamInfo<GrainRender::StampPath> &path)
+{
+    switch (path.param) {
+    case GrainRender::StampPath::Portable:
+        return "Portable";
+    case GrainRender::StampPath::Avx2:
+        return "Avx2";
+    case GrainRender::StampPath::Avx512:
+        return "Avx512";
+    }
+    return "Unknown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, StampPathTest,
+                         testing::Values(GrainRender::StampPath::Portable, GrainRender::StampPath::Avx2,
+                                         GrainRender::StampPath::Avx512),
+                         PathName);
+
+TEST(StampPath, TheBestAvailablePathIsChosen)
+{
+    using GrainRender::StampPath;
+    EXPECT_TRUE(GrainRender::StampPathAvailable(StampPath::Portable));
+    const StampPath best = GrainRender::BestStampPath();
+    EXPECT_TRUE(GrainRender::StampPathAvailable(best));
+    EXPECT_EQ(GrainRender::CurrentStampPath(), best);
+    if (GrainRender::StampPathAvailable(StampPath::Avx512))
+        EXPECT_EQ(best, StampPath::Avx512);
+    else if (GrainRender::StampPathAvailable(StampPath::Avx2))
+        EXPECT_EQ(best, StampPath::Avx2);
+    else
+        EXPECT_EQ(best, StampPath::Portable);
+#ifdef KALVENOR_PORTABLE_STAMP
+    EXPECT_EQ(best, StampPath::Portable) << "a build without intrinsics has only the portable path";
+#endif
 }
 
 TEST_F(ScatterGrainsTest, IndexedTargetBecomesRgb32WithItsPicture)
@@ -743,17 +841,82 @@ TEST_F(ScatterGrainsTest, SeesEveryChangeToTheStrip)
     EXPECT_EQ(CompareImages(scatter(first), withFirst).toStdString(), "same");
 }
 
+// A kept strip whose file grows, shrinks, or is replaced by something that is no regular file.
+TEST_F(ScatterGrainsTest, SeesAStripThatChangesItsSizeOrIsNoLongerAFile)
+{
+    const QString file = folder.patternFolder() + QStringLiteral("/SHIFT.bmp");
+    const auto expectReference = [&](const QImage &strip, const char *step) {
+        SCOPED_TRACE(step);
+        writeStrip(QStringLiteral("SHIFT"), strip);
+        writeStrip(QStringLiteral("SHIFT_REF"), strip);
+        QImage actual = WhiteImage(400, 400);
+        QImage expected = WhiteImage(400, 400);
+        std::mt19937 random(3);
+        std::mt19937 referenceRandom(3);
+        ScatterGrains(actual, 100, file, Rust, random);
+        ReferenceScatter(expected, 100, folder.patternFolder() + QStringLiteral("/SHIFT_REF.bmp"), Rust,
+                         referenceRandom);
+        EXPECT_EQ(CompareImages(actual, expected).toStdString(), "same");
+    };
+    expectReference(IrregularStrip(10, 10, 81), "first");
+    expectReference(IrregularStrip(10, 12, 82), "longer");
+    expectReference(IrregularStrip(5, 6, 83), "shorter");
+    {
+        // Another file of the same length and time stamp put in its place, as a safe save does.
+        SCOPED_TRACE("replaced");
+        const QImage other = IrregularStrip(5, 6, 84);
+        const QDateTime stamp = QFileInfo(file).lastModified();
+        const QString replacement = writeStrip(QStringLiteral("SHIFT_NEW"), other);
+        {
+            QFile touched(replacement);
+            ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(touched.setFileTime(stamp, QFileDevice::FileModificationTime));
+        }
+        ASSERT_EQ(QFileInfo(replacement).size(), QFileInfo(file).size());
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(QFile::rename(replacement, file));
+        QImage actual = WhiteImage(400, 400);
+        QImage expected = WhiteImage(400, 400);
+        std::mt19937 random(3);
+        std::mt19937 referenceRandom(3);
+        ScatterGrains(actual, 100, file, Rust, random);
+        writeStrip(QStringLiteral("SHIFT_REF"), other);
+        ReferenceScatter(expected, 100, folder.patternFolder() + QStringLiteral("/SHIFT_REF.bmp"), Rust,
+                         referenceRandom);
+        EXPECT_EQ(CompareImages(actual, expected).toStdString(), "same");
+    }
+
+    const auto expectNothing = [&](const char *step) {
+        SCOPED_TRACE(step);
+        const QImage before = PatternedImage(400, 400, QImage::Format_RGB32);
+        QImage target = before;
+        std::mt19937 random(4);
+        EXPECT_NO_THROW(ScatterGrains(target, 100, file, Rust, random));
+        EXPECT_EQ(CompareImages(target, before).toStdString(), "same");
+    };
+    ASSERT_TRUE(QFile::remove(file));
+    expectNothing("removed");
+    ASSERT_TRUE(QDir(folder.patternFolder()).mkdir(QStringLiteral("SHIFT.bmp")));
+    expectNothing("a folder");
+#ifdef Q_OS_UNIX
+    ASSERT_TRUE(QDir(folder.patternFolder()).rmdir(QStringLiteral("SHIFT.bmp")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    expectNothing("a pipe, which must not wait for a writer");
+#endif
+}
+
 // One grain per call (120 x 120 target, strip of ten 10 x 10 sprites, 1 %), many calls from one
 // seeded generator: positions, sprites and shades must cover their whole ranges evenly. The
 // seed is fixed, so the counts are always the same; the bounds are far from them.
-TEST_F(ScatterGrainsTest, PositionsSpritesAndShadesAreUniform)
+template <class Random>
+void ExpectUniformDraws(ScatterGrainsTest &test, Random random)
 {
     // Sprite k is a run of k + 1 pixels in its top row, so the grain tells its sprite.
     QImage strip = WhiteImage(100, 10, QImage::Format_RGB888);
     for (int k = 0; k < 10; ++k)
         for (int i = 0; i <= k; ++i)
             strip.setPixel(k * 10 + i, 0, qRgb(0, 0, 0));
-    const QString file = writeStrip(QStringLiteral("RUNS"), strip);
+    const QString file = test.writeStrip(QStringLiteral("RUNS"), strip);
     const GrainShades shades = GrainShadesOf(Rust);
     const std::map<QRgb, int> shadeIndex = {
         {ToQRgb(shades.lighter), 0}, {ToQRgb(shades.base), 1}, {ToQRgb(shades.darker), 2}};
@@ -764,7 +927,6 @@ TEST_F(ScatterGrainsTest, PositionsSpritesAndShadesAreUniform)
     std::array<int, 10> sprites{};
     std::array<int, 3> shadeCounts{};
     int spriteSamples = 0;
-    std::mt19937 random(2024);
     QImage target = WhiteImage(Size, Size);
     for (int call = 0; call < Calls; ++call) {
         target.fill(Qt::white);
@@ -814,6 +976,31 @@ TEST_F(ScatterGrainsTest, PositionsSpritesAndShadesAreUniform)
     for (int s = 0; s < 3; ++s)
         EXPECT_GT(shadeCounts[std::size_t(s)], Calls / 3 / 2) << "shade " << s;
     EXPECT_LT(chiSquare(shadeCounts, 3, Calls / 3.0), bound(2));
+}
+
+TEST_F(ScatterGrainsTest, PositionsSpritesAndShadesAreUniform)
+{
+    ExpectUniformDraws(*this, std::mt19937(2024));
+}
+
+// The generator of every clock-seeded call, seeded here with fixed numbers.
+TEST_F(ScatterGrainsTest, PositionsSpritesAndShadesAreUniformWithTheClockSeededGenerator)
+{
+    ExpectUniformDraws(*this, GrainRandom(2024, 7));
+}
+
+TEST(GrainRandom, SeedsAndStreamsGiveDifferentSequences)
+{
+    const auto first = [](GrainRandom random) {
+        std::array<std::uint32_t, 4> numbers{};
+        for (auto &n : numbers)
+            n = random();
+        return numbers;
+    };
+    EXPECT_EQ(first(GrainRandom(1, 1)), first(GrainRandom(1, 1)));
+    EXPECT_NE(first(GrainRandom(1, 1)), first(GrainRandom(2, 1)));
+    EXPECT_NE(first(GrainRandom(1, 1)), first(GrainRandom(1, 2)));
+    EXPECT_FALSE(ClockSeededRandom() == ClockSeededRandom()) << "a new seed on every call";
 }
 
 TEST_F(ScatterGrainsTest, EveryClockSeededCallIsANewArrangement)

@@ -1,4 +1,4 @@
-#include "RenderReference.h"
+#include "support/RenderReference.h"
 
 #include "core/Pantone.h"
 #include "core/PatternFolder.h"
