@@ -43,9 +43,7 @@ TConfigDlg::TConfigDlg(QWidget *parent)
     GroupBox1 = new QGroupBox(QStringLiteral(" Datové soubory "), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(116, 8, 357, 73);
-    QFont bold = font();
-    bold.setBold(true);
-    GroupBox1->setFont(bold);
+    GroupBox1->setFont(Fonts::Bold(font()));
     QFont normal = font();
     normal.setBold(false);
 

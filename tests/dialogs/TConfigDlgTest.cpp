@@ -4,6 +4,7 @@
 #include "core/Config.h"
 #include "support/ModalAnswer.h"
 #include "support/ProgramFolder.h"
+#include "support/StrokeWidth.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -124,3 +125,18 @@ TEST_F(ConfigDialog, FolderChooserStartsInTheTypedFolder)
 }
 
 } // namespace
+
+TEST(SettingsDialog, TheGroupCaptionIsDrawnInBoldStrokes)
+{
+    TConfigDlg dialog;
+    QGroupBox *group = dialog.GroupBox1;
+    // The caption's band at the group's top, left of where the caption could end.
+    const int captionHeight = QFontMetrics(group->font()).height() + 2;
+    const QImage caption = group->grab(QRect(0, 0, group->width() / 2, captionHeight)).toImage();
+    QLabel regular(group->title());
+    regular.setFont(dialog.font());
+    regular.adjustSize();
+    const double bold = StrokeWidth::MeanRun(caption);
+    const double plain = StrokeWidth::MeanRun(regular.grab().toImage());
+    EXPECT_GT(bold, 1.5 * plain) << "bold " << bold << ", regular " << plain;
+}
