@@ -140,3 +140,16 @@ TEST(SettingsDialog, TheGroupCaptionIsDrawnInBoldStrokes)
     const double plain = StrokeWidth::MeanRun(regular.grab().toImage());
     EXPECT_GT(bold, 1.5 * plain) << "bold " << bold << ", regular " << plain;
 }
+
+TEST(SettingsDialog, WhatTheGroupHoldsIsDrawnInTheDialogsRegularType)
+{
+    // Smoothed text, as the dialog's regular type is drawn, shows many shades of grey; the
+    // caption's unsmoothed bold face only a few.
+    TConfigDlg dialog;
+    QLabel regular(dialog.Label1->text());
+    regular.setFont(dialog.font());
+    regular.adjustSize();
+    const qsizetype shades = DialogTest::ColorsIn(regular.grab().toImage()).size();
+    ASSERT_GT(shades, 6);
+    EXPECT_GE(DialogTest::ColorsIn(dialog.Label1->grab().toImage()).size(), shades / 2);
+}
