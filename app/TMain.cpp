@@ -228,9 +228,8 @@ void TMain::createPictureSide(QWidget *client)
     Pozadi->setObjectName(QStringLiteral("Pozadi"));
     Pozadi->move(10, 30);
 
-    GroupBox1 = new QGroupBox(QStringLiteral(" Materiál  "), PanelPozadi);
+    GroupBox1 = DialogParts::MakeGroupBox(PanelPozadi, QStringLiteral(" Materiál  "), QRect(9, 440, 218, 93));
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(9, 440, 218, 93);
 
     Label10 = MakeHeading("Label10", QStringLiteral("Pantone barva"), GroupBox1, QPoint(9, 33));
 

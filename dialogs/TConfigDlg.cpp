@@ -40,14 +40,14 @@ TConfigDlg::TConfigDlg(QWidget *parent)
     image1->setObjectName(QStringLiteral("Image1"));
     image1->setGeometry(0, 0, 110, 350);
 
-    GroupBox1 = new QGroupBox(QStringLiteral(" Datové soubory "), this);
+    GroupBox1 = DialogParts::MakeGroupBox(this, QStringLiteral(" Datové soubory "), QRect(116, 8, 357, 73));
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(116, 8, 357, 73);
-    QFont bold = font();
-    bold.setBold(true);
-    GroupBox1->setFont(bold);
+    GroupBox1->setFont(Fonts::Bold(font()));
+    // Set in full, so that nothing of the caption's bold face (its unsmoothed strokes) passes on.
     QFont normal = font();
     normal.setBold(false);
+    normal.setStyleStrategy(font().styleStrategy());
+    normal.setHintingPreference(font().hintingPreference());
 
     // The group's caption is bold, what it holds is not.
     Label1 = new QLabel(QStringLiteral("Složka pro umístění datových souborů"), GroupBox1);

@@ -38,9 +38,8 @@ QLineEdit *MakeEdit(const char *name, const QRect &geometry, QWidget *parent)
 
 QGroupBox *MakeGroup(const char *name, const QString &caption, const QRect &geometry, QWidget *parent)
 {
-    auto *group = new QGroupBox(caption, parent);
+    QGroupBox *group = DialogParts::MakeGroupBox(parent, caption, geometry);
     group->setObjectName(QLatin1String(name));
-    group->setGeometry(geometry);
     return group;
 }
 

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -20,6 +21,10 @@ QPushButton *MakeButton(QWidget *parent, const QString &text, const QRect &geome
 QLabel *MakeBoldLabel(QWidget *parent, const QString &text, QPoint place);
 // Makes `label` bold and sizes it to its text.
 void SetBold(QLabel *label);
+
+// A group box whose frame line runs through the middle of its caption, which interrupts it,
+// so that what the group holds at its fixed places stands clear below the line.
+QGroupBox *MakeGroupBox(QWidget *parent, const QString &caption, const QRect &geometry);
 
 // The read-only field that shows a colour's PANTONE text.
 QLineEdit *MakePantoneField(QWidget *parent, const QRect &geometry);

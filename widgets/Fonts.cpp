@@ -1,6 +1,7 @@
 #include "widgets/Fonts.h"
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QFontDatabase>
 
 namespace Fonts {
@@ -60,6 +61,13 @@ QFont Bold(QFont font)
         font.setHintingPreference(QFont::PreferFullHinting);
     }
     return font;
+}
+
+int CapitalAccentRoom(const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    const int top = metrics.boundingRect(QStringLiteral("ŠÉŮŽÁ")).top();
+    return qMax(0, -top - metrics.ascent());
 }
 
 } // namespace Fonts

@@ -1,15 +1,25 @@
 #include "widgets/Messages.h"
 
+#include "widgets/Fonts.h"
 #include "widgets/Screens.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLayout>
 
 namespace Messages {
 
 namespace {
 
+// Besides its caption, a title bar holds the window's icon and its buttons.
+constexpr int TitleBarRoom = 110;
+
 // A box placed as asked. It knows its size only once it is being shown, so a box for the
-// middle of the screen is placed then, before it appears.
+// middle of the screen is placed then, before it appears. A box is at least as wide as its
+// caption needs, so the title bar shows the whole caption; its text keeps room above its
+// first line for the accents of capitals ("Úspěšně").
 class PlacedBox : public QMessageBox
 {
 public:
@@ -17,17 +27,48 @@ public:
               Placement placement)
         : QMessageBox(icon, caption, text, buttons, parent), m_placement(placement)
     {
+        // A selectable text is drawn clipped to its lines, which would cut the accents off
+        // again; the whole text is still copied with Ctrl+C.
+        if (QLabel *label = textLabel()) {
+            label->setTextInteractionFlags(Qt::NoTextInteraction);
+            label->setContentsMargins(0, Fonts::CapitalAccentRoom(label->font()), 0, 0);
+        }
     }
 
 protected:
     void showEvent(QShowEvent *event) override
     {
+        widenForCaption();
         QMessageBox::showEvent(event);
         if (m_placement == Placement::CentreOfScreen)
             CentreOnScreen(this);
     }
 
 private:
+    QLabel *textLabel() const { return findChild<QLabel *>(QStringLiteral("qt_msgbox_label")); }
+
+    // The box takes the width its layout needs at least (on every resizing of its own), so the
+    // text is given what the caption needs beyond that, measured as it stands on one line.
+    void widenForCaption()
+    {
+        QLabel *label = textLabel();
+        if (!label || !layout())
+            return;
+        QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+        title.setBold(true);
+        const int needed = QFontMetrics(title).horizontalAdvance(windowTitle()) + TitleBarRoom;
+        label->setWordWrap(false);
+        layout()->activate();
+        // Where the buttons are wider than icon and text, the text first grows up to them.
+        for (int i = 0; i < 3; ++i) {
+            const int missing = needed - layout()->totalMinimumSize().width();
+            if (missing <= 0)
+                break;
+            label->setMinimumWidth(qMax(label->minimumWidth(), label->minimumSizeHint().width()) + missing);
+            layout()->activate();
+        }
+    }
+
     Placement m_placement;
 };
 
@@ -43,7 +84,7 @@ bool AskYesNo(QWidget *parent, const QString &caption, const QString &text, QMes
 
 void Show(QWidget *parent, const QString &caption, const QString &text, QMessageBox::Icon icon)
 {
-    QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
+    PlacedBox box(icon, caption, text, QMessageBox::Ok, parent, Placement::OverParent);
     box.exec();
 }
 

@@ -4,6 +4,7 @@
 #include "core/Config.h"
 #include "support/ModalAnswer.h"
 #include "support/ProgramFolder.h"
+#include "support/StrokeWidth.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -124,3 +125,31 @@ TEST_F(ConfigDialog, FolderChooserStartsInTheTypedFolder)
 }
 
 } // namespace
+
+TEST(SettingsDialog, TheGroupCaptionIsDrawnInBoldStrokes)
+{
+    TConfigDlg dialog;
+    QGroupBox *group = dialog.GroupBox1;
+    // The caption's band at the group's top, left of where the caption could end.
+    const int captionHeight = QFontMetrics(group->font()).height() + 2;
+    const QImage caption = group->grab(QRect(0, 0, group->width() / 2, captionHeight)).toImage();
+    QLabel regular(group->title());
+    regular.setFont(dialog.font());
+    regular.adjustSize();
+    const double bold = StrokeWidth::MeanRun(caption);
+    const double plain = StrokeWidth::MeanRun(regular.grab().toImage());
+    EXPECT_GT(bold, 1.5 * plain) << "bold " << bold << ", regular " << plain;
+}
+
+TEST(SettingsDialog, WhatTheGroupHoldsIsDrawnInTheDialogsRegularType)
+{
+    // Smoothed text, as the dialog's regular type is drawn, shows many shades of grey; the
+    // caption's unsmoothed bold face only a few.
+    TConfigDlg dialog;
+    QLabel regular(dialog.Label1->text());
+    regular.setFont(dialog.font());
+    regular.adjustSize();
+    const qsizetype shades = DialogTest::ColorsIn(regular.grab().toImage()).size();
+    ASSERT_GT(shades, 6);
+    EXPECT_GE(DialogTest::ColorsIn(dialog.Label1->grab().toImage()).size(), shades / 2);
+}

@@ -127,3 +127,27 @@ TEST(CustomerDialog, EnterDoesNothingAndEscCancels)
 }
 
 } // namespace
+
+// The frame's top line runs through the middle of the caption, so the first label of a group
+// (at 18 pixels from its top) stands clear below it.
+TEST(CustomerDialog, GroupFramesRunThroughTheirCaptions)
+{
+    TCustomerDlg dialog;
+    for (const char *name : {"GroupBox1", "GroupBox2"}) {
+        SCOPED_TRACE(name);
+        auto *group = dialog.findChild<QGroupBox *>(QLatin1String(name));
+        ASSERT_NE(group, nullptr);
+        const QImage picture = group->grab().toImage();
+        const QRgb background = group->palette().color(QPalette::Window).rgb();
+        const int captionMiddle = QFontMetrics(group->font()).height() / 2;
+        const int x = group->width() - 20;   // right of the caption
+        int line = -1;
+        for (int y = 0; y < 18 && line < 0; ++y)
+            if ((picture.pixel(x, y) | 0xFF000000u) != background)
+                line = y;
+        EXPECT_GE(line, captionMiddle - 2);
+        EXPECT_LE(line, captionMiddle + 2);
+        for (int y = line + 2; y < 18; ++y)
+            EXPECT_EQ(picture.pixel(x, y) | 0xFF000000u, background) << y;
+    }
+}

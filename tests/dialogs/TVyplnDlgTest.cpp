@@ -10,8 +10,10 @@
 #include "support/ModalAnswer.h"
 #include "support/ProgramFolder.h"
 #include "support/StrokeWidth.h"
+#include "support/TextInk.h"
 #include "util/KalvenorError.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -314,6 +316,21 @@ TEST_F(FillDialogTest, ListsTheGrainSizesSortedAndUpperCased)
     TVyplnDlg withoutPatterns;
     EXPECT_EQ(withoutPatterns.EdVelikostZrna->count(), 1);
     EXPECT_EQ(withoutPatterns.EdVelikostZrna->currentText(), QStringLiteral("Vyberte velikost zrna"));
+}
+
+TEST_F(FillDialogTest, TheOpenGrainListShowsTheAccentsOfCapitals)
+{
+    TVyplnDlg dialog;
+    ShowActive(&dialog);
+    QComboBox *box = dialog.EdVelikostZrna;
+    box->showPopup();
+    QAbstractItemView *list = box->view();
+    const QModelIndex coarse = list->model()->index(Coarse, 0);
+    ASSERT_EQ(coarse.data().toString(), QStringLiteral("HRUBÉ"));
+    const QImage row = list->viewport()->grab(list->visualRect(coarse)).toImage();
+    const QRgb background = row.pixel(row.width() - 1, row.height() / 2);
+    EXPECT_EQ(TextInk::Rows(row, background), TextInk::RowsUncut(list->font(), QStringLiteral("HRUBÉ")));
+    box->hidePopup();
 }
 
 TEST_F(FillDialogTest, GetItemsThenSetItemsKeepsTheRow)

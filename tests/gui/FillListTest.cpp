@@ -7,6 +7,7 @@
 #include "dialogs/TPantoneDlg.h"
 #include "dialogs/TVyplnDlg.h"
 #include "support/PictureColors.h"
+#include "support/TextInk.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -394,6 +395,24 @@ TEST_F(RowDrawing, SwatchStateAndTextsSitAtTheirOffsetsAlsoScrolledSideways)
             EXPECT_LE(x, left + start + 12) << start;
         }
     }
+}
+
+TEST_F(RowDrawing, TextsKeepTheAccentsOfCapitals)
+{
+    start();
+    window->resize(1200, 700);   // room to see the column "Soubor"
+    FillListView *list = window->SeznamVyplni;
+    addRow(QStringLiteral("VYPLN 01"), {u"3"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
+    QTreeWidgetItem *row = addRow(QStringLiteral("ŠEDÁ ŽULA"), {u"3"_s, u"10"_s, u"ŠEDÉ"_s, u"0"_s});
+    QApplication::processEvents();
+    const QImage image = list->viewport()->grab().toImage();
+    const QRect band = list->visualItemRect(row);
+    const QRgb background = list->palette().color(QPalette::Base).rgb();
+    // The caption in its column, right of the swatch; the grain name in "Soubor".
+    const QImage caption = image.copy(band.left() + 36, band.top(), 110, band.height());
+    EXPECT_EQ(TextInk::Rows(caption, background), TextInk::RowsUncut(list->font(), QStringLiteral("ŠEDÁ ŽULA")));
+    const QImage grain = image.copy(band.left() + 285, band.top(), 60, band.height());
+    EXPECT_EQ(TextInk::Rows(grain, background), TextInk::RowsUncut(list->font(), QStringLiteral("ŠEDÉ")));
 }
 
 TEST_F(RowDrawing, SelectedRowUsesTheHighlightColors)
