@@ -129,8 +129,10 @@ QString TMain::GetSaveName()
         if (info.isDir())
             return QString();
         name = NativePath(existing);
+        // Yes overwrites another design: a reflex Enter answers No.
         if (!Messages::AskYesNo(this, QStringLiteral("Varování"),
-                                QStringLiteral("Soubor již existuje!\nPřepsat soubor?"), QMessageBox::Warning))
+                                QStringLiteral("Soubor již existuje!\nPřepsat soubor?"), QMessageBox::Warning,
+                                QMessageBox::No))
             return QString();
         // The old file stays until the new one is complete: the save replaces it in one step.
         // A file that could not have been deleted cannot be replaced either.

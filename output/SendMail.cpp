@@ -15,7 +15,9 @@
 #include <gnutls/gnutls.h>
 #include <gnutls/x509.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -374,6 +376,15 @@ QString detailOf(const vmime::exception &error)
     }
     if (auto *e = dynamic_cast<const vmime::exceptions::connection_greeting_error *>(&error))
         throw KalvenorError(QStringLiteral("Server %1 odmítl spojení: %2").arg(server, fromBytes(e->response())));
+    if (!state.greeted && dynamic_cast<const vmime::exceptions::connection_error *>(&error) && error.other()
+        && QString::fromLocal8Bit(error.other()->what()) == QString::fromLocal8Bit(std::strerror(ETIMEDOUT))) {
+        // The client names every connection that failed a time-out, also one the server refused at
+        // once; our own limit did not run out (see above), so the time-out text would mislead.
+        throw KalvenorError(QStringLiteral("K serveru %1 se nelze připojit: server na portu %2 spojení odmítl "
+                                           "nebo není dostupný.")
+                                .arg(server)
+                                .arg(options.Port));
+    }
     if (dynamic_cast<const vmime::exceptions::tls_exception *>(&error))
         throw KalvenorError(QStringLiteral("Šifrované spojení se serverem %1 se nepodařilo navázat: %2")
                                 .arg(server, detailOf(error)));

@@ -216,6 +216,8 @@ TEST_F(FileCommandsFixture, ReplacingAnExistingFileIsAskedFirst)
     EXPECT_EQ(question.text, QStringLiteral("Soubor již existuje!\nPřepsat soubor?"));
     EXPECT_EQ(question.icon, QMessageBox::Warning);
     EXPECT_EQ(question.buttons, QMessageBox::Yes | QMessageBox::No);
+    // Yes overwrites the other design: Enter alone must not.
+    EXPECT_EQ(question.defaultButton, QMessageBox::No);
     EXPECT_FALSE(after.seen);
     EXPECT_EQ(ReadBytes(data(QStringLiteral("stary.KVA"))), QByteArray("old design"));
     EXPECT_EQ(ReadBytes(data(QStringLiteral("stary.BMP"))), QByteArray("old picture"));

@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
@@ -413,6 +414,40 @@ TEST_F(RowDrawing, TextsKeepTheAccentsOfCapitals)
     EXPECT_EQ(TextInk::Rows(caption, background), TextInk::RowsUncut(list->font(), QStringLiteral("ŠEDÁ ŽULA")));
     const QImage grain = image.copy(band.left() + 285, band.top(), 60, band.height());
     EXPECT_EQ(TextInk::Rows(grain, background), TextInk::RowsUncut(list->font(), QStringLiteral("ŠEDÉ")));
+}
+
+TEST_F(RowDrawing, AccentsOfCapitalsInTheTopRowAreDrawnWhole)
+{
+    start();
+    FillListView *list = window->SeznamVyplni;
+    const QString caption = u"ŽLUTÁ ŠPIČKA"_s;
+    QTreeWidgetItem *row = addRow(caption, {u"3"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
+    QApplication::processEvents();
+    auto darkPixels = [](const QImage &image, const QRect &area) {
+        int dark = 0;
+        for (int x = area.left(); x <= area.right(); ++x)
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                dark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+        return dark;
+    };
+    // The caption drawn with room all round, and as the top row draws it inside its own band:
+    // the accents above "Ž", "Á", "Š" and "Č" must not be cut off at the row's top edge.
+    QImage free(200, 40, QImage::Format_RGB32);
+    free.fill(Qt::white);
+    {
+        QPainter painter(&free);
+        painter.setFont(list->font());
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(0, 20), caption);
+    }
+    const QImage image = list->viewport()->grab().toImage();
+    const QRect band = list->visualItemRect(row);
+    const int whole = darkPixels(free, free.rect());
+    EXPECT_GE(darkPixels(image, QRect(band.left() + 37, band.top(), 110, band.height())), whole - 2);
+    // The text cell of the program's font holds a capital's accent, as labels and message boxes
+    // place their first line by it.
+    const QFontMetrics metrics(QApplication::font());
+    EXPECT_GE(metrics.ascent(), -metrics.boundingRect(u"ŽÁŠČŘÚ"_s).top());
 }
 
 TEST_F(RowDrawing, SelectedRowUsesTheHighlightColors)

@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -244,6 +246,10 @@ TEST_F(SendMailTest, RefusedConnectionSaysSo)
     } catch (const KalvenorError &error) {
         EXPECT_TRUE(error.message().contains(u"nelze připojit")) << error.message().toStdString();
         EXPECT_TRUE(error.message().contains(u"127.0.0.1"));
+        // Refused at once: the message says so, and not that the server failed to answer in time.
+        EXPECT_TRUE(error.message().contains(u"odmítl")) << error.message().toStdString();
+        EXPECT_FALSE(error.message().contains(QString::fromLocal8Bit(std::strerror(ETIMEDOUT))))
+            << error.message().toStdString();
     }
 }
 
