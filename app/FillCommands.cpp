@@ -54,12 +54,11 @@ class AddFillCommand : public FillCommand
 {
 public:
     AddFillCommand(FillListView *list, QTreeWidgetItem *row)
-        : FillCommand(NameOf(QStringLiteral("přidání"), FillRow::Caption(row)), true)
-        , m_list(list)
-        , m_row(row)
-        , m_position(list->topLevelItemCount())
-    {
-    }
+        : FillCommand(NameOf(QStringLiteral("přidání"), FillRow::Caption(row)), true),
+          m_list(list),
+          m_row(row),
+          m_position(list->topLevelItemCount())
+    {}
 
     ~AddFillCommand() override
     {
@@ -99,13 +98,12 @@ class EditFillCommand : public FillCommand
 {
 public:
     EditFillCommand(FillListView *list, int position, const RowContent &before, const RowContent &after)
-        : FillCommand(NameOf(QStringLiteral("úprava"), after.caption), true)
-        , m_list(list)
-        , m_position(position)
-        , m_before(before)
-        , m_after(after)
-    {
-    }
+        : FillCommand(NameOf(QStringLiteral("úprava"), after.caption), true),
+          m_list(list),
+          m_position(position),
+          m_before(before),
+          m_after(after)
+    {}
 
     void redo() override { write(m_after); }
     void undo() override { write(m_before); }
@@ -133,11 +131,10 @@ class DeleteFillCommand : public FillCommand
 {
 public:
     DeleteFillCommand(FillListView *list, int position)
-        : FillCommand(NameOf(QStringLiteral("smazání"), CaptionAt(list, position)), true)
-        , m_list(list)
-        , m_position(position)
-    {
-    }
+        : FillCommand(NameOf(QStringLiteral("smazání"), CaptionAt(list, position)), true),
+          m_list(list),
+          m_position(position)
+    {}
 
     ~DeleteFillCommand() override
     {
@@ -175,12 +172,12 @@ class SwitchFillCommand : public FillCommand
 public:
     SwitchFillCommand(FillListView *list, int position, int before)
         : FillCommand(NameOf(before == 0 ? QStringLiteral("zobrazení") : QStringLiteral("skrytí"),
-                             CaptionAt(list, position)), false)
-        , m_list(list)
-        , m_position(position)
-        , m_before(before)
-    {
-    }
+                             CaptionAt(list, position)),
+                      false),
+          m_list(list),
+          m_position(position),
+          m_before(before)
+    {}
 
     void redo() override { write(m_before == 0 ? 1 : 0); }
     void undo() override { write(m_before); }
@@ -209,12 +206,11 @@ public:
     MoveFillCommand(FillListView *list, int from, int to)
         : FillCommand(NameOf(QStringLiteral("posunutí"), CaptionAt(list, from))
                           + (to < from ? QStringLiteral(" nahoru") : QStringLiteral(" dolů")),
-                      true)
-        , m_list(list)
-        , m_from(from)
-        , m_to(to)
-    {
-    }
+                      true),
+          m_list(list),
+          m_from(from),
+          m_to(to)
+    {}
 
     void redo() override { move(m_from, m_to); }
     void undo() override { move(m_to, m_from); }
@@ -238,12 +234,11 @@ class ChooseBaseColorCommand : public FillCommand
 {
 public:
     ChooseBaseColorCommand(const std::function<void(qint32)> &apply, qint32 before, qint32 after)
-        : FillCommand((QStringLiteral("volba základní barvy ") + GetPantoneName(after)).trimmed(), false)
-        , m_apply(apply)
-        , m_before(before)
-        , m_after(after)
-    {
-    }
+        : FillCommand((QStringLiteral("volba základní barvy ") + GetPantoneName(after)).trimmed(), false),
+          m_apply(apply),
+          m_before(before),
+          m_after(after)
+    {}
 
     void redo() override { m_apply(m_after); }
     void undo() override { m_apply(m_before); }

@@ -30,10 +30,10 @@ public:
     }
 };
 
-constexpr int CaptionOffset = 37;    // the caption starts right of the picture and the swatch
-constexpr int SubItemInset = 10;     // each sub-item starts this far inside its own column
+constexpr int CaptionOffset = 37; // the caption starts right of the picture and the swatch
+constexpr int SubItemInset = 10;  // each sub-item starts this far inside its own column
 constexpr int SwatchLeft = 18;
-constexpr int SwatchRight = 34;      // exclusive
+constexpr int SwatchRight = 34; // exclusive
 
 } // namespace
 
@@ -41,8 +41,8 @@ FillListView::FillListView(QWidget *parent)
     : QTreeWidget(parent)
 {
     setColumnCount(5);
-    setHeaderLabels({QStringLiteral("Název výplně"), QStringLiteral("Pantone"),
-                     QStringLiteral("Procent"), QStringLiteral("Soubor"), QStringLiteral("Typ")});
+    setHeaderLabels({QStringLiteral("Název výplně"), QStringLiteral("Pantone"), QStringLiteral("Procent"),
+                     QStringLiteral("Soubor"), QStringLiteral("Typ")});
     const int widths[] = {150, 70, 60, 300, 50};
     for (int i = 0; i < 5; ++i)
         header()->resizeSection(i, widths[i]);
@@ -65,14 +65,15 @@ FillListView::FillListView(QWidget *parent)
     setDragDropMode(QAbstractItemView::InternalMove);
     setDefaultDropAction(Qt::MoveAction);
     setDropIndicatorShown(true);
-    connect(model(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &under, int first, int last) {
-        if (under.isValid())
-            return;
-        for (int i = first; i <= last; ++i) {
-            QTreeWidgetItem *row = topLevelItem(i);
-            row->setFlags(row->flags() & ~Qt::ItemIsDropEnabled);
-        }
-    });
+    connect(model(), &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &under, int first, int last) {
+                if (under.isValid())
+                    return;
+                for (int i = first; i <= last; ++i) {
+                    QTreeWidgetItem *row = topLevelItem(i);
+                    row->setFlags(row->flags() & ~Qt::ItemIsDropEnabled);
+                }
+            });
 }
 
 int FillListView::rowLeft() const
@@ -116,8 +117,8 @@ void FillListView::drawFillRow(QPainter *painter, const QTreeWidgetItem *row, co
                                bool selected) const
 {
     painter->save();
-    const QColor background = selected ? palette().color(QPalette::Highlight)
-                                       : palette().color(QPalette::Base);
+    const QColor background =
+        selected ? palette().color(QPalette::Highlight) : palette().color(QPalette::Base);
     const QColor text = selected ? palette().color(QPalette::HighlightedText) : QColor(Qt::black);
     painter->fillRect(r, background);
     painter->setPen(text);
@@ -143,7 +144,8 @@ void FillListView::drawFillRow(QPainter *painter, const QTreeWidgetItem *row, co
     int columnsStart = 0;
     for (int i = 0; i < subItems.size() && i + 1 < header()->count(); ++i) {
         columnsStart += header()->sectionSize(i);
-        writeAt(r.left() + SubItemInset + columnsStart, i == 0 ? GetPantoneName(pantoneIndex) : subItems.at(i));
+        writeAt(r.left() + SubItemInset + columnsStart,
+                i == 0 ? GetPantoneName(pantoneIndex) : subItems.at(i));
     }
 
     Artwork::StateImage(FillRow::StateIndex(row) > 0 ? 1 : 0)

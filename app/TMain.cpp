@@ -44,13 +44,18 @@ constexpr int MinimumOuterWidth = 800;
 constexpr int MinimumOuterHeight = 640;
 constexpr int PanelTop = 32;
 // States in which the window manager, not the window, decides the bounds.
-constexpr Qt::WindowStates PlacedByTheSystem = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
+constexpr Qt::WindowStates PlacedByTheSystem =
+    Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
 
 // An 8-pixel gap with an etched line between groups of toolbar buttons.
 class ToolSeparator : public QWidget
 {
 public:
-    explicit ToolSeparator(QWidget *parent) : QWidget(parent) { setFixedSize(8, 28); }
+    explicit ToolSeparator(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedSize(8, 28);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -131,10 +136,10 @@ void TMain::createActions()
                   QKeySequence(Qt::CTRL | Qt::Key_O), &TMain::Otevt1Click);
     Uloit1 = make("Uloit1", QStringLiteral("&Uložit"), QStringLiteral("Uložit soubor"), 2,
                   QKeySequence(Qt::CTRL | Qt::Key_S), &TMain::Uloit1Click);
-    Uloitjako1 = make("Uloitjako1", QStringLiteral("Uložit jako..."), QStringLiteral("Uložit jako"), 3,
-                      {}, &TMain::Uloitjako1Click);
-    isk1 = make("isk1", QStringLiteral("Tisk"), QStringLiteral("Tisk"), 5,
-                QKeySequence(Qt::CTRL | Qt::Key_P), &TMain::isk1Click);
+    Uloitjako1 = make("Uloitjako1", QStringLiteral("Uložit jako..."), QStringLiteral("Uložit jako"), 3, {},
+                      &TMain::Uloitjako1Click);
+    isk1 = make("isk1", QStringLiteral("Tisk"), QStringLiteral("Tisk"), 5, QKeySequence(Qt::CTRL | Qt::Key_P),
+                &TMain::isk1Click);
     Odeslatpoptvku1 = make("Odeslatpoptvku1", QStringLiteral("Odeslat poptávku"),
                            QStringLiteral("Odeslat poptávku"), 6, {}, &TMain::Odeslatpoptvku1Click);
     Konec1 = make("Konec1", QStringLiteral("Konec"), {}, -1, {}, &TMain::Konec1Click);
@@ -150,7 +155,8 @@ void TMain::createActions()
                       &TMain::undoChange);
     RedoAction = make("RedoAction", QStringLiteral("Znovu"), {}, -1, QKeySequence(Qt::CTRL | Qt::Key_Y),
                       &TMain::redoChange);
-    RedoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    RedoAction->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     MoveUpAction = make("MoveUpAction", QStringLiteral("Posunout výplň nahoru"), {}, -1,
                         QKeySequence(Qt::CTRL | Qt::Key_Up), &TMain::moveFillUp);
     MoveDownAction = make("MoveDownAction", QStringLiteral("Posunout výplň dolů"), {}, -1,
@@ -195,7 +201,7 @@ void TMain::createToolBar(QWidget *client)
     ToolBar1->setStyleSheet(QStringLiteral("QToolBar { border: none; spacing: 0px; padding: 0px; }"));
     ToolBar1->setGeometry(0, 0, client->width(), 29);
 
-    const char *buttonNames[] = {"ToolButton7", "ToolButton1", "ToolButton3", "ToolButton4",
+    const char *buttonNames[] = {"ToolButton7", "ToolButton1", "ToolButton3",  "ToolButton4",
                                  "ToolButton6", "ToolButton9", "ToolButton10", "ToolButton12"};
     QAction *buttons[] = {Nov1, Otevt1, Uloit1, Uloitjako1, ToolButton6, isk1, Odeslatpoptvku1, Nastaven1};
     // Separators after "Otevřít soubor", "Uložit jako", "Základní velikost okna", "Odeslat poptávku".
@@ -258,16 +264,17 @@ void TMain::createListSide(QWidget *client)
     SeznamVyplni->setGeometry(10, 28, 337, 456);
     Messages::ConnectCommand(SeznamVyplni, &FillListView::keyDown, this,
                              [this](int key) { SeznamVyplniKeyDown(key); });
-    Messages::ConnectCommand(SeznamVyplni, &FillListView::mouseDown, this,
-                             [this](Qt::MouseButton button, QPoint at) { SeznamVyplniMouseDown(button, at); });
+    Messages::ConnectCommand(
+        SeznamVyplni, &FillListView::mouseDown, this,
+        [this](Qt::MouseButton button, QPoint at) { SeznamVyplniMouseDown(button, at); });
     Messages::ConnectCommand(SeznamVyplni, &FillListView::dblClick, this, &TMain::BitBtn3Click);
     Messages::ConnectCommand(SeznamVyplni, &FillListView::moveRequested, this,
                              [this](int from, int to) { moveFill(from, to); });
 
-    auto makeButton = [this](const char *name, const QString &text, const QString &hint,
-                             Artwork::Glyph glyph, int left, void (TMain::*handler)()) {
-        auto *button = DialogParts::MakeButton(PanelSeznam, text, QRect(left, 496, 70, 37),
-                                               Artwork::ButtonGlyph(glyph));
+    auto makeButton = [this](const char *name, const QString &text, const QString &hint, Artwork::Glyph glyph,
+                             int left, void (TMain::*handler)()) {
+        auto *button =
+            DialogParts::MakeButton(PanelSeznam, text, QRect(left, 496, 70, 37), Artwork::ButtonGlyph(glyph));
         button->setObjectName(QLatin1String(name));
         button->setToolTip(hint);
         Messages::ConnectCommand(button, &QPushButton::clicked, this, handler);
@@ -312,8 +319,8 @@ void TMain::closeEvent(QCloseEvent *event)
     if (NeedToSave) {
         // Yes throws the design away: a reflex Enter answers No.
         if (!Messages::AskYesNo(this, QStringLiteral("Varování"),
-                                QStringLiteral("Skutečně chcete ukončit bez uložení?"),
-                                QMessageBox::Warning, QMessageBox::No)) {
+                                QStringLiteral("Skutečně chcete ukončit bez uložení?"), QMessageBox::Warning,
+                                QMessageBox::No)) {
             event->ignore();
             return;
         }

@@ -102,9 +102,11 @@ void TMain::redoChange()
 void TMain::updateEditActions()
 {
     UndoAction->setEnabled(UndoStack->canUndo());
-    UndoAction->setText(StepText(QStringLiteral("Zpět"), UndoStack->canUndo() ? UndoStack->undoText() : QString()));
+    UndoAction->setText(
+        StepText(QStringLiteral("Zpět"), UndoStack->canUndo() ? UndoStack->undoText() : QString()));
     RedoAction->setEnabled(UndoStack->canRedo());
-    RedoAction->setText(StepText(QStringLiteral("Znovu"), UndoStack->canRedo() ? UndoStack->redoText() : QString()));
+    RedoAction->setText(
+        StepText(QStringLiteral("Znovu"), UndoStack->canRedo() ? UndoStack->redoText() : QString()));
 }
 
 void TMain::moveFillUp()

@@ -41,8 +41,8 @@ QString RunFileDialog(QWidget *parent, QFileDialog::AcceptMode mode)
     dialog.selectFile(QString());
     dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Oblast hledání:"));
     dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Název souboru:"));
-    dialog.setLabelText(QFileDialog::FileType, saving ? QStringLiteral("Uložit jako typ:")
-                                                      : QStringLiteral("Soubory typu:"));
+    dialog.setLabelText(QFileDialog::FileType,
+                        saving ? QStringLiteral("Uložit jako typ:") : QStringLiteral("Soubory typu:"));
     dialog.setLabelText(QFileDialog::Accept, saving ? QStringLiteral("&Uložit") : QStringLiteral("&Otevřít"));
     dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Storno"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -72,7 +72,8 @@ bool TMain::KvrSave(const QString &FName)
     design.BaseColorIndex = Setup.ColorInfo.PantoneIndex;
     for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *row = SeznamVyplni->topLevelItem(i);
-        design.Rows.append(DesignRow{FillRow::Caption(row), FillRow::StateIndex(row), FillRow::SubItems(row)});
+        design.Rows.append(
+            DesignRow{FillRow::Caption(row), FillRow::StateIndex(row), FillRow::SubItems(row)});
     }
     if (!DesignFile::Write(FName, design))
         return false;
@@ -166,7 +167,8 @@ bool TMain::saveBeforeReplacing()
 void TMain::showSaveFailure(const QString &name)
 {
     Messages::Show(this, QStringLiteral("Information"),
-                   QStringLiteral("Chyba uložení do souboru.\n") + NativePath(name), QMessageBox::Information);
+                   QStringLiteral("Chyba uložení do souboru.\n") + NativePath(name),
+                   QMessageBox::Information);
 }
 
 void TMain::saveDesignTo(QString name, bool standardBox)

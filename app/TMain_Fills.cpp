@@ -108,7 +108,8 @@ void TMain::BtPantoneClick()
     if (chosen == -1)
         return;
     if (chosen != before)
-        pushChange(FillCommands::ChooseBaseColor([this](qint32 index) { applyBaseColor(index); }, before, chosen));
+        pushChange(
+            FillCommands::ChooseBaseColor([this](qint32 index) { applyBaseColor(index); }, before, chosen));
     SetBaseColor(chosen);
 }
 

@@ -77,8 +77,9 @@ void TMain::MakeReport(int Mode)
 
     // Only a design saved together with its picture can be shown.
     const QString designFile = Setup.LastFile;
-    const QString picture =
-        designFile.isEmpty() ? QString() : FindPathCaseInsensitive(ChangeFileExt(designFile, QStringLiteral(".BMP")));
+    const QString picture = designFile.isEmpty()
+                                ? QString()
+                                : FindPathCaseInsensitive(ChangeFileExt(designFile, QStringLiteral(".BMP")));
     if (NeedToSave || designFile.isEmpty() || !QFileInfo(designFile).isFile() || picture.isEmpty()
         || !QFileInfo(picture).isFile()) {
         NeedToSave = true;
@@ -144,7 +145,8 @@ void TMain::MakeReport(int Mode)
         const QTreeWidgetItem *row = SeznamVyplni->topLevelItem(i);
         rows.append(FillTableRow{FillRow::Caption(row), FillRow::SubItems(row)});
     }
-    WriteBitmapOrFail(OutputFiles::FillTablePicture(Setup.ExePath), DrawFillTable(rows, ScreenPixelsPerInch()));
+    WriteBitmapOrFail(OutputFiles::FillTablePicture(Setup.ExePath),
+                      DrawFillTable(rows, ScreenPixelsPerInch()));
 
     RvProject->Execute();
 }
@@ -174,27 +176,31 @@ InquirySetup ReadInquirySetup()
     const TInstallSettings &install = setup.install;
     const QString file = QDir::toNativeSeparators(InstallSettingsFileName(Setup.ExePath));
     if (!install.FileFound)
-        throw KalvenorError(QStringLiteral("Poptávku nelze odeslat: chybí soubor s nastavením odesílání %1.")
-                                .arg(file));
+        throw KalvenorError(
+            QStringLiteral("Poptávku nelze odeslat: chybí soubor s nastavením odesílání %1.").arg(file));
     if (install.SmtpHost.trimmed().isEmpty())
-        throw KalvenorError(QStringLiteral("Poptávku nelze odeslat: v souboru %1 není zadán server (SmtpHost).")
-                                .arg(file));
+        throw KalvenorError(
+            QStringLiteral("Poptávku nelze odeslat: v souboru %1 není zadán server (SmtpHost).").arg(file));
     if (install.InquiryAddress.trimmed().isEmpty())
         throw KalvenorError(
-            QStringLiteral("Poptávku nelze odeslat: v souboru %1 není zadána adresa pro poptávky (InquiryAddress).")
+            QStringLiteral(
+                "Poptávku nelze odeslat: v souboru %1 není zadána adresa pro poptávky (InquiryAddress).")
                 .arg(file));
     if (!IsMailAddress(install.InquiryAddress))
-        throw KalvenorError(QStringLiteral("Poptávku nelze odeslat: adresa pro poptávky „%1“ v souboru %2 není "
-                                           "platná e-mailová adresa.")
-                                .arg(install.InquiryAddress, file));
+        throw KalvenorError(
+            QStringLiteral("Poptávku nelze odeslat: adresa pro poptávky „%1“ v souboru %2 není "
+                           "platná e-mailová adresa.")
+                .arg(install.InquiryAddress, file));
     if (!ParseSmtpSecurity(install.SmtpSecurity, &setup.options.TransportSecurity))
-        throw KalvenorError(QStringLiteral("Poptávku nelze odeslat: SmtpSecurity v souboru %1 musí být starttls, "
-                                           "tls nebo none.")
-                                .arg(file));
+        throw KalvenorError(
+            QStringLiteral("Poptávku nelze odeslat: SmtpSecurity v souboru %1 musí být starttls, "
+                           "tls nebo none.")
+                .arg(file));
     if (setup.options.TransportSecurity == SmtpOptions::Security::None && !install.SmtpUser.isEmpty())
-        throw KalvenorError(QStringLiteral("Poptávku nelze odeslat: přihlášení (SmtpUser) bez šifrovaného spojení "
-                                           "není dovoleno; v souboru %1 nastavte SmtpSecurity na starttls nebo tls.")
-                                .arg(file));
+        throw KalvenorError(
+            QStringLiteral("Poptávku nelze odeslat: přihlášení (SmtpUser) bez šifrovaného spojení "
+                           "není dovoleno; v souboru %1 nastavte SmtpSecurity na starttls nebo tls.")
+                .arg(file));
     setup.options.Port = install.SmtpPort;
     setup.options.TimeoutSeconds = install.SmtpTimeout;
     setup.options.CaFile = install.SmtpCaFile;
@@ -216,16 +222,18 @@ void TMain::Odeslatpoptvku1Click()
 
     const TCustomer &customer = Setup.Customer;
     const QString crlf = QStringLiteral("\r\n");
-    const QString body = QString() + crlf + QStringLiteral("[ From ]") + crlf + QStringLiteral("  ") + customer.Name
-                         + crlf + QStringLiteral("  ") + customer.Street + crlf + QStringLiteral("  ") + customer.Zip
-                         + QLatin1Char(' ') + customer.City + crlf + QStringLiteral("  ") + customer.Phone + crlf
-                         + QLatin1Char(' ') + crlf + QStringLiteral("[ Files ]") + crlf;
+    const QString body = QString() + crlf + QStringLiteral("[ From ]") + crlf + QStringLiteral("  ")
+                         + customer.Name + crlf + QStringLiteral("  ") + customer.Street + crlf
+                         + QStringLiteral("  ") + customer.Zip + QLatin1Char(' ') + customer.City + crlf
+                         + QStringLiteral("  ") + customer.Phone + crlf + QLatin1Char(' ') + crlf
+                         + QStringLiteral("[ Files ]") + crlf;
 
     const TInstallSettings &install = inquiry.install;
-    const bool sent = SendMailWithProgress(
-        this, { customer.Name, customer.Email },
-        { QStringLiteral("ALDERMONT Kalvenor Designer"), install.InquiryAddress }, QStringLiteral("Kalvenor Pre-order"),
-        body, { pdf, Setup.LastFile }, install.SmtpHost, install.SmtpUser, install.SmtpPassword, inquiry.options);
+    const bool sent =
+        SendMailWithProgress(this, {customer.Name, customer.Email},
+                             {QStringLiteral("ALDERMONT Kalvenor Designer"), install.InquiryAddress},
+                             QStringLiteral("Kalvenor Pre-order"), body, {pdf, Setup.LastFile},
+                             install.SmtpHost, install.SmtpUser, install.SmtpPassword, inquiry.options);
     if (!sent)
         return;
     Messages::Show(this, QStringLiteral("Odeslání poptávky"),

@@ -36,15 +36,15 @@ void BM_LoopbackInquiry(benchmark::State &state)
     options.Port = server.port();
     options.TimeoutSeconds = 30;
     options.CaFile = SmtpTestServer::CertificateFolder() + QStringLiteral("/ca.pem");
-    const QString body = QStringLiteral("\r\n[ From ]\r\n  Zákazník\r\n  Úzká 5\r\n  301 00 Plzeň\r\n  123 456 789\r\n"
-                                        " \r\n[ Files ]\r\n");
+    const QString body =
+        QStringLiteral("\r\n[ From ]\r\n  Zákazník\r\n  Úzká 5\r\n  301 00 Plzeň\r\n  123 456 789\r\n"
+                       " \r\n[ Files ]\r\n");
     for (auto _ : state) {
-        const bool sent = SendMail({ QStringLiteral("Zákazník"), QStringLiteral("zakaznik@example.cz") },
-                                   { QStringLiteral("ALDERMONT Kalvenor Designer"),
-                                     QStringLiteral("poptavky@aldermont.test") },
-                                   QStringLiteral("Kalvenor Pre-order"), body, { pdf, design },
-                                   QStringLiteral("127.0.0.1"), QStringLiteral("inquiry@aldermont.test"),
-                                   QStringLiteral("s3cret-Pa55"), options);
+        const bool sent = SendMail(
+            {QStringLiteral("Zákazník"), QStringLiteral("zakaznik@example.cz")},
+            {QStringLiteral("ALDERMONT Kalvenor Designer"), QStringLiteral("poptavky@aldermont.test")},
+            QStringLiteral("Kalvenor Pre-order"), body, {pdf, design}, QStringLiteral("127.0.0.1"),
+            QStringLiteral("inquiry@aldermont.test"), QStringLiteral("s3cret-Pa55"), options);
         benchmark::DoNotOptimize(sent);
     }
 }

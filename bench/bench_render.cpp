@@ -103,9 +103,9 @@ public:
                 std::abort();
             m_stripFiles.append(patternFile(name));
             const QColor color = FillColor(i);
-            PantoneList->append(TPantoneItem{QStringLiteral("P%1").arg(i),
-                                             TColorRGB{quint8(color.blue()), quint8(color.green()),
-                                                       quint8(color.red())}});
+            PantoneList->append(
+                TPantoneItem{QStringLiteral("P%1").arg(i),
+                             TColorRGB{quint8(color.blue()), quint8(color.green()), quint8(color.red())}});
             m_distinct.append(Row(i, 10, name));
             if (i < HeavyFills)
                 m_fills.append(Row(i, 100, name));
@@ -140,7 +140,8 @@ public:
 private:
     static DesignFill Row(int index, int percent, const QString &name)
     {
-        return DesignFill{true, {QString::number(index), QString::number(percent), name, QStringLiteral("0")}};
+        return DesignFill{true,
+                          {QString::number(index), QString::number(percent), name, QStringLiteral("0")}};
     }
     QString patternFile(const QString &name) const
     {
@@ -215,7 +216,8 @@ struct PlacedGrain
 struct GrainPlacer
 {
     GrainPlacer(int targetWidth, int targetHeight, int spriteChoices)
-        : width(std::uint32_t(targetWidth)), height(std::uint32_t(targetHeight)),
+        : width(std::uint32_t(targetWidth)),
+          height(std::uint32_t(targetHeight)),
           sprites(std::uint32_t(spriteChoices))
     {
         constexpr std::uint64_t Limit = 0xFFFFFFFFu;
@@ -293,13 +295,15 @@ void PaintGrains(QImage &target, const GrainRender::GrainMask &mask, int count, 
 #ifdef KALVENOR_STAMP_AVX512
         if (GrainRender::HasAvx512() && !g_portable) {
             stampAll([&](QRgb *to, int sprite, int rows, int columns, QRgb color) {
-                GrainRender::StampAvx512(to, strideWords, mask.spriteBits(sprite), mask.chunks, rows, columns, color);
+                GrainRender::StampAvx512(to, strideWords, mask.spriteBits(sprite), mask.chunks, rows, columns,
+                                         color);
             });
             return;
         }
 #endif
         stampAll([&](QRgb *to, int sprite, int rows, int columns, QRgb color) {
-            GrainRender::StampPortable(to, strideWords, mask.spriteWords(sprite), mask.size, rows, columns, color);
+            GrainRender::StampPortable(to, strideWords, mask.spriteWords(sprite), mask.size, rows, columns,
+                                       color);
         });
         return;
     }
@@ -314,8 +318,6 @@ void PaintGrains(QImage &target, const GrainRender::GrainMask &mask, int count, 
                     target.setPixel(grain.x + i, grain.y + j, grain.color);
     }
 }
-
-
 
 QImage DecodeStrip(QIODevice &device)
 {
@@ -340,7 +342,8 @@ public:
         return nullptr;
     }
 
-    void store(const QString &file, const QByteArray &bytes, std::shared_ptr<const GrainRender::GrainMask> mask)
+    void store(const QString &file, const QByteArray &bytes,
+               std::shared_ptr<const GrainRender::GrainMask> mask)
     {
         std::erase_if(m_entries, [&](const Entry &e) { return e.file == file; });
         m_entries.insert(m_entries.begin(), Entry{file, bytes, std::move(mask)});
@@ -371,7 +374,8 @@ std::shared_ptr<const GrainRender::GrainMask> LoadMask(const QString &file)
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    auto mask = GrainRender::BuildMask(DecodeStrip(buffer), GrainRender::CheckedStripWhite(bytes, file), file);
+    auto mask =
+        GrainRender::BuildMask(DecodeStrip(buffer), GrainRender::CheckedStripWhite(bytes, file), file);
     cache.store(file, bytes, mask);
     return mask;
 }
@@ -387,7 +391,8 @@ std::mt19937 ClockSeededRandom()
     return std::mt19937(std::uint32_t(z ^ (z >> 32)));
 }
 
-void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fills, const QString &dataPath)
+void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fills,
+                   const QString &dataPath)
 {
     picture.fill(QColor::fromRgb(ToQRgb(baseColor)));
     for (const DesignFill &fill : fills) {
@@ -407,7 +412,8 @@ void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<DesignFill
         for (QRgb &shade : colors)
             if (shade == qRgb(255, 255, 255))
                 shade = ToQRgb(baseColor);
-        const int count = GrainCount(picture.size(), QSize(mask->stripWidth, mask->stripHeight), std::min(*percent, 100));
+        const int count =
+            GrainCount(picture.size(), QSize(mask->stripWidth, mask->stripHeight), std::min(*percent, 100));
         if (mask->sprites > 0 && count > 0)
             before::PaintGrains(picture, *mask, count, colors, random);
     }
@@ -423,7 +429,9 @@ using GrainRender::StampPath;
 class ForcedPath
 {
 public:
-    explicit ForcedPath(StampPath path) : m_ok(GrainRender::UseStampPath(path)) {}
+    explicit ForcedPath(StampPath path)
+        : m_ok(GrainRender::UseStampPath(path))
+    {}
     ~ForcedPath() { GrainRender::UseStampPath(GrainRender::BestStampPath()); }
     bool ok() const { return m_ok; }
 
@@ -431,7 +439,7 @@ private:
     bool m_ok;
 };
 
-template <class Compose>
+template<class Compose>
 void DrawDesign(benchmark::State &state, const QList<DesignFill> &fills, Compose compose)
 {
     QImage picture(PictureSize, PictureSize, QImage::Format_RGB32);
@@ -444,9 +452,10 @@ void DrawDesign(benchmark::State &state, const QList<DesignFill> &fills, Compose
 
 void Now(benchmark::State &state, const QList<DesignFill> &fills)
 {
-    DrawDesign(state, fills, [](QImage &picture, ColorValue base, const QList<DesignFill> &f, const QString &data) {
-        ComposeDesign(picture, base, f, data);
-    });
+    DrawDesign(state, fills,
+               [](QImage &picture, ColorValue base, const QList<DesignFill> &f, const QString &data) {
+                   ComposeDesign(picture, base, f, data);
+               });
 }
 
 void Before(benchmark::State &state, const QList<DesignFill> &fills)

@@ -57,13 +57,16 @@ struct ReportSetting
             auto *row = new QTreeWidgetItem(window->SeznamVyplni);
             FillRow::SetCaption(row, QStringLiteral("VÝPLŇ %1").arg(i + 1));
             FillRow::SetStateIndex(row, i % 3 ? 1 : 0);
-            FillRow::SetSubItems(row, {QString::number(i), QStringLiteral("10"), QStringLiteral("ZRNO 2 JEMNE"),
-                                       QStringLiteral("0")});
+            FillRow::SetSubItems(row, {QString::number(i), QStringLiteral("10"),
+                                       QStringLiteral("ZRNO 2 JEMNE"), QStringLiteral("0")});
         }
         window->SetBaseColor(5);
         Setup.LastFile = design;
-        Setup.Customer = TCustomer{QStringLiteral("Žluťoučký kůň s.r.o."), QStringLiteral("Úzká 5"),
-                                   QStringLiteral("Plzeň"), QStringLiteral("301 00"), QStringLiteral("+420 777 123 456"),
+        Setup.Customer = TCustomer{QStringLiteral("Žluťoučký kůň s.r.o."),
+                                   QStringLiteral("Úzká 5"),
+                                   QStringLiteral("Plzeň"),
+                                   QStringLiteral("301 00"),
+                                   QStringLiteral("+420 777 123 456"),
                                    QStringLiteral("kun@example.cz")};
         window->NeedToSave = false;
     }
@@ -99,7 +102,8 @@ void BM_FillTablePicture(benchmark::State &state)
     QList<FillTableRow> rows;
     for (int i = 0; i < Fills; ++i)
         rows.append({QStringLiteral("VÝPLŇ %1").arg(i + 1),
-                     {QString::number(i), QStringLiteral("10"), QStringLiteral("ZRNO 2 JEMNE"), QStringLiteral("0")}});
+                     {QString::number(i), QStringLiteral("10"), QStringLiteral("ZRNO 2 JEMNE"),
+                      QStringLiteral("0")}});
     for (auto _ : state)
         benchmark::DoNotOptimize(DrawFillTable(rows, 96));
 }
@@ -109,7 +113,7 @@ BENCHMARK(BM_FillTablePicture)->Unit(benchmark::kMicrosecond);
 void BM_PdfInMemory(benchmark::State &state)
 {
     ReportSetting &setting = Setting();
-    setting.window->MakeReport(1);  // the bitmaps and parameters of a real run
+    setting.window->MakeReport(1); // the bitmaps and parameters of a real run
     const PreparedReport report = setting.window->RvProject->Prepare();
     for (auto _ : state)
         benchmark::DoNotOptimize(setting.window->RvRenderPDF1->RenderToBytes(report));

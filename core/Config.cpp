@@ -101,7 +101,8 @@ void ReadSetup()
     if (!ini.load(Setup.IniName))
         return;
 
-    const QString dataPath = AddBackslash(ini.readString(FoldersSection, QStringLiteral("DataPath"), Setup.DataPath));
+    const QString dataPath =
+        AddBackslash(ini.readString(FoldersSection, QStringLiteral("DataPath"), Setup.DataPath));
     if (QFileInfo(dataPath).isDir())
         Setup.DataPath = dataPath;
 

@@ -24,16 +24,16 @@ struct TColorInfo
 
 struct TSetup
 {
-    QString ExePath;   // program folder, ending in a separator
-    QString ExeName;   // executable name without folder and extension
-    QString IniName;   // full path of the settings file
-    QString DataPath;  // data folder, ending in a separator
+    QString ExePath;  // program folder, ending in a separator
+    QString ExeName;  // executable name without folder and extension
+    QString IniName;  // full path of the settings file
+    QString DataPath; // data folder, ending in a separator
     qint32 WindowState = 0;
     qint32 WindowTop = 0;
     qint32 WindowLeft = 0;
     qint32 WindowWidth = 0;
     qint32 WindowHeight = 0;
-    QString LastFile;  // current design file, empty for none
+    QString LastFile; // current design file, empty for none
     TCustomer Customer;
     TColorInfo ColorInfo;
 };

@@ -15,7 +15,9 @@ namespace {
 class LineReader
 {
 public:
-    explicit LineReader(QByteArrayView bytes) : m_bytes(bytes) {}
+    explicit LineReader(QByteArrayView bytes)
+        : m_bytes(bytes)
+    {}
 
     QString next()
     {

@@ -28,9 +28,9 @@ public:
     QStringList lines() const { return m_lines; }
 
 private:
-    int findSection(const QString &section) const;   // line index of "[section]", or -1
+    int findSection(const QString &section) const; // line index of "[section]", or -1
     int findKey(int sectionLine, const QString &key) const;
-    int sectionEnd(int sectionLine) const;            // first line after the section's last entry
+    int sectionEnd(int sectionLine) const; // first line after the section's last entry
 
     QStringList m_lines;
 };

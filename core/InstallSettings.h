@@ -7,20 +7,20 @@
 // the program only reads it, afresh for every report and inquiry.
 struct TInstallSettings
 {
-    bool FileFound = false;        // the file exists and could be read
+    bool FileFound = false; // the file exists and could be read
 
     // [REPORT]
-    QString MakerWebAddress;       // in the PDF's creator text; empty when missing
+    QString MakerWebAddress; // in the PDF's creator text; empty when missing
 
     // [INQUIRY]
     QString SmtpHost;
     int SmtpPort = 25;
-    QString SmtpSecurity;          // "starttls" (the default), "tls" or "none", lower case
+    QString SmtpSecurity; // "starttls" (the default), "tls" or "none", lower case
     QString SmtpUser;
     QString SmtpPassword;
     QString InquiryAddress;
-    int SmtpTimeout = 60;          // seconds
-    QString SmtpCaFile;            // full path, or empty; relative names are in the program folder
+    int SmtpTimeout = 60; // seconds
+    QString SmtpCaFile;   // full path, or empty; relative names are in the program folder
 };
 
 // The name of the installation settings file in the program folder `exePath`.

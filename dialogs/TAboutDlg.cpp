@@ -38,11 +38,11 @@ TAboutDlg::TAboutDlg(QWidget *parent)
     auto *logo = new IconView(Artwork::Logo(), box);
     logo->setObjectName(QStringLiteral("Image1"));
     logo->setGeometry(21, 12, 107, 23);
-    QLabel *product = MakeLabel(QStringLiteral("Label1"), QStringLiteral("Designer"),
-                                QRect(4, 42, 142, 28), box, Qt::AlignHCenter | Qt::AlignTop);
+    QLabel *product = MakeLabel(QStringLiteral("Label1"), QStringLiteral("Designer"), QRect(4, 42, 142, 28),
+                                box, Qt::AlignHCenter | Qt::AlignTop);
     product->setFont(Fonts::Bold(Fonts::Calibri(21)));
-    MakeLabel(QStringLiteral("Label2"), QStringLiteral("Version: ") + QStringLiteral(KALVENOR_VERSION_TEXT), QRect(4, 80, 142, 16), box,
-              Qt::AlignHCenter | Qt::AlignTop);
+    MakeLabel(QStringLiteral("Label2"), QStringLiteral("Version: ") + QStringLiteral(KALVENOR_VERSION_TEXT),
+              QRect(4, 80, 142, 16), box, Qt::AlignHCenter | Qt::AlignTop);
 
     // To the right: the name, what the program is for, the maker's rights.
     QLabel *name = MakeLabel(QStringLiteral("Label3"), QStringLiteral("Kalvenor Designer"),
@@ -52,9 +52,9 @@ TAboutDlg::TAboutDlg(QWidget *parent)
                                 QStringLiteral("Software for Kalvenor solid surface pre-ordering."),
                                 QRect(168, 30, 167, 30), this);
     purpose->setWordWrap(true);
-    QLabel *rights = MakeLabel(QStringLiteral("Label5"),
-                               QStringLiteral("© 2026 ALDERMONT. Všechna práva vyhrazena."),
-                               QRect(168, 66, 167, 30), this);
+    QLabel *rights =
+        MakeLabel(QStringLiteral("Label5"), QStringLiteral("© 2026 ALDERMONT. Všechna práva vyhrazena."),
+                  QRect(168, 66, 167, 30), this);
     rights->setWordWrap(true);
 
     // Lower right: the framed picture with the credits beside it.

@@ -12,7 +12,7 @@ class TAboutDlg : public QDialog
 public:
     explicit TAboutDlg(QWidget *parent = nullptr);
 
-    QPushButton *Button1 = nullptr;   // "Ok"
+    QPushButton *Button1 = nullptr; // "Ok"
 
 public slots:
     void Button1Click();

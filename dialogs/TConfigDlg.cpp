@@ -20,9 +20,11 @@
 
 namespace {
 
-QPushButton *MakeButton(const char *name, const QString &text, Artwork::Glyph glyph, int left, QWidget *parent)
+QPushButton *MakeButton(const char *name, const QString &text, Artwork::Glyph glyph, int left,
+                        QWidget *parent)
 {
-    QPushButton *button = DialogParts::MakeButton(parent, text, QRect(left, 308, 80, 35), Artwork::ButtonGlyph(glyph));
+    QPushButton *button =
+        DialogParts::MakeButton(parent, text, QRect(left, 308, 80, 35), Artwork::ButtonGlyph(glyph));
     button->setObjectName(QLatin1String(name));
     return button;
 }
@@ -111,8 +113,8 @@ QString TConfigDlg::typedFolder() const
 
 void TConfigDlg::BitBtn1Click()
 {
-    if (!Messages::AskYesNo(this, QStringLiteral("Potvrzení"), QStringLiteral("Načíst standardní nastavení programu?"),
-                            QMessageBox::Question))
+    if (!Messages::AskYesNo(this, QStringLiteral("Potvrzení"),
+                            QStringLiteral("Načíst standardní nastavení programu?"), QMessageBox::Question))
         return;
     // Takes effect at once, also when the dialog is then closed with "Zavřít".
     Setup.DataPath = Setup.ExePath + QStringLiteral("DATA") + QDir::separator();
@@ -123,11 +125,12 @@ void TConfigDlg::BitBtn2Click()
 {
     // A folder that does not exist is not dropped silently: the user corrects it or cancels.
     if (typedFolder().isEmpty()) {
-        Messages::Show(this, QStringLiteral("Varování"),
-                       QStringLiteral("Složka neexistuje:\n%1\nZadejte existující složku, nebo okno zavřete tlačítkem "
-                                      "Zavřít.")
-                           .arg(EdDataPath->text()),
-                       QMessageBox::Warning);
+        Messages::Show(
+            this, QStringLiteral("Varování"),
+            QStringLiteral("Složka neexistuje:\n%1\nZadejte existující složku, nebo okno zavřete tlačítkem "
+                           "Zavřít.")
+                .arg(EdDataPath->text()),
+            QMessageBox::Warning);
         EdDataPath->setFocus();
         return;
     }

@@ -24,10 +24,10 @@ public:
     QGroupBox *GroupBox1 = nullptr;
     QLabel *Label1 = nullptr;
     QLineEdit *EdDataPath = nullptr;
-    QToolButton *BtBrowse = nullptr;   // "…": chooses the folder
-    QPushButton *BitBtn1 = nullptr;    // "Výchozí"
-    QPushButton *BitBtn2 = nullptr;    // "Uložit"
-    QPushButton *BitBtn3 = nullptr;    // "Zavřít"
+    QToolButton *BtBrowse = nullptr; // "…": chooses the folder
+    QPushButton *BitBtn1 = nullptr;  // "Výchozí"
+    QPushButton *BitBtn2 = nullptr;  // "Uložit"
+    QPushButton *BitBtn3 = nullptr;  // "Zavřít"
 
 public slots:
     void BitBtn1Click();

@@ -26,6 +26,6 @@ public:
     QGroupBox *GroupBox2 = nullptr;
     QLineEdit *EditPhone = nullptr;
     QLineEdit *EditEmail = nullptr;
-    QPushButton *BitBtn2 = nullptr;   // "Uložit"
-    QPushButton *BitBtn3 = nullptr;   // "Zavřít"
+    QPushButton *BitBtn2 = nullptr; // "Uložit"
+    QPushButton *BitBtn3 = nullptr; // "Zavřít"
 };

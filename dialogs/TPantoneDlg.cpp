@@ -20,14 +20,16 @@ namespace {
 // Column widths place the drawing; their captions are never shown.
 constexpr int ColumnWidths[] = {80, 50, 50, 50, 80};
 constexpr int ColumnCount = int(std::size(ColumnWidths));
-constexpr int SubItemCount = 3;   // red, green, blue in columns 1..3
+constexpr int SubItemCount = 3; // red, green, blue in columns 1..3
 
 // The colour list: each row is painted by hand (name, values, swatch), the way the palette has
 // always looked, instead of Qt's cells.
 class PaletteList : public QTreeWidget
 {
 public:
-    explicit PaletteList(QWidget *parent) : QTreeWidget(parent) {}
+    explicit PaletteList(QWidget *parent)
+        : QTreeWidget(parent)
+    {}
 
     // The search follows the names, whichever column the user last clicked in.
     void keyboardSearch(const QString &search) override
@@ -49,14 +51,13 @@ protected:
         const int left = header()->sectionViewportPosition(0);
         const int right = left + header()->length();
         const int top = option.rect.top();
-        const int bottom = option.rect.top() + option.rect.height();   // exclusive
+        const int bottom = option.rect.top() + option.rect.height(); // exclusive
 
         const bool selected = selectionModel()->isSelected(index);
         const QColor background = selected ? palette().color(QPalette::Active, QPalette::Highlight)
                                            : palette().color(QPalette::Active, QPalette::Base);
-        const QColor textColor = selected
-            ? palette().color(QPalette::Active, QPalette::HighlightedText)
-            : QColor(Qt::black);
+        const QColor textColor =
+            selected ? palette().color(QPalette::Active, QPalette::HighlightedText) : QColor(Qt::black);
 
         painter->save();
         painter->fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), background);
@@ -65,7 +66,8 @@ protected:
 
         const auto writeAt = [&](int x, const QString &text) {
             // Texts are not clipped at their column: a long name runs on into the next one.
-            painter->drawText(QRect(x, top + 3, 1000, bottom - top), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+            painter->drawText(QRect(x, top + 3, 1000, bottom - top),
+                              Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
         };
         writeAt(left + 8, item->text(0));
         int x = left + 8;
@@ -112,7 +114,7 @@ TPantoneDlg::TPantoneDlg(QWidget *parent)
         Palette->header()->resizeSection(i, ColumnWidths[i]);
     Palette->setRootIsDecorated(false);
     Palette->setIndentation(0);
-    Palette->setUniformRowHeights(true);   // every row alike; keeps thousands of rows fast
+    Palette->setUniformRowHeights(true); // every row alike; keeps thousands of rows fast
     Palette->setSelectionMode(QAbstractItemView::SingleSelection);
     Palette->setSelectionBehavior(QAbstractItemView::SelectRows);
     Palette->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -136,8 +138,8 @@ TPantoneDlg::TPantoneDlg(QWidget *parent)
 
 void TPantoneDlg::AddColor(const QString &name, quint8 red, quint8 green, quint8 blue)
 {
-    auto *item = new QTreeWidgetItem(
-        {name, QString::number(red), QString::number(green), QString::number(blue)});
+    auto *item =
+        new QTreeWidgetItem({name, QString::number(red), QString::number(green), QString::number(blue)});
     Palette->addTopLevelItem(item);
 }
 

@@ -23,8 +23,8 @@ public:
     qint32 PantoneIndex = -1;
 
     QTreeWidget *Palette = nullptr;
-    QPushButton *Button1 = nullptr;   // "Vybrat"
-    QPushButton *Button2 = nullptr;   // "Zavřít"
+    QPushButton *Button1 = nullptr; // "Vybrat"
+    QPushButton *Button2 = nullptr; // "Zavřít"
 
 public slots:
     void Button1Click();

@@ -119,8 +119,8 @@ qint32 RowInteger(const QString &caption, const QString &text)
 {
     const std::optional<qint32> value = ParseInteger(text);
     if (!value)
-        throw KalvenorError(QStringLiteral("Výplň [%1] nelze načíst: \"%2\" není celé číslo.")
-                                .arg(caption, text));
+        throw KalvenorError(
+            QStringLiteral("Výplň [%1] nelze načíst: \"%2\" není celé číslo.").arg(caption, text));
     return *value;
 }
 
@@ -187,7 +187,8 @@ TVyplnDlg::TVyplnDlg(QWidget *parent)
                          QRect(8, 379, 146, 46), this);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
 
-    MakeLabel(QStringLiteral("Náhled"), QPoint(168, 5), nullptr, this)->setObjectName(QStringLiteral("Label3"));
+    MakeLabel(QStringLiteral("Náhled"), QPoint(168, 5), nullptr, this)
+        ->setObjectName(QStringLiteral("Label3"));
     auto *bevel1 = new QFrame(this);
     bevel1->setObjectName(QStringLiteral("Bevel1"));
     bevel1->setGeometry(167, 21, 404, 404);
@@ -272,7 +273,8 @@ void TVyplnDlg::GetItems(const QTreeWidgetItem *row)
     const QString caption = FillRow::Caption(row);
     const QStringList subItems = FillRow::SubItems(row);
     if (subItems.size() < 4)
-        throw KalvenorError(QStringLiteral("Výplň [%1] nelze načíst: řádek nemá všechny čtyři údaje.").arg(caption));
+        throw KalvenorError(
+            QStringLiteral("Výplň [%1] nelze načíst: řádek nemá všechny čtyři údaje.").arg(caption));
     const qint32 type = RowInteger(caption, subItems.at(3));
     const qint32 pantone = RowInteger(caption, subItems.at(0));
     const qint32 coverage = RowInteger(caption, subItems.at(1));
@@ -318,7 +320,8 @@ bool TVyplnDlg::Validate()
         // as the dialogs do, and a reflex Enter keeps the fill.
         return Messages::AskYesNo(isVisible() ? this : parentWidget(), QStringLiteral("Potvrzení"),
                                   QStringLiteral("Smazat výplň [") + EdName->text() + QStringLiteral("]"),
-                                  QMessageBox::Question, QMessageBox::No, Messages::Placement::CentreOfScreen);
+                                  QMessageBox::Question, QMessageBox::No,
+                                  Messages::Placement::CentreOfScreen);
     default:
         return false;
     }
@@ -358,7 +361,8 @@ void TVyplnDlg::EdVelikostZrnaChange()
 {
     m_grainTyped = false;
     const int selected = EdVelikostZrna->currentIndex();
-    ZrnoFile = selected >= 0 ? PatternFilePath(Setup.DataPath, EdVelikostZrna->itemText(selected)) : QString();
+    ZrnoFile =
+        selected >= 0 ? PatternFilePath(Setup.DataPath, EdVelikostZrna->itemText(selected)) : QString();
     if (!existingPatternFile().isEmpty()) {
         if (EdName->text().isEmpty())
             EdName->setText(EdVelikostZrna->currentText());

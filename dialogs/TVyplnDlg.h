@@ -23,9 +23,9 @@ public:
     explicit TVyplnDlg(QWidget *parent = nullptr);
     ~TVyplnDlg() override;
 
-    int Akce = 0;           // 0 add, 1 edit, 2 delete
-    QString ZrnoFile;       // pattern path of the chosen grain size; empty while none
-    int TypVyplne = 0;      // fill type, carried from GetItems to SetItems
+    int Akce = 0;      // 0 add, 1 edit, 2 delete
+    QString ZrnoFile;  // pattern path of the chosen grain size; empty while none
+    int TypVyplne = 0; // fill type, carried from GetItems to SetItems
     qint32 PantoneIndex = 0;
 
     // The preview's background: the PANTONE entry's colour and text, or black and nothing.
@@ -49,8 +49,8 @@ public:
     QFrame *Barva = nullptr;
     QToolButton *SpeedButton1 = nullptr;
     QLineEdit *EdPantone = nullptr;
-    QPushButton *BitBtn2 = nullptr;   // "Uložit výplň"
-    QPushButton *BitBtn3 = nullptr;   // "Zavřít"
+    QPushButton *BitBtn2 = nullptr; // "Uložit výplň"
+    QPushButton *BitBtn3 = nullptr; // "Zavřít"
     ImageView *Preview = nullptr;
 
 public slots:
@@ -69,7 +69,7 @@ private:
     void grainTextEdited(const QString &text);
     void grainEditingFinished();
 
-    bool m_grainTyped = false;   // the grain text was typed and matches no entry yet
+    bool m_grainTyped = false; // the grain text was typed and matches no entry yet
 
     ColorValue m_fillColor = MakeColorValue(255, 255, 255);
     ColorValue m_backgroundColor = 0;

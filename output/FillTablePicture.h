@@ -12,7 +12,7 @@
 struct FillTableRow
 {
     QString caption;
-    QStringList subItems;  // PANTONE index, coverage, grain name, type
+    QStringList subItems; // PANTONE index, coverage, grain name, type
 };
 
 // 3.8 x 4.3 inches at `pixelsPerInch`, each side rounded to the nearest whole pixel, a half to

@@ -31,10 +31,13 @@ QString stepText(SmtpOptions::Step step, const QString &host)
 class ProgressWindow : public QDialog
 {
 public:
-    ProgressWindow(QWidget *parent, std::atomic<bool> *cancel) : QDialog(parent), m_cancel(cancel)
+    ProgressWindow(QWidget *parent, std::atomic<bool> *cancel)
+        : QDialog(parent),
+          m_cancel(cancel)
     {
         setWindowTitle(QStringLiteral("Odesílání poptávky"));
-        setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+        setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                       | Qt::CustomizeWindowHint);
         setModal(true);
         setFixedSize(360, 100);
         Label = new QLabel(this);
@@ -69,7 +72,7 @@ bool SendMailWithProgress(QWidget *parent, const QStringList &Sender, const QStr
                           const QString &Host, const QString &UserName, const QString &Password,
                           SmtpOptions Options)
 {
-    std::atomic<bool> cancel{ false };
+    std::atomic<bool> cancel{false};
     ProgressWindow window(parent, &cancel);
     window.Label->setText(stepText(SmtpOptions::Step::Connecting, Host));
     CentreOnScreen(&window);
@@ -77,10 +80,13 @@ bool SendMailWithProgress(QWidget *parent, const QStringList &Sender, const QStr
     QPointer<ProgressWindow> guard(&window);
     Options.Cancel = &cancel;
     Options.Progress = [guard, Host, &cancel](SmtpOptions::Step step) {
-        QMetaObject::invokeMethod(guard.data(), [guard, step, Host, &cancel] {
-            if (guard && !cancel.load())
-                guard->Label->setText(stepText(step, Host));
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            guard.data(),
+            [guard, step, Host, &cancel] {
+                if (guard && !cancel.load())
+                    guard->Label->setText(stepText(step, Host));
+            },
+            Qt::QueuedConnection);
     };
 
     bool accepted = false;
@@ -89,13 +95,15 @@ bool SendMailWithProgress(QWidget *parent, const QStringList &Sender, const QStr
     // worker is joined before anything it uses goes away.
     std::thread worker([&] {
         try {
-            accepted = SendMail(Sender, Recipient, Subject, Body, Attachments, Host, UserName, Password, Options);
+            accepted =
+                SendMail(Sender, Recipient, Subject, Body, Attachments, Host, UserName, Password, Options);
         } catch (const SendMailCancelled &) {
             accepted = false;
         } catch (...) {
             failure = std::current_exception();
         }
-        QMetaObject::invokeMethod(&window, [&window] { window.finish(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &window, [&window] { window.finish(); }, Qt::QueuedConnection);
     });
     window.exec();
     worker.join();

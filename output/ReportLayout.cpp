@@ -14,7 +14,9 @@ namespace {
 class ReadError
 {
 public:
-    explicit ReadError(QString text) : m_text(std::move(text)) {}
+    explicit ReadError(QString text)
+        : m_text(std::move(text))
+    {}
     QString text() const { return m_text; }
 
 private:
@@ -268,7 +270,6 @@ bool ReadReportFile(const QString &fileName, ReportFileContents &contents, QStri
     }
     return true;
 }
-
 
 QString ExpandReportText(const QString &text, const QHash<QString, QString> &parameters, QString *unknown)
 {

@@ -14,29 +14,35 @@
 struct ReportFont
 {
     QString family = QStringLiteral("Calibri");
-    qreal size = 10;          // points
+    qreal size = 10; // points
     bool bold = false;
     bool italic = false;
 };
 
 struct ReportItem
 {
-    enum class Kind { Text, Image, Line, Frame };
+    enum class Kind
+    {
+        Text,
+        Image,
+        Line,
+        Frame
+    };
     Kind kind = Kind::Text;
-    qreal x = 0, y = 0;        // mm: top left corner (text, image, frame) or first end (line)
+    qreal x = 0, y = 0;          // mm: top left corner (text, image, frame) or first end (line)
     qreal width = 0, height = 0; // mm: size (text: 0 means as wide as the text); line: 2nd end
-    QString text;              // text with {Parameter} placeholders
-    QString source;            // image: the parameter that holds the picture's path
+    QString text;                // text with {Parameter} placeholders
+    QString source;              // image: the parameter that holds the picture's path
     ReportFont font;
     Qt::Alignment align = Qt::AlignLeft;
-    QColor color = Qt::black;  // text and pen colour
-    qreal pen = 0.25;          // mm: width of lines and frames
+    QColor color = Qt::black; // text and pen colour
+    qreal pen = 0.25;         // mm: width of lines and frames
 };
 
 struct ReportDefinition
 {
-    QString name;              // what SelectReport matches
-    QString fullName;          // a longer title for people
+    QString name;     // what SelectReport matches
+    QString fullName; // a longer title for people
     QPageLayout pageLayout;
     QList<ReportItem> items;
 };

@@ -89,7 +89,9 @@ void PaintReportPage(QPainter &painter, const PreparedReport &report, bool lossl
     const QPaintDevice *device = painter.device();
     const qreal xScale = device->logicalDpiX() / 25.4;
     const qreal yScale = device->logicalDpiY() / 25.4;
-    auto box = [&](qreal x, qreal y, qreal w, qreal h) { return QRectF(x * xScale, y * yScale, w * xScale, h * yScale); };
+    auto box = [&](qreal x, qreal y, qreal w, qreal h) {
+        return QRectF(x * xScale, y * yScale, w * xScale, h * yScale);
+    };
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -105,13 +107,14 @@ void PaintReportPage(QPainter &painter, const PreparedReport &report, bool lossl
             painter.setPen(item.color);
             const qreal pageWidth = report.pageLayout.fullRect(QPageLayout::Millimeter).width();
             const qreal width = item.width > 0 ? item.width : pageWidth - item.x;
-            painter.drawText(box(item.x, item.y, width, 1000), int(item.align | Qt::AlignTop) | Qt::TextDontClip,
-                             ready.text);
+            painter.drawText(box(item.x, item.y, width, 1000),
+                             int(item.align | Qt::AlignTop) | Qt::TextDontClip, ready.text);
             break;
         }
         case ReportItem::Kind::Image: {
             // Fitted into its box with its proportions kept, from the box's top left corner.
-            QSizeF size = QSizeF(ready.image.size()).scaled(QSizeF(item.width, item.height), Qt::KeepAspectRatio);
+            QSizeF size =
+                QSizeF(ready.image.size()).scaled(QSizeF(item.width, item.height), Qt::KeepAspectRatio);
             painter.drawImage(box(item.x, item.y, size.width(), size.height()), ready.image);
             break;
         }

@@ -14,8 +14,8 @@ class QPainter;
 struct PreparedItem
 {
     ReportItem item;
-    QString text;    // text items: the text as printed
-    QImage image;    // image items: the picture
+    QString text; // text items: the text as printed
+    QImage image; // image items: the picture
 };
 
 struct PreparedReport

@@ -36,9 +36,9 @@ struct AttemptState
     bool cancelled = false;
     bool sentStartTls = false;
     bool greeted = false;
-    bool abandoned = false;        // the attempt failed: closing must not wait for the server
-    QString certificateProblem;    // set by the verifier when it refused the server
-    std::string lastReply;         // the server's last line: its own words for a refusal
+    bool abandoned = false;     // the attempt failed: closing must not wait for the server
+    QString certificateProblem; // set by the verifier when it refused the server
+    std::string lastReply;      // the server's last line: its own words for a refusal
 };
 
 // Text in ISO-8859-2 when every character has a place there, otherwise in UTF-8, so that no
@@ -55,9 +55,9 @@ EncodedText encodeText(const QString &text)
     if (encoder.isValid()) {
         const QByteArray bytes = encoder.encode(text);
         if (!encoder.hasError())
-            return { bytes.toStdString(), vmime::charset(MailCharset) };
+            return {bytes.toStdString(), vmime::charset(MailCharset)};
     }
-    return { text.toUtf8().toStdString(), vmime::charset(vmime::charsets::UTF_8) };
+    return {text.toUtf8().toStdString(), vmime::charset(vmime::charsets::UTF_8)};
 }
 
 bool isAscii(const QString &text)
@@ -93,9 +93,11 @@ class StepTimeout : public vmime::net::timeoutHandler
 {
 public:
     StepTimeout(AttemptState *state, int seconds, const std::atomic<bool> *cancel)
-        : m_state(state), m_limit(std::chrono::seconds(seconds)), m_cancel(cancel), m_start(Clock::now())
-    {
-    }
+        : m_state(state),
+          m_limit(std::chrono::seconds(seconds)),
+          m_cancel(cancel),
+          m_start(Clock::now())
+    {}
 
     bool isTimeOut() override
     {
@@ -110,8 +112,8 @@ public:
             m_state->cancelled = true;
         else
             m_state->timedOut = true;
-        m_state->abandoned = true;    // and the goodbye that follows must not wait again
-        return false;    // never wait on: the client gives up with a time-out error
+        m_state->abandoned = true; // and the goodbye that follows must not wait again
+        return false;              // never wait on: the client gives up with a time-out error
     }
 
 private:
@@ -127,9 +129,10 @@ class StepTimeoutFactory : public vmime::net::timeoutHandlerFactory
 {
 public:
     StepTimeoutFactory(AttemptState *state, int seconds, const std::atomic<bool> *cancel)
-        : m_state(state), m_seconds(seconds), m_cancel(cancel)
-    {
-    }
+        : m_state(state),
+          m_seconds(seconds),
+          m_cancel(cancel)
+    {}
 
     vmime::shared_ptr<vmime::net::timeoutHandler> create() override
     {
@@ -148,9 +151,9 @@ class StepTracer : public vmime::net::tracer
 {
 public:
     StepTracer(AttemptState *state, const std::function<void(SmtpOptions::Step)> &progress)
-        : m_state(state), m_progress(progress)
-    {
-    }
+        : m_state(state),
+          m_progress(progress)
+    {}
 
     void traceSend(const vmime::string &line) override
     {
@@ -198,9 +201,9 @@ class StepTracerFactory : public vmime::net::tracerFactory
 {
 public:
     StepTracerFactory(AttemptState *state, const std::function<void(SmtpOptions::Step)> &progress)
-        : m_state(state), m_progress(progress)
-    {
-    }
+        : m_state(state),
+          m_progress(progress)
+    {}
 
     vmime::shared_ptr<vmime::net::tracer> create(vmime::shared_ptr<vmime::net::service>, const int) override
     {
@@ -217,7 +220,10 @@ private:
 class TrustStoreVerifier : public vmime::security::cert::certificateVerifier
 {
 public:
-    TrustStoreVerifier(AttemptState *state, const QString &caFile) : m_state(state), m_caFile(caFile) {}
+    TrustStoreVerifier(AttemptState *state, const QString &caFile)
+        : m_state(state),
+          m_caFile(caFile)
+    {}
 
     void verify(vmime::shared_ptr<vmime::security::cert::certificateChain> chain,
                 const vmime::string &hostname) override
@@ -236,7 +242,8 @@ public:
         gnutls_x509_trust_list_add_system_trust(trust, 0, 0);
         if (!m_caFile.isEmpty()) {
             const QByteArray path = QFile::encodeName(m_caFile);
-            if (gnutls_x509_trust_list_add_trust_file(trust, path.constData(), nullptr, GNUTLS_X509_FMT_PEM, 0, 0)
+            if (gnutls_x509_trust_list_add_trust_file(trust, path.constData(), nullptr, GNUTLS_X509_FMT_PEM,
+                                                      0, 0)
                 <= 0) {
                 release();
                 refuse(QStringLiteral("Soubor důvěryhodných certifikátů „%1“ (SmtpCaFile) nelze přečíst.")
@@ -249,7 +256,7 @@ public:
             gnutls_x509_crt_t crt = nullptr;
             if (gnutls_x509_crt_init(&crt) < 0)
                 break;
-            gnutls_datum_t datum{ const_cast<unsigned char *>(der.data()), static_cast<unsigned>(der.size()) };
+            gnutls_datum_t datum{const_cast<unsigned char *>(der.data()), static_cast<unsigned>(der.size())};
             if (gnutls_x509_crt_import(crt, &datum, GNUTLS_X509_FMT_DER) < 0) {
                 gnutls_x509_crt_deinit(crt);
                 break;
@@ -267,15 +274,19 @@ public:
         purpose[0].size = 0;
         unsigned int status = 0;
         const int rc = gnutls_x509_trust_list_verify_crt2(trust, certificates.data(),
-                                                          static_cast<unsigned>(certificates.size()), purpose, 1,
-                                                          0, &status, nullptr);
+                                                          static_cast<unsigned>(certificates.size()), purpose,
+                                                          1, 0, &status, nullptr);
         release();
         if (rc < 0 || status != 0) {
-            if (rc >= 0 && (status & GNUTLS_CERT_UNEXPECTED_OWNER) && !(status & GNUTLS_CERT_SIGNER_NOT_FOUND))
-                refuse(QStringLiteral("Certifikát serveru nepatří k názvu %1: spojení bylo ukončeno.").arg(host));
+            if (rc >= 0 && (status & GNUTLS_CERT_UNEXPECTED_OWNER)
+                && !(status & GNUTLS_CERT_SIGNER_NOT_FOUND))
+                refuse(QStringLiteral("Certifikát serveru nepatří k názvu %1: spojení bylo ukončeno.")
+                           .arg(host));
             if (rc >= 0 && (status & GNUTLS_CERT_EXPIRED))
-                refuse(QStringLiteral("Platnost certifikátu serveru %1 vypršela: spojení bylo ukončeno.").arg(host));
-            refuse(QStringLiteral("Certifikát serveru %1 není vydán důvěryhodnou autoritou: spojení bylo ukončeno.")
+                refuse(QStringLiteral("Platnost certifikátu serveru %1 vypršela: spojení bylo ukončeno.")
+                           .arg(host));
+            refuse(QStringLiteral(
+                       "Certifikát serveru %1 není vydán důvěryhodnou autoritou: spojení bylo ukončeno.")
                        .arg(host));
         }
     }
@@ -291,7 +302,10 @@ private:
     QString m_caFile;
 };
 
-QString fromBytes(const std::string &text) { return QString::fromUtf8(text.data(), qsizetype(text.size())).trimmed(); }
+QString fromBytes(const std::string &text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size())).trimmed();
+}
 
 QString stepName(SmtpOptions::Step step)
 {
@@ -344,8 +358,8 @@ QString detailOf(const vmime::exception &error)
 }
 
 // Turns whatever the client raised into the user's message.
-[[noreturn]] void raiseFailure(const vmime::exception &error, const AttemptState &state, const QString &server,
-                               const SmtpOptions &options)
+[[noreturn]] void raiseFailure(const vmime::exception &error, const AttemptState &state,
+                               const QString &server, const SmtpOptions &options)
 {
     if (state.cancelled || (options.Cancel && options.Cancel->load()))
         throw SendMailCancelled();
@@ -357,8 +371,9 @@ QString detailOf(const vmime::exception &error)
                                 .arg(options.TimeoutSeconds)
                                 .arg(stepName(state.step)));
     if (auto *e = dynamic_cast<const vmime::net::smtp::SMTPCommandError *>(&error))
-        throw KalvenorError(QStringLiteral("Server %1 odmítl %2: %3")
-                                .arg(server, commandName(e->command()), replyText(e->statusCode(), e->response())));
+        throw KalvenorError(
+            QStringLiteral("Server %1 odmítl %2: %3")
+                .arg(server, commandName(e->command()), replyText(e->statusCode(), e->response())));
     if (auto *e = dynamic_cast<const vmime::exceptions::authentication_error *>(&error)) {
         // The SASL layer keeps only its own summary; the server's refusal is its last line.
         const QString reply = fromBytes(state.lastReply);
@@ -368,22 +383,26 @@ QString detailOf(const vmime::exception &error)
     }
     if (auto *e = dynamic_cast<const vmime::exceptions::command_error *>(&error)) {
         if (options.TransportSecurity == SmtpOptions::Security::StartTls && !state.sentStartTls)
-            throw KalvenorError(QStringLiteral("Server %1 nenabízí šifrované spojení (STARTTLS): přihlašovací údaje "
-                                               "ani zpráva nebyly odeslány.")
-                                    .arg(server));
-        throw KalvenorError(
-            QStringLiteral("Server %1 odmítl %2: %3").arg(server, commandName(e->command()), fromBytes(e->response())));
+            throw KalvenorError(
+                QStringLiteral("Server %1 nenabízí šifrované spojení (STARTTLS): přihlašovací údaje "
+                               "ani zpráva nebyly odeslány.")
+                    .arg(server));
+        throw KalvenorError(QStringLiteral("Server %1 odmítl %2: %3")
+                                .arg(server, commandName(e->command()), fromBytes(e->response())));
     }
     if (auto *e = dynamic_cast<const vmime::exceptions::connection_greeting_error *>(&error))
-        throw KalvenorError(QStringLiteral("Server %1 odmítl spojení: %2").arg(server, fromBytes(e->response())));
+        throw KalvenorError(
+            QStringLiteral("Server %1 odmítl spojení: %2").arg(server, fromBytes(e->response())));
     if (!state.greeted && dynamic_cast<const vmime::exceptions::connection_error *>(&error) && error.other()
-        && QString::fromLocal8Bit(error.other()->what()) == QString::fromLocal8Bit(std::strerror(ETIMEDOUT))) {
+        && QString::fromLocal8Bit(error.other()->what())
+               == QString::fromLocal8Bit(std::strerror(ETIMEDOUT))) {
         // The client names every connection that failed a time-out, also one the server refused at
         // once; our own limit did not run out (see above), so the time-out text would mislead.
-        throw KalvenorError(QStringLiteral("K serveru %1 se nelze připojit: server na portu %2 spojení odmítl "
-                                           "nebo není dostupný.")
-                                .arg(server)
-                                .arg(options.Port));
+        throw KalvenorError(
+            QStringLiteral("K serveru %1 se nelze připojit: server na portu %2 spojení odmítl "
+                           "nebo není dostupný.")
+                .arg(server)
+                .arg(options.Port));
     }
     if (dynamic_cast<const vmime::exceptions::tls_exception *>(&error))
         throw KalvenorError(QStringLiteral("Šifrované spojení se serverem %1 se nepodařilo navázat: %2")
@@ -393,7 +412,8 @@ QString detailOf(const vmime::exception &error)
         || dynamic_cast<const vmime::exceptions::not_connected *>(&error)
         || dynamic_cast<const vmime::exceptions::invalid_response *>(&error)) {
         if (!state.greeted)
-            throw KalvenorError(QStringLiteral("K serveru %1 se nelze připojit: %2").arg(server, detailOf(error)));
+            throw KalvenorError(
+                QStringLiteral("K serveru %1 se nelze připojit: %2").arg(server, detailOf(error)));
         throw KalvenorError(QStringLiteral("Spojení se serverem %1 bylo přerušeno %2: %3")
                                 .arg(server, stepName(state.step), detailOf(error)));
     }
@@ -401,7 +421,8 @@ QString detailOf(const vmime::exception &error)
     if (state.greeted)
         throw KalvenorError(QStringLiteral("Spojení se serverem %1 bylo přerušeno %2: %3")
                                 .arg(server, stepName(state.step), detailOf(error)));
-    throw KalvenorError(QStringLiteral("Poptávku se nepodařilo odeslat přes server %1: %2").arg(server, detailOf(error)));
+    throw KalvenorError(
+        QStringLiteral("Poptávku se nepodařilo odeslat přes server %1: %2").arg(server, detailOf(error)));
 }
 
 // RFC 5322 atext.
@@ -461,7 +482,7 @@ bool isDomainLiteral(QStringView text)
 const char *mediaTypeFor(const QString &fileName)
 {
     return fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? "application/pdf"
-                                                                           : "application/octet-stream";
+                                                                          : "application/octet-stream";
 }
 
 QString removeSecret(QString text, const QString &secret)
@@ -497,9 +518,9 @@ bool IsMailAddress(const QString &address)
     return (isDotAtom(local) || isQuotedString(local)) && (isDotAtom(domain) || isDomainLiteral(domain));
 }
 
-bool SendMail(const QStringList &Sender, const QStringList &Recipient, const QString &Subject, const QString &Body,
-              const QStringList &Attachments, const QString &Host, const QString &UserName, const QString &Password,
-              const SmtpOptions &Options)
+bool SendMail(const QStringList &Sender, const QStringList &Recipient, const QString &Subject,
+              const QString &Body, const QStringList &Attachments, const QString &Host,
+              const QString &UserName, const QString &Password, const SmtpOptions &Options)
 {
     const QString senderName = Sender.value(0);
     const QString senderAddress = Sender.isEmpty() ? QString() : Sender.last();
@@ -508,15 +529,18 @@ bool SendMail(const QStringList &Sender, const QStringList &Recipient, const QSt
 
     // Everything that can be checked without the server is checked before connecting.
     if (!IsMailAddress(senderAddress))
-        throw KalvenorError(QStringLiteral("E-mailová adresa odesílatele „%1“ není platná. Opravte ji v údajích o "
-                                           "zákazníkovi (Nástroje, Uživatel).")
-                                .arg(senderAddress));
+        throw KalvenorError(
+            QStringLiteral("E-mailová adresa odesílatele „%1“ není platná. Opravte ji v údajích o "
+                           "zákazníkovi (Nástroje, Uživatel).")
+                .arg(senderAddress));
     if (!IsMailAddress(recipientAddress))
-        throw KalvenorError(QStringLiteral("E-mailová adresa příjemce „%1“ není platná (InquiryAddress v souboru "
-                                           "install.ini).")
-                                .arg(recipientAddress));
+        throw KalvenorError(
+            QStringLiteral("E-mailová adresa příjemce „%1“ není platná (InquiryAddress v souboru "
+                           "install.ini).")
+                .arg(recipientAddress));
     if (Host.trimmed().isEmpty())
-        throw KalvenorError(QStringLiteral("Není zadán server pro odesílání pošty (SmtpHost v souboru install.ini)."));
+        throw KalvenorError(
+            QStringLiteral("Není zadán server pro odesílání pošty (SmtpHost v souboru install.ini)."));
     if (Options.TransportSecurity == SmtpOptions::Security::None && !UserName.isEmpty())
         throw KalvenorError(QStringLiteral("Přihlášení k serveru bez šifrovaného spojení není dovoleno: pro "
                                            "SmtpUser nastavte v souboru install.ini SmtpSecurity na starttls "
@@ -542,7 +566,7 @@ bool SendMail(const QStringList &Sender, const QStringList &Recipient, const QSt
             throw KalvenorError(QStringLiteral("Přílohu „%1“ nelze přečíst: %2")
                                     .arg(QDir::toNativeSeparators(path), file.errorString()));
         const QString name = QFileInfo(path).fileName();
-        files.push_back({ name, bytes });
+        files.push_back({name, bytes});
         bodyText += QStringLiteral("  ") + name + QStringLiteral("\r\n");
     }
     bodyText += QStringLiteral(" \r\n");
@@ -551,10 +575,11 @@ bool SendMail(const QStringList &Sender, const QStringList &Recipient, const QSt
     AttemptState state;
     try {
         vmime::messageBuilder builder;
-        builder.setExpeditor(vmime::mailbox(displayName(senderName), vmime::emailAddress(senderAddress.toStdString())));
+        builder.setExpeditor(
+            vmime::mailbox(displayName(senderName), vmime::emailAddress(senderAddress.toStdString())));
         vmime::addressList to;
-        to.appendAddress(vmime::make_shared<vmime::mailbox>(displayName(recipientName),
-                                                           vmime::emailAddress(recipientAddress.toStdString())));
+        to.appendAddress(vmime::make_shared<vmime::mailbox>(
+            displayName(recipientName), vmime::emailAddress(recipientAddress.toStdString())));
         builder.setRecipients(to);
         builder.setSubject(vmime::text(headerWord(Subject)));
 
@@ -565,8 +590,7 @@ bool SendMail(const QStringList &Sender, const QStringList &Recipient, const QSt
         for (const FileData &file : files) {
             auto content = vmime::make_shared<vmime::stringContentHandler>(file.bytes.toStdString());
             builder.appendAttachment(vmime::make_shared<vmime::defaultAttachment>(
-                content, vmime::mediaType(mediaTypeFor(file.name)), vmime::text(),
-                headerWord(file.name)));
+                content, vmime::mediaType(mediaTypeFor(file.name)), vmime::text(), headerWord(file.name)));
         }
 
         vmime::shared_ptr<vmime::message> message = builder.construct();

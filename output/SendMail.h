@@ -8,13 +8,23 @@
 // How SendMail reaches the server, beyond host, user name and password.
 struct SmtpOptions
 {
-    enum class Security { StartTls, Tls, None };
-    enum class Step { Connecting, SigningIn, Sending };
+    enum class Security
+    {
+        StartTls,
+        Tls,
+        None
+    };
+    enum class Step
+    {
+        Connecting,
+        SigningIn,
+        Sending
+    };
 
     int Port = 25;
     Security TransportSecurity = Security::StartTls;
-    int TimeoutSeconds = 60;          // for connecting and for every wait for the server
-    QString CaFile;                   // PEM certificates trusted besides the system's, or empty
+    int TimeoutSeconds = 60; // for connecting and for every wait for the server
+    QString CaFile;          // PEM certificates trusted besides the system's, or empty
     // Told each step as it begins; called on the thread that runs SendMail.
     std::function<void(Step)> Progress;
     // Set from any thread to end the attempt; SendMail then raises SendMailCancelled.
@@ -23,8 +33,7 @@ struct SmtpOptions
 
 // Raised by SendMail when the attempt was ended through SmtpOptions::Cancel.
 class SendMailCancelled
-{
-};
+{};
 
 // Parses "starttls", "tls" or "none" (any case); false for anything else.
 bool ParseSmtpSecurity(const QString &text, SmtpOptions::Security *security);

@@ -15,7 +15,8 @@
 
 TOutputSetupDlg::TOutputSetupDlg(const QString &title, const QStringList &formats,
                                  const QStringList &extensions, QWidget *parent)
-    : QDialog(parent), m_extensions(extensions)
+    : QDialog(parent),
+      m_extensions(extensions)
 {
     setObjectName(QStringLiteral("OutputSetupDlg"));
     setWindowTitle(title);
@@ -111,8 +112,10 @@ void TOutputSetupDlg::browse()
     const int format = Format();
     QString filter;
     if (format >= 0 && format < m_extensions.size())
-        filter = CbFormat->itemText(format) + QStringLiteral(" (") + m_extensions.at(format) + QLatin1Char(')');
-    const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Výstupní soubor"), FileName(), filter);
+        filter =
+            CbFormat->itemText(format) + QStringLiteral(" (") + m_extensions.at(format) + QLatin1Char(')');
+    const QString chosen =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Výstupní soubor"), FileName(), filter);
     if (!chosen.isEmpty())
         EdFileName->setText(chosen);
 }
@@ -121,7 +124,8 @@ void TOutputSetupDlg::done(int result)
 {
     if (result == QDialog::Accepted && GetDestination() == File) {
         if (Format() < 0) {
-            Messages::Show(this, windowTitle(), QStringLiteral("Pro výstup do souboru není k dispozici žádný formát."),
+            Messages::Show(this, windowTitle(),
+                           QStringLiteral("Pro výstup do souboru není k dispozici žádný formát."),
                            QMessageBox::Warning);
             return;
         }

@@ -15,7 +15,12 @@ class TOutputSetupDlg : public QDialog
     Q_OBJECT
 
 public:
-    enum Destination { Printer, Preview, File };
+    enum Destination
+    {
+        Printer,
+        Preview,
+        File
+    };
 
     TOutputSetupDlg(const QString &title, const QStringList &formats, const QStringList &extensions,
                     QWidget *parent = nullptr);

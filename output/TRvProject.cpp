@@ -7,8 +7,7 @@
 
 TRvProject::TRvProject(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 TRvProject::~TRvProject() = default;
 
@@ -73,7 +72,8 @@ PreparedReport TRvProject::Prepare() const
         throw KalvenorError(QStringLiteral("Soubor sestavy %1 není otevřen.").arg(shown));
     if (m_selected < 0) {
         if (m_requested.isEmpty())
-            throw KalvenorError(QStringLiteral("V souboru sestavy %1 není vybrána žádná sestava.").arg(shown));
+            throw KalvenorError(
+                QStringLiteral("V souboru sestavy %1 není vybrána žádná sestava.").arg(shown));
         throw KalvenorError(
             QStringLiteral("Soubor sestavy %1 neobsahuje sestavu „%2“.").arg(shown, m_requested));
     }

@@ -112,7 +112,8 @@ QByteArray TRvRenderPDF::RenderToBytes(const PreparedReport &report) const
     try {
         return withDocumentInfo(bytes, DocInfo);
     } catch (const std::exception &error) {
-        throw KalvenorError(QStringLiteral("PDF dokument nelze dokončit: %1").arg(QString::fromLocal8Bit(error.what())));
+        throw KalvenorError(
+            QStringLiteral("PDF dokument nelze dokončit: %1").arg(QString::fromLocal8Bit(error.what())));
     }
 }
 

@@ -59,8 +59,7 @@ private:
 
 TRvSystem::TRvSystem(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 TRvSystem::~TRvSystem() = default;
 

@@ -9,10 +9,16 @@ class QWidget;
 class TRvRenderPDF;
 struct PreparedReport;
 
-enum TReportDest { rdPrinter, rdPreview, rdFile };
+enum TReportDest
+{
+    rdPrinter,
+    rdPreview,
+    rdFile
+};
 
-enum TSystemSetup {
-    ssAllowSetup = 0x1,        // the output setup dialog comes first
+enum TSystemSetup
+{
+    ssAllowSetup = 0x1, // the output setup dialog comes first
     ssAllowCopies = 0x2,
     ssAllowPrinterSetup = 0x4,
     ssAllowDestPreview = 0x8,
@@ -34,7 +40,7 @@ public:
     ~TRvSystem() override;
 
     TReportDest DefaultDest = rdPreview;
-    bool DoNativeOutput = true;           // false: files are made by RenderObject
+    bool DoNativeOutput = true; // false: files are made by RenderObject
     TRvRenderPDF *RenderObject = nullptr;
     QString OutputFileName;
     TSystemSetups SystemSetups = TSystemSetups(0x3F);
@@ -45,17 +51,17 @@ public:
 
     struct TSystemFiler
     {
-        QString StatusFormat = QStringLiteral("Page %p");  // while a file is written
+        QString StatusFormat = QStringLiteral("Page %p"); // while a file is written
     } SystemFiler;
     struct TSystemPrinter
     {
-        QString StatusFormat = QStringLiteral("Page %p");  // while pages go to the printer
-        QString Title = QStringLiteral("Report");          // the print job's name
+        QString StatusFormat = QStringLiteral("Page %p"); // while pages go to the printer
+        QString Title = QStringLiteral("Report");         // the print job's name
         int Copies = 1;
     } SystemPrinter;
     struct TSystemPreview
     {
-        int ZoomFactor = 100;                               // per cent
+        int ZoomFactor = 100; // per cent
     } SystemPreview;
 
     // Runs `report` to the destination. Returns false when the user cancelled the output
@@ -70,6 +76,7 @@ private:
     void preview(const PreparedReport &report);
     void print(const PreparedReport &report, bool askPrinter);
     void printOn(QPrinter &printer, const PreparedReport &report);
-    void toFile(const PreparedReport &report, TRvRenderPDF *renderer, const QString &fileName, bool showStatus);
+    void toFile(const PreparedReport &report, TRvRenderPDF *renderer, const QString &fileName,
+                bool showStatus);
     void setUpPrinter(QPrinter &printer, const PreparedReport &report) const;
 };

@@ -20,7 +20,13 @@ constexpr quint32 V4HeaderSize = 108;
 // Headers, masks and the largest colour table the reader takes.
 constexpr qint64 MaxLeadBytes = FileHeaderSize + 124 + 12 + 256 * 4;
 
-enum Compression : quint32 { Rgb = 0, Rle8 = 1, Rle4 = 2, BitFields = 3 };
+enum Compression : quint32
+{
+    Rgb = 0,
+    Rle8 = 1,
+    Rle4 = 2,
+    BitFields = 3
+};
 
 // The headers of a bitmap file the way Qt's BMP reader takes them.
 struct Layout
@@ -37,7 +43,12 @@ struct Layout
     qint64 pixelStart = 0; // where the reader starts on the pixels
 };
 
-enum class Verdict { Valid, NoBitmap, Incomplete };
+enum class Verdict
+{
+    Valid,
+    NoBitmap,
+    Incomplete
+};
 
 quint32 Word(const QByteArray &bytes, qint64 at)
 {
@@ -74,7 +85,7 @@ Verdict ReadLayout(const QByteArray &bytes, qint64 fileSize, Layout *layout)
     Layout l;
     l.infoSize = Dword(bytes, 14);
     l.coreForm = !KnownInfoSize(l.infoSize);
-    const qint64 headerRead = l.coreForm ? FileHeaderSize + CoreHeaderSize
+    const qint64 headerRead = l.coreForm                   ? FileHeaderSize + CoreHeaderSize
                               : l.infoSize >= V4HeaderSize ? FileHeaderSize + l.infoSize
                                                            : FileHeaderSize + InfoHeaderSize;
     if (bytes.size() < headerRead)
@@ -98,8 +109,8 @@ Verdict ReadLayout(const QByteArray &bytes, qint64 fileSize, Layout *layout)
     const bool masked = l.compression == BitFields && (bits == 16 || bits == 32);
     const bool known = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
     if (!known || planes != 1
-        || !(l.compression == Rgb || (bits == 4 && l.compression == Rle4) || (bits == 8 && l.compression == Rle8)
-             || masked))
+        || !(l.compression == Rgb || (bits == 4 && l.compression == Rle4)
+             || (bits == 8 && l.compression == Rle8) || masked))
         return Verdict::NoBitmap;
     if (l.rows == std::numeric_limits<qint32>::min() || l.width <= 0 || l.rows == 0)
         return Verdict::NoBitmap;

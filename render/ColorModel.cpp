@@ -100,8 +100,8 @@ ColorValue ColorHLSToRGB(int hue, int luminance, int saturation)
     }
     // 240 * m2 = l * (240 + s) + 120 up to the middle luminance, else 240 * (l + s) - (l * s + 120);
     // 240 * m1 = 240 * (2 * l) - 240 * m2.
-    const double m2Scaled = luminance <= HlsMax / 2 ? l * (HlsMax + s) + 120.0
-                                                    : HlsMax * (l + s) - (l * s + 120.0);
+    const double m2Scaled =
+        luminance <= HlsMax / 2 ? l * (HlsMax + s) + 120.0 : HlsMax * (l + s) - (l * s + 120.0);
     const double m1Scaled = 2.0 * HlsMax * l - m2Scaled;
     const qint64 h = hue;
     const auto component = [&](qint64 at) {

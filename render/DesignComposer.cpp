@@ -61,7 +61,9 @@ struct PreparedFill
 class PictureStrips
 {
 public:
-    explicit PictureStrips(const QString &dataPath) : m_dataPath(dataPath) {}
+    explicit PictureStrips(const QString &dataPath)
+        : m_dataPath(dataPath)
+    {}
 
     // The strip of the grain name, null when the pattern folder has no such file.
     std::shared_ptr<const GrainMask> strip(const QString &grainName)
@@ -104,8 +106,8 @@ std::uint64_t StampWork(int spriteSize, int count)
 
 namespace {
 
-void Compose(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fills,
-             const QString &dataPath, std::mt19937 *random)
+void Compose(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fills, const QString &dataPath,
+             std::mt19937 *random)
 {
     // An indexed picture cannot take arbitrary grain colours; it becomes RGB32, as the window's
     // picture is anyway.
@@ -128,8 +130,8 @@ void Compose(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fil
             std::shared_ptr<const GrainMask> mask = strips.strip(drawable->grainName);
             if (!mask || mask->sprites <= 0)
                 continue;
-            const int count = GrainCount(picture.size(), QSize(mask->stripWidth, mask->stripHeight),
-                                         drawable->percent);
+            const int count =
+                GrainCount(picture.size(), QSize(mask->stripWidth, mask->stripHeight), drawable->percent);
             if (count <= 0)
                 continue;
             PreparedFill &next = prepared.emplace_back();

@@ -22,7 +22,7 @@ using namespace GrainRender;
 // One number of the generator, 0 .. 2^32 - 1, accepted for Lemire's bounded draw over
 // `range`: the high half of number x range is then exactly uniform over 0 .. range - 1.
 // `threshold` is 2^32 mod range; a number is redrawn only when the low half falls below it.
-template <class Random>
+template<class Random>
 std::uint32_t AcceptedNumber(Random &random, std::uint32_t range, std::uint32_t threshold)
 {
     for (;;) {
@@ -55,7 +55,8 @@ struct PlacedGrain
 struct GrainPlacer
 {
     GrainPlacer(int targetWidth, int targetHeight, int spriteChoices)
-        : width(std::uint32_t(targetWidth)), height(std::uint32_t(targetHeight)),
+        : width(std::uint32_t(targetWidth)),
+          height(std::uint32_t(targetHeight)),
           sprites(std::uint32_t(spriteChoices))
     {
         // Each factor is below 2^31 and each product is checked before it grows further, so
@@ -74,7 +75,7 @@ struct GrainPlacer
     }
 
     // X, Y, sprite, shade of the next grain.
-    template <class Random>
+    template<class Random>
     void place(Random &random, PlacedGrain &grain, const QRgb (&colors)[3]) const
     {
         if (combined) {
@@ -94,7 +95,7 @@ struct GrainPlacer
         grain.color = colors[Below(random, 3u)];
     }
 
-    template <class Random>
+    template<class Random>
     static int Below(Random &random, std::uint32_t range)
     {
         return int((std::uint64_t(AcceptedNumber(random, range, Threshold(range))) * range) >> 32);
@@ -120,7 +121,7 @@ std::atomic<StampPath> &ChosenPath()
 // Whole 8-pixel pieces, only the rows and pieces that hold grain, wherever they stay within
 // the row; the few grains at the right edge take the portable select, clipped. The whole loop
 // is built for AVX2, so that the stamp and the placing are inlined into it.
-template <class Place>
+template<class Place>
 __attribute__((target("avx2"))) void StampAllAvx2(uchar *bits, qsizetype stride, int width, int height,
                                                   const GrainMask &mask, int count, Place &place)
 {
@@ -145,7 +146,7 @@ __attribute__((target("avx2"))) void StampAllAvx2(uchar *bits, qsizetype stride,
 }
 #endif
 
-template <class Random>
+template<class Random>
 void Paint(QImage &target, const GrainMask &mask, int count, const QRgb (&colors)[3], Random &random)
 {
     const int width = target.width();
@@ -213,7 +214,7 @@ void Paint(QImage &target, const GrainMask &mask, int count, const QRgb (&colors
 
 // Everything of a scatter but the clock: the target's grains in `colors` (lighter, base,
 // darker).
-template <class Random>
+template<class Random>
 void Scatter(QImage &target, int percent, const QString &patternFile, const QRgb (&colors)[3], Random &random)
 {
     if (percent <= 0 || patternFile.isEmpty())
@@ -231,8 +232,8 @@ void Scatter(QImage &target, int percent, const QString &patternFile, const QRgb
 
 int GrainCount(QSize targetSize, QSize stripSize, int percent)
 {
-    if (percent <= 0 || targetSize.width() <= 0 || targetSize.height() <= 0
-        || stripSize.width() <= 0 || stripSize.height() <= 0)
+    if (percent <= 0 || targetSize.width() <= 0 || targetSize.height() <= 0 || stripSize.width() <= 0
+        || stripSize.height() <= 0)
         return 0;
     const qint64 targetArea = qint64(targetSize.width()) * targetSize.height();
     const qint64 stripArea = qint64(stripSize.width()) * stripSize.height();
@@ -259,8 +260,8 @@ void ScatterGrains(QImage &target, int percent, const QString &patternFile, Colo
     Scatter(target, percent, patternFile, colors, random);
 }
 
-void ScatterGrainsOnBackground(QImage &target, int percent, const QString &patternFile,
-                               ColorValue color, ColorValue background, std::mt19937 &random)
+void ScatterGrainsOnBackground(QImage &target, int percent, const QString &patternFile, ColorValue color,
+                               ColorValue background, std::mt19937 &random)
 {
     QRgb colors[3];
     ShadeColors(color, colors);
@@ -302,12 +303,14 @@ void ShadeColors(ColorValue color, QRgb (&colors)[3])
     colors[2] = ToQRgb(shades.darker);
 }
 
-void PaintGrains(QImage &target, const GrainMask &mask, int count, const QRgb (&colors)[3], std::mt19937 &random)
+void PaintGrains(QImage &target, const GrainMask &mask, int count, const QRgb (&colors)[3],
+                 std::mt19937 &random)
 {
     Paint(target, mask, count, colors, random);
 }
 
-void PaintGrains(QImage &target, const GrainMask &mask, int count, const QRgb (&colors)[3], GrainRandom &random)
+void PaintGrains(QImage &target, const GrainMask &mask, int count, const QRgb (&colors)[3],
+                 GrainRandom &random)
 {
     Paint(target, mask, count, colors, random);
 }

@@ -51,8 +51,8 @@ void ScatterGrains(QImage &target, int percent, const QString &patternFile, Colo
 // ScatterGrains onto a picture of `background`, as if the grains went onto a white working
 // bitmap that is then copied over the picture with white letting the background through: a
 // shade that comes out exactly white paints `background`. Same draws, same grains.
-void ScatterGrainsOnBackground(QImage &target, int percent, const QString &patternFile,
-                               ColorValue color, ColorValue background, std::mt19937 &random);
+void ScatterGrainsOnBackground(QImage &target, int percent, const QString &patternFile, ColorValue color,
+                               ColorValue background, std::mt19937 &random);
 
 // A generator seeded from the high-resolution clock, a new seed on every call.
 GrainRandom ClockSeededRandom();

@@ -17,7 +17,9 @@ namespace GrainRender {
 void ShadeColors(ColorValue color, QRgb (&colors)[3]);
 
 // `count` grains of `mask` onto `target`, placed and shaded as ScatterGrains documents.
-void PaintGrains(QImage &target, const GrainMask &mask, int count, const QRgb (&colors)[3], std::mt19937 &random);
-void PaintGrains(QImage &target, const GrainMask &mask, int count, const QRgb (&colors)[3], GrainRandom &random);
+void PaintGrains(QImage &target, const GrainMask &mask, int count, const QRgb (&colors)[3],
+                 std::mt19937 &random);
+void PaintGrains(QImage &target, const GrainMask &mask, int count, const QRgb (&colors)[3],
+                 GrainRandom &random);
 
 } // namespace GrainRender

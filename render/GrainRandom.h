@@ -13,7 +13,8 @@ public:
     using result_type = std::uint32_t;
 
     // `stream` picks one of 2^63 independent sequences.
-    explicit GrainRandom(std::uint64_t seed, std::uint64_t stream = 0) : m_increment((stream << 1) | 1u)
+    explicit GrainRandom(std::uint64_t seed, std::uint64_t stream = 0)
+        : m_increment((stream << 1) | 1u)
     {
         (*this)();
         m_state += seed;

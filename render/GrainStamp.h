@@ -9,8 +9,7 @@
 // Grains are stamped with AVX-512 masked stores where the processor has them, with AVX2
 // blends where it has only those (both picked at run time, see StampPath.h); everywhere else
 // with a portable select the compiler vectorises.
-#if !defined(KALVENOR_PORTABLE_STAMP) && (defined(__GNUC__) || defined(__clang__)) \
-    && defined(__x86_64__)
+#if !defined(KALVENOR_PORTABLE_STAMP) && (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 #define KALVENOR_STAMP_AVX512 1
 #define KALVENOR_STAMP_AVX2 1
 #include <immintrin.h>
@@ -36,7 +35,7 @@ inline bool IsIndexed(QImage::Format format)
 // the caller; for an unclipped grain the counts are the same every time, so the loops cost
 // no mispredicted branch, and the select vectorises.
 inline void StampPortable(QRgb *__restrict to, qsizetype strideWords, const quint32 *__restrict mask,
-                   int size, int rows, int columns, QRgb color)
+                          int size, int rows, int columns, QRgb color)
 {
     for (int j = 0; j < rows; ++j, to += strideWords, mask += size)
         for (int i = 0; i < columns; ++i)
@@ -47,8 +46,8 @@ inline void StampPortable(QRgb *__restrict to, qsizetype strideWords, const quin
 // The same with one masked store per 16 pixels of a row: columns past `columns` are masked
 // off, so nothing right of the target's edge is touched.
 __attribute__((target("avx512f"))) inline void StampAvx512(QRgb *to, qsizetype strideWords,
-                                                    const quint16 *bits, int chunks, int rows,
-                                                    int columns, QRgb color)
+                                                           const quint16 *bits, int chunks, int rows,
+                                                           int columns, QRgb color)
 {
     const __m512i value = _mm512_set1_epi32(int(color));
     for (int j = 0; j < rows; ++j, to += strideWords, bits += chunks) {
@@ -76,7 +75,7 @@ inline bool HasAvx512()
 // never reaches past the row, let alone past the image; lanes without grain store back what
 // they loaded.
 __attribute__((target("avx2"))) inline void StampAvx2(QRgb *to, qsizetype strideWords, const quint32 *mask,
-                                                  int lanes, int used, int rows, QRgb color)
+                                                      int lanes, int used, int rows, QRgb color)
 {
     const __m256i value = _mm256_set1_epi32(int(color));
     for (int j = 0; j < rows; ++j, to += strideWords, mask += lanes) {

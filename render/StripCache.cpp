@@ -35,9 +35,9 @@ class StripFile
 {
 public:
     // Not blocking: a pipe of that name must not wait for a writer; it is no pattern.
-    explicit StripFile(const QByteArray &name) : m_fd(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK))
-    {
-    }
+    explicit StripFile(const QByteArray &name)
+        : m_fd(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK))
+    {}
     ~StripFile()
     {
         if (m_fd >= 0)
@@ -111,8 +111,7 @@ private:
 };
 #else
 class StripFile
-{
-};
+{};
 #endif
 
 QImage DecodeStrip(QIODevice &device, const QString &file)
@@ -175,8 +174,9 @@ public:
         m_entries.insert(file, Entry{bytes, std::move(mask), std::move(readFrom), cost, ++m_uses});
         m_total += cost;
         while (std::size_t(m_entries.size()) > MaxEntries || m_total > MaxTotalBytes) {
-            const auto oldest = std::min_element(m_entries.begin(), m_entries.end(),
-                                                 [](const Entry &a, const Entry &b) { return a.lastUse < b.lastUse; });
+            const auto oldest =
+                std::min_element(m_entries.begin(), m_entries.end(),
+                                 [](const Entry &a, const Entry &b) { return a.lastUse < b.lastUse; });
             m_total -= oldest->cost;
             m_entries.erase(oldest);
         }

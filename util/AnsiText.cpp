@@ -13,8 +13,8 @@ namespace {
 // Like Windows, the decoder gives the five unassigned bytes as the C1 controls U+0081 etc.
 struct AnsiTables
 {
-    std::array<char16_t, 256> toUnicode {};
-    std::vector<quint8> fromUnicode = std::vector<quint8>(0x10000, 0);   // 0: not in the code page
+    std::array<char16_t, 256> toUnicode{};
+    std::vector<quint8> fromUnicode = std::vector<quint8>(0x10000, 0); // 0: not in the code page
 
     AnsiTables()
     {

@@ -185,7 +185,8 @@ bool PathExists(const QString &path)
 {
 #ifdef Q_OS_UNIX
     struct stat status;
-    return !path.isEmpty() && !path.contains(QChar(u'\0')) && stat(NativeFileName(path).constData(), &status) == 0;
+    return !path.isEmpty() && !path.contains(QChar(u'\0'))
+           && stat(NativeFileName(path).constData(), &status) == 0;
 #else
     return QFileInfo::exists(path);
 #endif
@@ -195,8 +196,8 @@ bool IsExistingFile(const QString &path)
 {
 #ifdef Q_OS_UNIX
     struct stat status;
-    return !path.isEmpty() && !path.contains(QChar(u'\0')) && stat(NativeFileName(path).constData(), &status) == 0
-           && S_ISREG(status.st_mode);
+    return !path.isEmpty() && !path.contains(QChar(u'\0'))
+           && stat(NativeFileName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
 #else
     return QFileInfo(path).isFile();
 #endif

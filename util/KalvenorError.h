@@ -9,9 +9,9 @@ class KalvenorError : public std::runtime_error
 {
 public:
     explicit KalvenorError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
+        : std::runtime_error(message.toStdString()),
+          m_message(message)
+    {}
 
     QString message() const { return m_message; }
 

@@ -8,8 +8,8 @@
 class NativeFile : public QFile
 {
 public:
-    using QFile::QFile;
     using QFile::open;
+    using QFile::QFile;
 
     bool open(OpenMode mode) override;
 };

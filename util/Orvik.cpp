@@ -34,8 +34,7 @@ constexpr int TableLength = 34;
 
 // One letter per position: the 17 small letters, then the 17 capitals.
 constexpr char16_t Plain[TableLength + 1] = u"acdeeilnorrstuuyzACDEEILNORRSTUUYZ";
-constexpr char16_t Letters[TableLength + 1] =
-    u"áčďéěíľňóřŕšťúůýžÁČĎÉĚÍĹŇÓŘŔŠŤÚŮÝŽ";
+constexpr char16_t Letters[TableLength + 1] = u"áčďéěíľňóřŕšťúůýžÁČĎÉĚÍĹŇÓŘŔŠŤÚŮÝŽ";
 static_assert(std::size(Plain) == TableLength + 1 && std::size(Letters) == TableLength + 1);
 
 // Codes of the same letters in ISO-8859-2, CP852 and Kamenicky.

@@ -26,8 +26,9 @@ bool WriteWith(const QString &fileName, const std::function<bool(QIODevice &)> &
     if (!write(file)) {
         // A write error of the device says more than a caller that merely gave up.
         if (errorText && errorText->isEmpty())
-            *errorText = ReasonText(fileName, file.error() != QFileDevice::NoError ? file.errorString()
-                                                                                   : QStringLiteral("zápis se nezdařil"));
+            *errorText = ReasonText(fileName, file.error() != QFileDevice::NoError
+                                                  ? file.errorString()
+                                                  : QStringLiteral("zápis se nezdařil"));
         file.cancelWriting();
         return false;
     }

@@ -50,17 +50,24 @@ const QColor Slate(0x34, 0x41, 0x4e);
 const QColor Mist(0xe9, 0xed, 0xf1);
 
 // Colourways of the material samples: base colour and grain colours.
-struct Colorway {
+struct Colorway
+{
     QColor base;
     QColor edge;
     std::array<QColor, 4> grains;
 };
 
-const Colorway WarmStone{QColor(0xe4, 0xd9, 0xc8), QColor(0xb9, 0xa9, 0x92),
+const Colorway WarmStone{
+    QColor(0xe4, 0xd9, 0xc8),
+    QColor(0xb9, 0xa9, 0x92),
     {QColor(0x5a, 0x4c, 0x40), QColor(0x8e, 0x7e, 0x6d), QColor(0xbb, 0xaa, 0x95), QColor(0xfb, 0xf8, 0xf2)}};
-const Colorway WhiteGranite{QColor(0xf4, 0xf3, 0xef), QColor(0xc4, 0xc6, 0xc8),
+const Colorway WhiteGranite{
+    QColor(0xf4, 0xf3, 0xef),
+    QColor(0xc4, 0xc6, 0xc8),
     {QColor(0x3e, 0x43, 0x48), QColor(0x7d, 0x84, 0x8b), QColor(0xb7, 0xbc, 0xc1), QColor(0xd9, 0xcf, 0xbf)}};
-const Colorway Terracotta{QColor(0xb9, 0x68, 0x4d), QColor(0x86, 0x47, 0x33),
+const Colorway Terracotta{
+    QColor(0xb9, 0x68, 0x4d),
+    QColor(0x86, 0x47, 0x33),
     {QColor(0x4a, 0x2c, 0x22), QColor(0x8a, 0x4b, 0x37), QColor(0xe3, 0xc9, 0xab), QColor(0xf6, 0xee, 0xe2)}};
 
 QPen Outline(const QColor &color, qreal width = 1.0)
@@ -71,7 +78,7 @@ QPen Outline(const QColor &color, qreal width = 1.0)
 
 // Strokes a line drawing into a filled shape with its own outline: the style of the glyphs.
 void DrawStrokedShape(QPainter &painter, const QPainterPath &lines, qreal width, const QColor &fill,
-    const QColor &edge, Qt::PenCapStyle cap = Qt::SquareCap)
+                      const QColor &edge, Qt::PenCapStyle cap = Qt::SquareCap)
 {
     QPainterPathStroker stroker;
     stroker.setWidth(width);
@@ -90,7 +97,8 @@ void DrawStrokedShape(QPainter &painter, const QPainterPath &lines, qreal width,
 void DrawDisk(QPainter &painter, const QRectF &box)
 {
     const auto at = [&](qreal fx, qreal fy) {
-        return QPointF(std::floor(box.left() + fx * box.width()) + 0.5, std::floor(box.top() + fy * box.height()) + 0.5);
+        return QPointF(std::floor(box.left() + fx * box.width()) + 0.5,
+                       std::floor(box.top() + fy * box.height()) + 0.5);
     };
     QPainterPath body;
     body.moveTo(box.topLeft());
@@ -107,8 +115,10 @@ void DrawDisk(QPainter &painter, const QRectF &box)
     const QPointF shutterBottomRight(at(0.77, 0.38));
     painter.setBrush(PaperShade);
     painter.drawRect(QRectF(shutterTopLeft, shutterBottomRight));
-    const qreal slotLeft = std::floor(shutterTopLeft.x() + (shutterBottomRight.x() - shutterTopLeft.x()) * 0.6);
-    painter.fillRect(QRectF(slotLeft, shutterTopLeft.y() + 1.5, 1.5, shutterBottomRight.y() - shutterTopLeft.y() - 2.0),
+    const qreal slotLeft =
+        std::floor(shutterTopLeft.x() + (shutterBottomRight.x() - shutterTopLeft.x()) * 0.6);
+    painter.fillRect(
+        QRectF(slotLeft, shutterTopLeft.y() + 1.5, 1.5, shutterBottomRight.y() - shutterTopLeft.y() - 2.0),
         BlueDark);
 
     const QRectF label(at(0.15, 0.6), at(0.85, 1.0));
@@ -185,7 +195,7 @@ void DrawGrain(QPainter &painter, QPointF centre, qreal radius, const QColor &co
 
 // Crushed grains strewn over `area` in a fixed arrangement, so the pictures never change.
 void SprinkleGrains(QPainter &painter, const QRectF &area, int count, qreal minSize, qreal maxSize,
-    const std::array<QColor, 4> &colors, std::uint32_t seed)
+                    const std::array<QColor, 4> &colors, std::uint32_t seed)
 {
     std::mt19937 engine(seed);
     const auto uniform = [&engine](qreal low, qreal high) {
@@ -203,7 +213,8 @@ void SprinkleGrains(QPainter &painter, const QRectF &area, int count, qreal minS
 
 // A sample chip of the material: a slab with rounded corners, its edge showing below and to the
 // right, and the drilled hole by which the samples hang on a ring.
-void DrawSampleChip(QPainter &painter, const QRectF &chip, const Colorway &colors, int grains, std::uint32_t seed)
+void DrawSampleChip(QPainter &painter, const QRectF &chip, const Colorway &colors, int grains,
+                    std::uint32_t seed)
 {
     const qreal radius = chip.width() * 0.09;
     const qreal thickness = std::max(1.5, chip.width() * 0.035);
@@ -217,14 +228,15 @@ void DrawSampleChip(QPainter &painter, const QRectF &chip, const Colorway &color
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(colors.edge);
-    painter.drawPath(face.translated(thickness, thickness).subtracted(drill.translated(thickness, thickness)));
+    painter.drawPath(
+        face.translated(thickness, thickness).subtracted(drill.translated(thickness, thickness)));
 
     painter.save();
     painter.setClipPath(face.subtracted(drill), Qt::IntersectClip);
     painter.fillRect(chip, colors.base);
     const qreal grain = chip.width() / 20.0;
     SprinkleGrains(painter, chip.adjusted(-grain, -grain, grain, grain), grains, grain * 0.6, grain * 1.8,
-        colors.grains, seed);
+                   colors.grains, seed);
     painter.restore();
 
     painter.setPen(QPen(colors.edge, 0.8));
@@ -261,7 +273,8 @@ void PaintOpenFolder(QPainter &painter)
 {
     painter.setPen(Outline(AmberDark));
     painter.setBrush(AmberBack);
-    painter.drawPolygon(QPolygonF{{1.5, 2.5}, {5.5, 2.5}, {6.5, 3.5}, {12.5, 3.5}, {12.5, 13.5}, {1.5, 13.5}});
+    painter.drawPolygon(
+        QPolygonF{{1.5, 2.5}, {5.5, 2.5}, {6.5, 3.5}, {12.5, 3.5}, {12.5, 13.5}, {1.5, 13.5}});
     painter.setPen(Outline(InkSoft));
     painter.setBrush(Paper);
     painter.drawRect(QRectF(3.5, 5.5, 8, 6));
@@ -320,7 +333,8 @@ void PaintSendInquiry(QPainter &painter)
     painter.setBrush(Qt::NoBrush);
     painter.drawPolyline(QPolygonF{{0.5, 2.5}, {6.5, 7.5}, {12.5, 2.5}});
 
-    const QPolygonF arrow{{7.5, 10.5}, {10.5, 10.5}, {10.5, 8.5}, {15.0, 12.0}, {10.5, 15.5}, {10.5, 13.5}, {7.5, 13.5}};
+    const QPolygonF arrow{{7.5, 10.5},  {10.5, 10.5}, {10.5, 8.5}, {15.0, 12.0},
+                          {10.5, 15.5}, {10.5, 13.5}, {7.5, 13.5}};
     painter.setPen(QPen(Paper, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPolygon(arrow);
     painter.setPen(Outline(GreenDark));
@@ -462,8 +476,9 @@ void PaintOk(QPainter &painter)
 void PaintPalette(QPainter &painter)
 {
     constexpr qreal Design = 56.0;
-    const std::array<QColor, 6> colors{QColor(0x8a, 0x62, 0xb8), QColor(0x3d, 0x7c, 0xc9), QColor(0x4f, 0xa6, 0x6a),
-        QColor(0xf0, 0xcf, 0x4e), QColor(0xee, 0x96, 0x3a), QColor(0xd5, 0x4e, 0x45)};
+    const std::array<QColor, 6> colors{QColor(0x8a, 0x62, 0xb8), QColor(0x3d, 0x7c, 0xc9),
+                                       QColor(0x4f, 0xa6, 0x6a), QColor(0xf0, 0xcf, 0x4e),
+                                       QColor(0xee, 0x96, 0x3a), QColor(0xd5, 0x4e, 0x45)};
     const qreal length = 40.0;
     const qreal width = 11.0;
     const qreal behind = 5.0;
@@ -495,7 +510,8 @@ void PaintPalette(QPainter &painter)
         const qreal chipLength = (length - chipStart) / Chips;
         for (int k = 0; k < Chips; ++k) {
             const QColor chip = k == 0 ? color.lighter(145) : k == 1 ? color.lighter(118) : color;
-            painter.fillRect(QRectF(chipStart + k * chipLength + 0.6, -width / 2, chipLength - 0.6, width), chip);
+            painter.fillRect(QRectF(chipStart + k * chipLength + 0.6, -width / 2, chipLength - 0.6, width),
+                             chip);
         }
         painter.restore();
         painter.setPen(QPen(Ink, 0.9));
@@ -526,13 +542,15 @@ void DrawMark(QPainter &painter, QPointF topLeft)
     const QColor sand(0xd9, 0xcc, 0xb6);
     const QColor rust(0xc9, 0x76, 0x4f);
     const QColor stone(0x93, 0xa0, 0xad);
-    const struct {
+    const struct
+    {
         QPointF centre;
         qreal radius;
         const QColor &color;
     } grains[] = {
-        {{6.0, 5.5}, 3.6, sand}, {{14.5, 5.0}, 2.6, rust}, {{14.5, 13.5}, 3.6, stone}, {{6.0, 14.5}, 2.8, rust},
-        {{10.5, 9.5}, 2.0, Paper}, {{10.5, 17.5}, 1.6, sand}, {{3.0, 10.0}, 1.5, stone}, {{18.0, 9.0}, 1.4, sand},
+        {{6.0, 5.5}, 3.6, sand},   {{14.5, 5.0}, 2.6, rust},  {{14.5, 13.5}, 3.6, stone},
+        {{6.0, 14.5}, 2.8, rust},  {{10.5, 9.5}, 2.0, Paper}, {{10.5, 17.5}, 1.6, sand},
+        {{3.0, 10.0}, 1.5, stone}, {{18.0, 9.0}, 1.4, sand},
     };
     std::mt19937 engine(23);
     for (const auto &[centre, radius, color] : grains)
@@ -548,7 +566,8 @@ void PaintLogo(QPainter &painter)
     const qreal left = 26.0;
     const qreal room = 107.0 - left;
     const qreal width = wordmarkWidth("ALDERMONT", capHeight);
-    drawWordmark(painter, QPointF(left + std::floor((room - width) / 2.0), 6.0), "ALDERMONT", capHeight, Slate);
+    drawWordmark(painter, QPointF(left + std::floor((room - width) / 2.0), 6.0), "ALDERMONT", capHeight,
+                 Slate);
 }
 
 void PaintAboutPicture(QPainter &painter)
@@ -560,7 +579,8 @@ void PaintAboutPicture(QPainter &painter)
 void PaintSettingsPicture(QPainter &painter)
 {
     painter.fillRect(QRectF(0, 0, 110, 350), Slate);
-    const struct {
+    const struct
+    {
         QRectF chip;
         qreal turn;
         const Colorway &colors;
@@ -583,7 +603,7 @@ void PaintSettingsPicture(QPainter &painter)
     drawWordmark(painter, QPointF(std::floor((110 - wordWidth) / 2.0), 298), "ALDERMONT", 11.0, Mist);
     const qreal productWidth = wordmarkWidth("KALVENOR", 7.0);
     drawWordmark(painter, QPointF(std::floor((110 - productWidth) / 2.0), 318), "KALVENOR", 7.0,
-        WarmStone.grains[2]);
+                 WarmStone.grains[2]);
 }
 
 // The program's icon is the maker's mark, so the window and the logo belong together.
@@ -596,8 +616,9 @@ void PaintApplicationIcon(QPainter &painter)
 
 QIcon ToolbarIcon(int index)
 {
-    static constexpr std::array<void (*)(QPainter &), 8> paintings{PaintNewDocument, PaintOpenFolder, PaintSave,
-        PaintSaveAs, PaintBasicWindowSize, PaintPrinter, PaintSendInquiry, PaintGear};
+    static constexpr std::array<void (*)(QPainter &), 8> paintings{
+        PaintNewDocument,     PaintOpenFolder, PaintSave,        PaintSaveAs,
+        PaintBasicWindowSize, PaintPrinter,    PaintSendInquiry, PaintGear};
     if (index < 0 || index >= static_cast<int>(paintings.size()))
         return {};
     return painted(QSizeF(16, 16), paintings[static_cast<std::size_t>(index)]);
@@ -613,13 +634,20 @@ QIcon StateImage(int index)
 QIcon ButtonGlyph(Glyph glyph)
 {
     switch (glyph) {
-    case Glyph::Add: return painted(QSizeF(16, 16), PaintAdd);
-    case Glyph::Edit: return painted(QSizeF(16, 16), PaintEdit);
-    case Glyph::Delete: return painted(QSizeF(16, 16), PaintDelete);
-    case Glyph::Save: return painted(QSizeF(16, 16), PaintSave);
-    case Glyph::Close: return painted(QSizeF(16, 16), PaintClose);
-    case Glyph::Reset: return painted(QSizeF(16, 16), PaintReset);
-    case Glyph::Ok: return painted(QSizeF(16, 16), PaintOk);
+    case Glyph::Add:
+        return painted(QSizeF(16, 16), PaintAdd);
+    case Glyph::Edit:
+        return painted(QSizeF(16, 16), PaintEdit);
+    case Glyph::Delete:
+        return painted(QSizeF(16, 16), PaintDelete);
+    case Glyph::Save:
+        return painted(QSizeF(16, 16), PaintSave);
+    case Glyph::Close:
+        return painted(QSizeF(16, 16), PaintClose);
+    case Glyph::Reset:
+        return painted(QSizeF(16, 16), PaintReset);
+    case Glyph::Ok:
+        return painted(QSizeF(16, 16), PaintOk);
     }
     return {};
 }
@@ -647,8 +675,8 @@ QIcon SettingsPicture()
 QIcon ApplicationIcon()
 {
     return painted(QSizeF(22, 22), PaintApplicationIcon,
-        {QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64), QSize(128, 128), QSize(256, 256)});
+                   {QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64),
+                    QSize(128, 128), QSize(256, 256)});
 }
 
 } // namespace Artwork
-

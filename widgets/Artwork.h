@@ -12,14 +12,15 @@ QIcon ToolbarIcon(int index);
 // Fill state pictures: 0 a greyed eye (fill hidden), 1 a dark eye (fill shown).
 QIcon StateImage(int index);
 
-enum class Glyph {
-    Add,      // "Přidat"
-    Edit,     // "Upravit"
-    Delete,   // "Smazat"
-    Save,     // "Uložit", "Uložit výplň"
-    Close,    // "Zavřít"
-    Reset,    // "Výchozí"
-    Ok,       // "Ok" of the about box
+enum class Glyph
+{
+    Add,    // "Přidat"
+    Edit,   // "Upravit"
+    Delete, // "Smazat"
+    Save,   // "Uložit", "Uložit výplň"
+    Close,  // "Zavřít"
+    Reset,  // "Výchozí"
+    Ok,     // "Ok" of the about box
 };
 QIcon ButtonGlyph(Glyph glyph);
 

@@ -22,8 +22,7 @@ class CaptionOnFrameStyle : public QProxyStyle
 public:
     CaptionOnFrameStyle()
         : QProxyStyle(QStyleFactory::create(QApplication::style()->name()))
-    {
-    }
+    {}
 
     static constexpr int CaptionIndent = 6;
 
@@ -93,7 +92,7 @@ QGroupBox *MakeGroupBox(QWidget *parent, const QString &caption, const QRect &ge
 {
     auto *group = new QGroupBox(caption, parent);
     auto *style = new CaptionOnFrameStyle;
-    style->setParent(group);   // a widget's style is not owned by it
+    style->setParent(group); // a widget's style is not owned by it
     group->setStyle(style);
     group->setGeometry(geometry);
     return group;

@@ -5,7 +5,7 @@
 namespace {
 constexpr int StateIndexRole = Qt::UserRole + 1;
 constexpr int SubItemsRole = Qt::UserRole + 2;
-}
+} // namespace
 
 namespace FillRow {
 

@@ -14,7 +14,10 @@ void SetCaption(QTreeWidgetItem *row, const QString &caption);
 
 int StateIndex(const QTreeWidgetItem *row);
 void SetStateIndex(QTreeWidgetItem *row, int index);
-inline bool IsShown(const QTreeWidgetItem *row) { return StateIndex(row) > 0; }
+inline bool IsShown(const QTreeWidgetItem *row)
+{
+    return StateIndex(row) > 0;
+}
 
 QStringList SubItems(const QTreeWidgetItem *row);
 void SetSubItems(QTreeWidgetItem *row, const QStringList &subItems);

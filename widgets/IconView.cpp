@@ -3,7 +3,8 @@
 #include <QPainter>
 
 IconView::IconView(const QIcon &icon, QWidget *parent)
-    : QWidget(parent), m_icon(icon)
+    : QWidget(parent),
+      m_icon(icon)
 {
     setAttribute(Qt::WA_TranslucentBackground);
 }

@@ -3,7 +3,8 @@
 #include <QPainter>
 
 ImageView::ImageView(QSize pictureSize, QWidget *parent)
-    : QWidget(parent), m_picture(pictureSize, QImage::Format_RGB32)
+    : QWidget(parent),
+      m_picture(pictureSize, QImage::Format_RGB32)
 {
     m_picture.fill(Qt::black);
     setFixedSize(pictureSize);

@@ -23,9 +23,10 @@ constexpr int TitleBarRoom = 110;
 class PlacedBox : public QMessageBox
 {
 public:
-    PlacedBox(Icon icon, const QString &caption, const QString &text, StandardButtons buttons, QWidget *parent,
-              Placement placement)
-        : QMessageBox(icon, caption, text, buttons, parent), m_placement(placement)
+    PlacedBox(Icon icon, const QString &caption, const QString &text, StandardButtons buttons,
+              QWidget *parent, Placement placement)
+        : QMessageBox(icon, caption, text, buttons, parent),
+          m_placement(placement)
     {
         // A selectable text is drawn clipped to its lines, which would cut the accents off
         // again; the whole text is still copied with Ctrl+C.
@@ -90,8 +91,7 @@ void Show(QWidget *parent, const QString &caption, const QString &text, QMessage
 
 void ShowError(const QString &text)
 {
-    Show(QApplication::activeWindow(), QStringLiteral("Kalvenor Designer"), text,
-         QMessageBox::Critical);
+    Show(QApplication::activeWindow(), QStringLiteral("Kalvenor Designer"), text, QMessageBox::Critical);
 }
 
 } // namespace Messages

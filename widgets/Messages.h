@@ -15,7 +15,11 @@ class QWidget;
 namespace Messages {
 
 // Where a box stands: over its parent window, or in the middle of the screen.
-enum class Placement { OverParent, CentreOfScreen };
+enum class Placement
+{
+    OverParent,
+    CentreOfScreen
+};
 
 // A question with Yes and No; true for Yes. `defaultButton` is the answer that Enter gives:
 // a question whose Yes destroys work takes No, so that a reflex Enter loses nothing.
@@ -64,7 +68,8 @@ QMetaObject::Connection ConnectCommand(Sender *sender, Signal signal, const QObj
 
 // The same for a handler of `receiver` that takes no arguments.
 template<typename Sender, typename Signal, typename Receiver>
-QMetaObject::Connection ConnectCommand(Sender *sender, Signal signal, Receiver *receiver, void (Receiver::*handler)())
+QMetaObject::Connection ConnectCommand(Sender *sender, Signal signal, Receiver *receiver,
+                                       void (Receiver::*handler)())
 {
     return ConnectCommand(sender, signal, receiver, [receiver, handler] { (receiver->*handler)(); });
 }

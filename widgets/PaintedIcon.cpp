@@ -17,7 +17,9 @@ class PaintedIconEngine final : public QIconEngine
 {
 public:
     PaintedIconEngine(QSizeF design, Painting paint, QList<QSize> offered = {})
-        : designSize(design), painting(std::move(paint)), sizes(std::move(offered))
+        : designSize(design),
+          painting(std::move(paint)),
+          sizes(std::move(offered))
     {
         if (sizes.isEmpty())
             sizes.append(designSize.toSize());

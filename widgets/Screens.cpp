@@ -7,5 +7,6 @@
 void CentreOnScreen(QWidget *window)
 {
     if (const QScreen *screen = QGuiApplication::primaryScreen())
-        window->move(screen->availableGeometry().center() - QPoint(window->width() / 2, window->height() / 2));
+        window->move(screen->availableGeometry().center()
+                     - QPoint(window->width() / 2, window->height() / 2));
 }

@@ -18,18 +18,30 @@ constexpr qreal LetterGap = 1.6;
 qreal LetterWidth(char letter)
 {
     switch (letter) {
-    case 'A': return 7;
-    case 'D': return 7;
-    case 'E': return 5;
-    case 'K': return 7;
-    case 'L': return 5;
-    case 'M': return 9;
-    case 'N': return 7;
-    case 'O': return 9;
-    case 'R': return 7;
-    case 'T': return 8;
-    case 'V': return 7;
-    default: return 4.0; // a space, or a letter the mark does not use
+    case 'A':
+        return 7;
+    case 'D':
+        return 7;
+    case 'E':
+        return 5;
+    case 'K':
+        return 7;
+    case 'L':
+        return 5;
+    case 'M':
+        return 9;
+    case 'N':
+        return 7;
+    case 'O':
+        return 9;
+    case 'R':
+        return 7;
+    case 'T':
+        return 8;
+    case 'V':
+        return 7;
+    default:
+        return 4.0; // a space, or a letter the mark does not use
     }
 }
 
@@ -150,12 +162,13 @@ qreal wordmarkWidth(std::string_view text, qreal capHeight)
 
 // Letters start on whole units and are whole units wide, so at one unit a pixel their stems and
 // bars fall on whole pixels.
-void drawWordmark(QPainter &painter, QPointF topLeft, std::string_view text, qreal capHeight, const QColor &color)
+void drawWordmark(QPainter &painter, QPointF topLeft, std::string_view text, qreal capHeight,
+                  const QColor &color)
 {
     const qreal scale = capHeight / LetterHeight;
     painter.save();
     painter.setClipRect(QRectF(topLeft.x() - 4, topLeft.y(), wordmarkWidth(text, capHeight) + 8, capHeight),
-        Qt::IntersectClip);
+                        Qt::IntersectClip);
     painter.setPen(QPen(color, LetterStroke * scale, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     painter.setBrush(Qt::NoBrush);
     qreal x = 0;

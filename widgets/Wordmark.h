@@ -14,6 +14,7 @@ namespace Artwork {
 qreal wordmarkWidth(std::string_view text, qreal capHeight);
 
 // Draws `text` with its top left corner at `topLeft`.
-void drawWordmark(QPainter &painter, QPointF topLeft, std::string_view text, qreal capHeight, const QColor &color);
+void drawWordmark(QPainter &painter, QPointF topLeft, std::string_view text, qreal capHeight,
+                  const QColor &color);
 
 } // namespace Artwork

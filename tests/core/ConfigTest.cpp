@@ -92,31 +92,33 @@ TEST_F(ConfigTest, WritesFiveSectionsAndSeventeenKeysInOrder)
     ASSERT_TRUE(WriteSetup(&error)) << qPrintable(error);
 
     const QByteArray expected = "[FOLDERS]\r\n"
-                                "DataPath=" + ToAnsi(QDir::toNativeSeparators(folder.dataPath())) + "\r\n"
-                                "\r\n"
-                                "[WINDOW]\r\n"
-                                "State=2\r\n"
-                                "Top=-8\r\n"
-                                "Left=12\r\n"
-                                "Width=1024\r\n"
-                                "Height=768\r\n"
-                                "\r\n"
-                                "[COLORS]\r\n"
-                                "PantoneIndex=7\r\n"
-                                "Red=10\r\n"
-                                "Green=20\r\n"
-                                "Blue=30\r\n"
-                                "\r\n"
-                                "[FILES]\r\n"
-                                "LastFile=\r\n"
-                                "\r\n"
-                                "[CUSTOMER]\r\n"
-                                "Name=???\r\n"
-                                "Street=Ulice?\r\n"
-                                "City=M\xECsto\r\n"
-                                "Zip=??? ??\r\n"
-                                "Phone=+??? ??? ??? ???\r\n"
-                                "Email=???@???.??\r\n";
+                                "DataPath="
+                                + ToAnsi(QDir::toNativeSeparators(folder.dataPath()))
+                                + "\r\n"
+                                  "\r\n"
+                                  "[WINDOW]\r\n"
+                                  "State=2\r\n"
+                                  "Top=-8\r\n"
+                                  "Left=12\r\n"
+                                  "Width=1024\r\n"
+                                  "Height=768\r\n"
+                                  "\r\n"
+                                  "[COLORS]\r\n"
+                                  "PantoneIndex=7\r\n"
+                                  "Red=10\r\n"
+                                  "Green=20\r\n"
+                                  "Blue=30\r\n"
+                                  "\r\n"
+                                  "[FILES]\r\n"
+                                  "LastFile=\r\n"
+                                  "\r\n"
+                                  "[CUSTOMER]\r\n"
+                                  "Name=???\r\n"
+                                  "Street=Ulice?\r\n"
+                                  "City=M\xECsto\r\n"
+                                  "Zip=??? ??\r\n"
+                                  "Phone=+??? ??? ??? ???\r\n"
+                                  "Email=???@???.??\r\n";
     EXPECT_EQ(iniBytes(), expected);
 }
 
@@ -127,8 +129,9 @@ TEST_F(ConfigTest, WhatIsWrittenIsReadBack)
     ::Setup.DataPath = QDir::toNativeSeparators(folder.path()) + QDir::separator();
     ::Setup.ColorInfo = {-1, 255, 128, 0};
     ::Setup.WindowTop = 40;
-    ::Setup.Customer = {QStringLiteral("Žofie Dvořáková"), QStringLiteral("Na Příkopě 1"), QStringLiteral("Česká Lípa"),
-                      QStringLiteral("470 01"), QStringLiteral("+420 123 456 789"), QStringLiteral("zofie@example.cz")};
+    ::Setup.Customer = {QStringLiteral("Žofie Dvořáková"),  QStringLiteral("Na Příkopě 1"),
+                        QStringLiteral("Česká Lípa"),       QStringLiteral("470 01"),
+                        QStringLiteral("+420 123 456 789"), QStringLiteral("zofie@example.cz")};
     const TSetup written = ::Setup;
     ASSERT_TRUE(WriteSetup());
 
@@ -181,23 +184,26 @@ TEST_F(ConfigTest, ALineBreakInAValueStaysInItsKeyAfterASaveAndAReload)
 TEST_F(ConfigTest, WritingKeepsForeignSectionsKeysAndComments)
 {
     folder.writeFile(QStringLiteral("kalvenor-designer.INI"), "; edited by hand\r\n"
-                                                                "[window]\r\n"
-                                                                "top=5\r\n"
-                                                                "Extra=kept\r\n"
-                                                                "[Other]\r\n"
-                                                                "x=1\r\n");
+                                                              "[window]\r\n"
+                                                              "top=5\r\n"
+                                                              "Extra=kept\r\n"
+                                                              "[Other]\r\n"
+                                                              "x=1\r\n");
     ::Setup.WindowTop = 99;
     ASSERT_TRUE(WriteSetup());
 
     IniFile ini;
     ASSERT_TRUE(ini.load(folder.iniPath()));
     const QStringList lines = ini.lines();
-    EXPECT_EQ(lines.mid(0, 4), QStringList({u"; edited by hand"_s, u"[window]"_s, u"Top=99"_s, u"Extra=kept"_s}));
+    EXPECT_EQ(lines.mid(0, 4),
+              QStringList({u"; edited by hand"_s, u"[window]"_s, u"Top=99"_s, u"Extra=kept"_s}));
     EXPECT_EQ(lines.count(QStringLiteral("[window]")), 1);
     EXPECT_TRUE(lines.contains(QStringLiteral("[Other]")));
     EXPECT_EQ(ini.readString(QStringLiteral("Other"), QStringLiteral("x"), QString()), QStringLiteral("1"));
-    EXPECT_EQ(ini.readString(QStringLiteral("WINDOW"), QStringLiteral("Width"), QString()), QStringLiteral("800"));
-    EXPECT_EQ(ini.readString(QStringLiteral("CUSTOMER"), QStringLiteral("City"), QString()), QStringLiteral("Město"));
+    EXPECT_EQ(ini.readString(QStringLiteral("WINDOW"), QStringLiteral("Width"), QString()),
+              QStringLiteral("800"));
+    EXPECT_EQ(ini.readString(QStringLiteral("CUSTOMER"), QStringLiteral("City"), QString()),
+              QStringLiteral("Město"));
 }
 
 TEST_F(ConfigTest, ReadsEachKeyByItsRules)
@@ -205,15 +211,17 @@ TEST_F(ConfigTest, ReadsEachKeyByItsRules)
     const QString defaultTop = QString::number(::Setup.WindowTop);
     const struct
     {
-        const char *ini;   // Windows-1250 bytes
+        const char *ini; // Windows-1250 bytes
         std::function<QString()> actual;
         QString expected;
     } cases[] = {
         {"[COLORS]\r\nRed=300\r\n", [] { return QString::number(::Setup.ColorInfo.Red); }, u"44"_s},
         {"[COLORS]\r\nGreen=-1\r\n", [] { return QString::number(::Setup.ColorInfo.Green); }, u"255"_s},
         {"[COLORS]\r\nBlue=$1FF\r\n", [] { return QString::number(::Setup.ColorInfo.Blue); }, u"255"_s},
-        {"[COLORS]\r\nPantoneIndex=12\r\n", [] { return QString::number(::Setup.ColorInfo.PantoneIndex); }, u"12"_s},
-        {"[COLORS]\r\nPantoneIndex=-7\r\n", [] { return QString::number(::Setup.ColorInfo.PantoneIndex); }, u"-7"_s},
+        {"[COLORS]\r\nPantoneIndex=12\r\n", [] { return QString::number(::Setup.ColorInfo.PantoneIndex); },
+         u"12"_s},
+        {"[COLORS]\r\nPantoneIndex=-7\r\n", [] { return QString::number(::Setup.ColorInfo.PantoneIndex); },
+         u"-7"_s},
         {"[WINDOW]\r\nTop=1\r\n", [] { return QString::number(::Setup.ColorInfo.PantoneIndex); }, u"-1"_s},
         {"[WINDOW]\r\nTop=1\r\n", [] { return QString::number(::Setup.ColorInfo.Red); }, u"0"_s},
         {"[WINDOW]\r\nState=2\r\n", [] { return QString::number(::Setup.WindowState); }, u"2"_s},
@@ -229,15 +237,19 @@ TEST_F(ConfigTest, ReadsEachKeyByItsRules)
         {"[WINDOW]\r\n;Top=7\r\n", [] { return QString::number(::Setup.WindowTop); }, defaultTop},
         {"[CUSTOMER]\r\nName=\r\n", [] { return ::Setup.Customer.Name; }, u""_s},
         {"[CUSTOMER]\r\nName=Eva\r\n", [] { return ::Setup.Customer.Street; }, u"Ulice?"_s},
-        {"[customer]\r\nname=  Jan Nov\xE1k  \r\n", [] { return ::Setup.Customer.Name; }, QStringLiteral("Jan Novák")},
+        {"[customer]\r\nname=  Jan Nov\xE1k  \r\n", [] { return ::Setup.Customer.Name; },
+         QStringLiteral("Jan Novák")},
         {"[CUSTOMER]\r\nCity=\xC8\x65sk\xE9 Bud\xECjovice\r\n", [] { return ::Setup.Customer.City; },
          QStringLiteral("České Budějovice")},
         {"[CUSTOMER]\r\nEmail=\"a@b.cz\"\r\n", [] { return ::Setup.Customer.Email; }, u"a@b.cz"_s},
         // Saved by an editor with a UTF-8 byte-order mark: the first section is still found.
         {"\xEF\xBB\xBF[CUSTOMER]\r\nName=Eva\r\n", [] { return ::Setup.Customer.Name; }, u"Eva"_s},
-        {"\xEF\xBB\xBF[CUSTOMER]\r\nCity=M\xC4\x9Bsto\r\n", [] { return ::Setup.Customer.City; }, QStringLiteral("Město")},
-        {"\xEF\xBB\xBF[CUSTOMER]\r\nCity=\xC8\x65sk\xE9\r\n", [] { return ::Setup.Customer.City; }, QStringLiteral("České")},
-        {"\xEF\xBB\xBF\r\n[WINDOW]\r\nWidth=1024\r\n", [] { return QString::number(::Setup.WindowWidth); }, u"1024"_s},
+        {"\xEF\xBB\xBF[CUSTOMER]\r\nCity=M\xC4\x9Bsto\r\n", [] { return ::Setup.Customer.City; },
+         QStringLiteral("Město")},
+        {"\xEF\xBB\xBF[CUSTOMER]\r\nCity=\xC8\x65sk\xE9\r\n", [] { return ::Setup.Customer.City; },
+         QStringLiteral("České")},
+        {"\xEF\xBB\xBF\r\n[WINDOW]\r\nWidth=1024\r\n", [] { return QString::number(::Setup.WindowWidth); },
+         u"1024"_s},
     };
     for (const auto &c : cases) {
         readWith(c.ini);
@@ -262,8 +274,9 @@ TEST_F(ConfigTest, AByteOrderMarkAddsNoSecondSection)
 // what it writes goes back into the file it found.
 TEST_F(ConfigTest, TheSettingsFileIsFoundWhateverTheCaseOfItsName)
 {
-    for (const QString &name : {QStringLiteral("kalvenor-designer.ini"), QStringLiteral("KALVENOR-DESIGNER.INI"),
-                               QStringLiteral("Kalvenor-Designer.Ini")}) {
+    for (const QString &name :
+         {QStringLiteral("kalvenor-designer.ini"), QStringLiteral("KALVENOR-DESIGNER.INI"),
+          QStringLiteral("Kalvenor-Designer.Ini")}) {
         SCOPED_TRACE(name.toStdString());
         folder.writeFile(name, "[WINDOW]\r\nWidth=1111\r\n[EXTRA]\r\nKept=1\r\n");
         InitSetup(folder.executablePath());

@@ -43,8 +43,10 @@ DesignRecord ManyRows(int count)
     DesignRecord design;
     design.BaseColorIndex = 3;
     for (int i = 0; i < count; ++i)
-        design.Rows.append(DesignRow{QStringLiteral("VYPLN %1").arg(i), i % 2,
-                                     {QString::number(i), QStringLiteral("10"), QStringLiteral("P1"), QStringLiteral("0")}});
+        design.Rows.append(
+            DesignRow{QStringLiteral("VYPLN %1").arg(i),
+                      i % 2,
+                      {QString::number(i), QStringLiteral("10"), QStringLiteral("P1"), QStringLiteral("0")}});
     return design;
 }
 
@@ -67,7 +69,10 @@ TEST(DesignFile, WritesAndReadsBack)
     QByteArray threeHundred = Lines({"KVR$DSN", "0003", "12C"});
     for (int i = 0; i < 300; ++i)
         threeHundred += QStringLiteral("VYPLN %1\r\n%2\r\n04\r\n%3\r\n10\r\nP1\r\n0\r\n")
-                            .arg(i).arg(i % 2, 2, 10, QLatin1Char('0')).arg(i).toLatin1();
+                            .arg(i)
+                            .arg(i % 2, 2, 10, QLatin1Char('0'))
+                            .arg(i)
+                            .toLatin1();
     threeHundred += "KVR$DSN\r\n";
 
     const struct
@@ -77,21 +82,19 @@ TEST(DesignFile, WritesAndReadsBack)
         QByteArray bytes;
     } cases[] = {
         {"empty design", DesignRecord{}, Lines({"KVR$DSN", "FFFFFFFF", "00", "KVR$DSN"})},
-        {"one shown fill",
-         DesignRecord{42, {Row("VYPLN 01", 1, {"7", "10", "P1", "0"})}},
+        {"one shown fill", DesignRecord{42, {Row("VYPLN 01", 1, {"7", "10", "P1", "0"})}},
          Lines({"KVR$DSN", "002A", "01", "VYPLN 01", "01", "04", "7", "10", "P1", "0", "KVR$DSN"})},
         {"300 rows", ManyRows(300), threeHundred},
-        {"base index of five digits", DesignRecord{0x12345, {}}, Lines({"KVR$DSN", "12345", "00", "KVR$DSN"})},
+        {"base index of five digits", DesignRecord{0x12345, {}},
+         Lines({"KVR$DSN", "12345", "00", "KVR$DSN"})},
         {"negative base index", DesignRecord{-2, {}}, Lines({"KVR$DSN", "FFFFFFFE", "00", "KVR$DSN"})},
-        {"six sub-items and state 5",
-         DesignRecord{0, {Row("A", 5, {"1", "2", "3", "4", "5", "6"})}},
+        {"six sub-items and state 5", DesignRecord{0, {Row("A", 5, {"1", "2", "3", "4", "5", "6"})}},
          Lines({"KVR$DSN", "0000", "01", "A", "05", "06", "1", "2", "3", "4", "5", "6", "KVR$DSN"})},
-        {"no sub-items, empty caption",
-         DesignRecord{0, {Row("", 0, {})}}, Lines({"KVR$DSN", "0000", "01", "", "00", "00", "KVR$DSN"})},
-        {"Czech name in Windows-1250",
-         DesignRecord{1, {Row("Žluťoučký kůň", 1, {"1", "2", "ZRNO Š", "0"})}},
-         Lines({"KVR$DSN", "0001", "01", "\x8Elu\x9Dou\xE8k\xFD k\xF9\xF2", "01", "04", "1", "2", "ZRNO \x8A", "0",
-                "KVR$DSN"})},
+        {"no sub-items, empty caption", DesignRecord{0, {Row("", 0, {})}},
+         Lines({"KVR$DSN", "0000", "01", "", "00", "00", "KVR$DSN"})},
+        {"Czech name in Windows-1250", DesignRecord{1, {Row("Žluťoučký kůň", 1, {"1", "2", "ZRNO Š", "0"})}},
+         Lines({"KVR$DSN", "0001", "01", "\x8Elu\x9Dou\xE8k\xFD k\xF9\xF2", "01", "04", "1", "2", "ZRNO \x8A",
+                "0", "KVR$DSN"})},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,8 +108,10 @@ TEST(DesignFile, WritesAndReadsBack)
 TEST(DesignFile, TextTheFileCannotHoldIsReplaced)
 {
     const DesignRecord design{0, {Row("a中b", 1, {"dva\nřádky"})}};
-    EXPECT_EQ(DesignFile::ToBytes(design),
-              Lines({"KVR$DSN", "0000", "01", "a?b", "01", "01", "dva \xF8\xE1" "dky", "KVR$DSN"}));
+    EXPECT_EQ(DesignFile::ToBytes(design), Lines({"KVR$DSN", "0000", "01", "a?b", "01", "01",
+                                                  "dva \xF8\xE1"
+                                                  "dky",
+                                                  "KVR$DSN"}));
 }
 
 // What the reader accepts beyond what the writer writes, and what it refuses as a whole.
@@ -120,16 +125,17 @@ TEST(DesignFile, ReadsWhatItMayAndRefusesTheRest)
         std::optional<DesignRecord> expected;
     } cases[] = {
         {"lower-case digits", Lines({"KVR$DSN", "002a", "01", "X", "1", "4", "7", "10", "P1", "0"}), oneRow},
-        {"LF line ends", Lines({"KVR$DSN", "2A", "01", "X", "01", "04", "7", "10", "P1", "0", "KVR$DSN"}, "\n"),
-         oneRow},
+        {"LF line ends",
+         Lines({"KVR$DSN", "2A", "01", "X", "01", "04", "7", "10", "P1", "0", "KVR$DSN"}, "\n"), oneRow},
         {"closing magic missing, no final line end",
          QByteArray("KVR$DSN\r\n002A\r\n01\r\nX\r\n01\r\n04\r\n7\r\n10\r\nP1\r\n0"), oneRow},
         {"lines after the closing magic",
          Lines({"KVR$DSN", "002A", "01", "X", "01", "04", "7", "10", "P1", "0", "garbage", "zz", "KVR$DSN"}),
          oneRow},
-        {"sub-items past the end read as empty",
-         Lines({"KVR$DSN", "0000", "01", "X", "01", "04", "7"}), DesignRecord{0, {Row("X", 1, {"7", "", "", ""})}}},
-        {"negative row count reads no rows", Lines({"KVR$DSN", "0001", "FFFFFFFF", "X"}), DesignRecord{1, {}}},
+        {"sub-items past the end read as empty", Lines({"KVR$DSN", "0000", "01", "X", "01", "04", "7"}),
+         DesignRecord{0, {Row("X", 1, {"7", "", "", ""})}}},
+        {"negative row count reads no rows", Lines({"KVR$DSN", "0001", "FFFFFFFF", "X"}),
+         DesignRecord{1, {}}},
         {"eight digits with the top bit set", Lines({"KVR$DSN", "80000000", "00"}),
          DesignRecord{qint32(0x80000000u), {}}},
         {"long caption", Lines({"KVR$DSN", "0000", "01", QByteArray(100000, 'n').constData(), "01", "00"}),
@@ -165,7 +171,8 @@ TEST(DesignFile, ReadsWhatItMayAndRefusesTheRest)
 
 TEST(DesignFile, SixSubItemsAreWrittenBackAsRead)
 {
-    const QByteArray bytes = Lines({"KVR$DSN", "0007", "01", "A", "01", "06", "1", "2", "3", "4", "5", "6", "KVR$DSN"});
+    const QByteArray bytes =
+        Lines({"KVR$DSN", "0007", "01", "A", "01", "06", "1", "2", "3", "4", "5", "6", "KVR$DSN"});
     const std::optional<DesignRecord> read = DesignFile::FromBytes(bytes);
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(DesignFile::ToBytes(*read), bytes);
@@ -188,7 +195,8 @@ TEST(DesignFile, FailedWriteLeavesTheOldFile)
     // A folder where the file should go, and a parent that is a regular file.
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("F.KVA")));
     WriteAll(dir.filePath(QStringLiteral("plain")), "old");
-    for (const QString &target : {dir.filePath(QStringLiteral("F.KVA")), dir.filePath(QStringLiteral("plain/X.KVA"))}) {
+    for (const QString &target :
+         {dir.filePath(QStringLiteral("F.KVA")), dir.filePath(QStringLiteral("plain/X.KVA"))}) {
         SCOPED_TRACE(target.toStdString());
         QString reason;
         EXPECT_FALSE(DesignFile::Write(target, design, &reason));

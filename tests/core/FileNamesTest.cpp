@@ -40,7 +40,7 @@ TEST_F(FindPathTest, ResolvesEveryComponentIgnoringCase)
     const struct
     {
         const char *query;
-        const char *expected;   // nullptr: nothing found
+        const char *expected; // nullptr: nothing found
     } cases[] = {
         {"Alpha/Beta.TXT", "Alpha/Beta.TXT"},
         {"alpha/beta.txt", "Alpha/Beta.TXT"},
@@ -88,7 +88,8 @@ TEST(NativeFileNames, CarryTheBytesOfNamesThatAreNotUtf8)
     } cases[] = {
         {"plain.bmp", QStringLiteral("plain.bmp"), QStringLiteral("plain.bmp")},
         {"jemn\xc3\xa9.bmp", QStringLiteral("jemné.bmp"), QStringLiteral("jemné.bmp")},
-        {"JEMN\xc9.bmp", QStringLiteral("JEMN") + QChar(0xDCC9) + QStringLiteral(".bmp"), QStringLiteral("JEMNÉ.bmp")},
+        {"JEMN\xc9.bmp", QStringLiteral("JEMN") + QChar(0xDCC9) + QStringLiteral(".bmp"),
+         QStringLiteral("JEMNÉ.bmp")},
         // One invalid byte carries every byte from 0x80 up, the valid ones too.
         {"\xc3\xa9\x8a", QString(QChar(0xDCC3)) + QChar(0xDCA9) + QChar(0xDC8A), QStringLiteral("Ă©Š")},
         {"\xed\xb3\x89", QString(QChar(0xDCED)) + QChar(0xDCB3) + QChar(0xDC89), QStringLiteral("íł‰")},
@@ -108,12 +109,16 @@ TEST(NativeFileNames, CarryTheBytesOfNamesThatAreNotUtf8)
 TEST_F(FindPathTest, FindsANameInWindows1250BytesByItsLetters)
 {
     const QByteArray folder = QFile::encodeName(path(QStringLiteral("Alpha/")));
-    ASSERT_EQ(std::rename(QFile::encodeName(path(QStringLiteral("Alpha/Beta.TXT"))).constData(),
-                          (folder + "\x8a" "ED\xc9.txt").constData()),
-              0);
-    const QString carried = path(QStringLiteral("Alpha/")) + QChar(0xDC8A) + QStringLiteral("ED") + QChar(0xDCC9)
-                            + QStringLiteral(".txt");
-    EXPECT_TRUE(FolderEntries(path(QStringLiteral("Alpha"))).contains(carried.mid(carried.lastIndexOf(QLatin1Char('/')) + 1)));
+    ASSERT_EQ(
+        std::rename(QFile::encodeName(path(QStringLiteral("Alpha/Beta.TXT"))).constData(), (folder
+                                                                                            + "\x8a"
+                                                                                              "ED\xc9.txt")
+                                                                                               .constData()),
+        0);
+    const QString carried = path(QStringLiteral("Alpha/")) + QChar(0xDC8A) + QStringLiteral("ED")
+                            + QChar(0xDCC9) + QStringLiteral(".txt");
+    EXPECT_TRUE(FolderEntries(path(QStringLiteral("Alpha")))
+                    .contains(carried.mid(carried.lastIndexOf(QLatin1Char('/')) + 1)));
     EXPECT_EQ(FindPathCaseInsensitive(path(QStringLiteral("alpha/šedé.TXT"))), carried);
     EXPECT_EQ(FindPathCaseInsensitive(carried), carried);
     EXPECT_TRUE(FileExistsCaseInsensitive(path(QStringLiteral("ALPHA/ŠEDÉ.txt"))));
@@ -127,13 +132,17 @@ TEST_F(FindPathTest, FindsANameInWindows1250BytesByItsLetters)
     NativeFile missing(carried + QStringLiteral(".x"));
     EXPECT_FALSE(missing.open(QIODevice::ReadOnly));
     EXPECT_FALSE(missing.errorString().isEmpty());
-    std::remove((folder + "\x8a" "ED\xc9.txt").constData()); // QTemporaryDir cannot see it
+    std::remove((folder
+                 + "\x8a"
+                   "ED\xc9.txt")
+                    .constData()); // QTemporaryDir cannot see it
 }
 
 TEST_F(FindPathTest, NamesThatALocaleUpperCasesToOtherLettersAreFoundAsTheyFold)
 {
     touch(QStringLiteral("straße.bmp"));
-    EXPECT_EQ(FindPathCaseInsensitive(path(QStringLiteral("STRAßE.BMP"))), path(QStringLiteral("straße.bmp")));
+    EXPECT_EQ(FindPathCaseInsensitive(path(QStringLiteral("STRAßE.BMP"))),
+              path(QStringLiteral("straße.bmp")));
     // Case is folded letter by letter, as Windows compares names: "ß" is not "SS".
     EXPECT_EQ(FindPathCaseInsensitive(path(QStringLiteral("STRASSE.BMP"))), QString());
 }
@@ -172,12 +181,15 @@ TEST(ChangeFileExt, ReplacesTheLastExtensionOfTheFileName)
         QString extension;
         QString expected;
     } cases[] = {
-        {QStringLiteral("/opt/k/kalvenor-designer"), QStringLiteral(".INI"), QStringLiteral("/opt/k/kalvenor-designer.INI")},
-        {QStringLiteral("/opt/k/Designer.exe"), QStringLiteral(".INI"), QStringLiteral("/opt/k/Designer.INI")},
+        {QStringLiteral("/opt/k/kalvenor-designer"), QStringLiteral(".INI"),
+         QStringLiteral("/opt/k/kalvenor-designer.INI")},
+        {QStringLiteral("/opt/k/Designer.exe"), QStringLiteral(".INI"),
+         QStringLiteral("/opt/k/Designer.INI")},
         {QStringLiteral("a.b.c"), QStringLiteral(".x"), QStringLiteral("a.b.x")},
         {QStringLiteral("name."), QStringLiteral(".x"), QStringLiteral("name.x")},
         {QStringLiteral("/opt/k.d/file"), QStringLiteral(".x"), QStringLiteral("/opt/k.d/file.x")},
-        {QStringLiteral("k.d") + sep + QStringLiteral("file"), QStringLiteral(".x"), QStringLiteral("k.d") + sep + QStringLiteral("file.x")},
+        {QStringLiteral("k.d") + sep + QStringLiteral("file"), QStringLiteral(".x"),
+         QStringLiteral("k.d") + sep + QStringLiteral("file.x")},
         {QStringLiteral("design.kva"), QStringLiteral(".BMP"), QStringLiteral("design.BMP")},
         {QStringLiteral("design.kva"), QString(), QStringLiteral("design")},
         {QString(), QStringLiteral(".x"), QStringLiteral(".x")},

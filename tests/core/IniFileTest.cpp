@@ -89,7 +89,8 @@ TEST_F(IniFileTest, ReadsValuesAsWindowsProfilesDo)
         {"Missing", "Plain", u"<default>"_s},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(ini.readString(QString::fromLatin1(c.section), QString::fromLatin1(c.key), QStringLiteral("<default>")),
+        EXPECT_EQ(ini.readString(QString::fromLatin1(c.section), QString::fromLatin1(c.key),
+                                 QStringLiteral("<default>")),
                   c.expected)
             << c.section << '/' << c.key;
     }
@@ -112,8 +113,20 @@ TEST_F(IniFileTest, WritingReplacesOrInsertsAndKeepsEverythingElse)
     ini.writeString(QStringLiteral("A"), QStringLiteral("Two"), QStringLiteral("2"));
     ini.writeString(QStringLiteral("C"), QStringLiteral("Three"), QStringLiteral("3"));
     ini.writeString(QStringLiteral("B"), QStringLiteral("Four"), QStringLiteral("4"));
-    const QStringList expected = {u"; top comment"_s, u"[A]"_s, u"one=1"_s, u"; about two"_s, u"Two=2"_s, u""_s, u""_s, u"[B]"_s,
-                                  u"One=new"_s, u"unknown line"_s, u"Four=4"_s, u""_s, u"[C]"_s, u"Three=3"_s};
+    const QStringList expected = {u"; top comment"_s,
+                                  u"[A]"_s,
+                                  u"one=1"_s,
+                                  u"; about two"_s,
+                                  u"Two=2"_s,
+                                  u""_s,
+                                  u""_s,
+                                  u"[B]"_s,
+                                  u"One=new"_s,
+                                  u"unknown line"_s,
+                                  u"Four=4"_s,
+                                  u""_s,
+                                  u"[C]"_s,
+                                  u"Three=3"_s};
     EXPECT_EQ(ini.lines(), expected);
 }
 
@@ -130,7 +143,8 @@ TEST_F(IniFileTest, SavesWindows1250WithCrLf)
 
     IniFile again;
     ASSERT_TRUE(again.load(name));
-    EXPECT_EQ(again.readString(QStringLiteral("s"), QStringLiteral("city"), QString()), QStringLiteral("Město"));
+    EXPECT_EQ(again.readString(QStringLiteral("s"), QStringLiteral("city"), QString()),
+              QStringLiteral("Město"));
 }
 
 TEST_F(IniFileTest, ALineBreakInAValueCannotForgeAKey)
@@ -164,8 +178,12 @@ TEST_F(IniFileTest, SkipsAUtf8ByteOrderMark)
         QString value;
         int sections = 1; // "[Main]" lines after writing the key
     } cases[] = {
-        {"UTF-8 after the mark", "\xEF\xBB\xBF[Main]\r\nk=\xC4\x8C" "esk\xC3\xA9\r\n", QStringLiteral("České")},
-        {"Windows-1250 after the mark", "\xEF\xBB\xBF[Main]\r\nk=\xC8\x65sk\xE9\r\n", QStringLiteral("České")},
+        {"UTF-8 after the mark",
+         "\xEF\xBB\xBF[Main]\r\nk=\xC4\x8C"
+         "esk\xC3\xA9\r\n",
+         QStringLiteral("České")},
+        {"Windows-1250 after the mark", "\xEF\xBB\xBF[Main]\r\nk=\xC8\x65sk\xE9\r\n",
+         QStringLiteral("České")},
         {"no mark", "[Main]\r\nk=\xC8\x65sk\xE9\r\n", QStringLiteral("České")},
         // Only at the very start does it count as a mark.
         {"mark on the second line", "\r\n\xEF\xBB\xBF[Main]\r\nk=v\r\n", QString(), 2},
@@ -184,7 +202,8 @@ TEST_F(IniFileTest, AFileThatCannotBeReadGivesAnEmptyProfile)
     IniFile ini = loaded("[A]\r\nk=v\r\n");
     EXPECT_FALSE(ini.load(dir.path()));
     EXPECT_TRUE(ini.lines().isEmpty());
-    EXPECT_EQ(ini.readString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_EQ(ini.readString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("d")),
+              QStringLiteral("d"));
 }
 
 TEST_F(IniFileTest, AFailedSaveReportsAndLeavesTheTargetAlone)

@@ -17,9 +17,12 @@ TEST(InstallSettings, FoundWhateverTheCaseOfItsNameAndWithAByteOrderMark)
         const char *name;
         QByteArray bytes;
     } cases[] = {
-        {"install.ini", "[REPORT]\r\nMakerWebAddress=www.example.cz\r\n[INQUIRY]\r\nSmtpHost=mail.example.cz\r\n"},
-        {"INSTALL.INI", "[REPORT]\r\nMakerWebAddress=www.example.cz\r\n[INQUIRY]\r\nSmtpHost=mail.example.cz\r\n"},
-        {"Install.Ini", "\xEF\xBB\xBF[REPORT]\r\nMakerWebAddress=www.example.cz\r\n[INQUIRY]\r\nSmtpHost=mail.example.cz\r\n"},
+        {"install.ini",
+         "[REPORT]\r\nMakerWebAddress=www.example.cz\r\n[INQUIRY]\r\nSmtpHost=mail.example.cz\r\n"},
+        {"INSTALL.INI",
+         "[REPORT]\r\nMakerWebAddress=www.example.cz\r\n[INQUIRY]\r\nSmtpHost=mail.example.cz\r\n"},
+        {"Install.Ini", "\xEF\xBB\xBF[REPORT]\r\nMakerWebAddress=www.example.cz\r\n[INQUIRY]\r\nSmtpHost="
+                        "mail.example.cz\r\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -36,7 +39,10 @@ TEST(InstallSettings, FoundWhateverTheCaseOfItsNameAndWithAByteOrderMark)
     EXPECT_FALSE(ReadInstallSettings(empty.path() + QDir::separator()).FileFound);
 }
 
-QString folderOf(const ProgramFolder &folder) { return folder.path() + QDir::separator(); }
+QString folderOf(const ProgramFolder &folder)
+{
+    return folder.path() + QDir::separator();
+}
 
 TEST(InstallSettingsTest, MissingFileGivesDefaults)
 {
@@ -54,10 +60,11 @@ TEST(InstallSettingsTest, MissingFileGivesDefaults)
 TEST(InstallSettingsTest, ReadsEveryInquiryKeyAfreshEachTime)
 {
     ProgramFolder folder;
-    folder.writeFile(QStringLiteral("install.ini"),
-                     "[REPORT]\r\nMakerWebAddress=www.aldermont.test\r\n[INQUIRY]\r\nSmtpHost=mail.aldermont.test\r\n"
-                     "SmtpPort=587\r\nSmtpSecurity=TLS\r\nSmtpUser=inquiry@aldermont.test\r\nSmtpPassword=p=w;d\r\n"
-                     "InquiryAddress=poptavky@aldermont.test\r\nSmtpTimeout=15\r\nSmtpCaFile=certs/ca.pem\r\n");
+    folder.writeFile(
+        QStringLiteral("install.ini"),
+        "[REPORT]\r\nMakerWebAddress=www.aldermont.test\r\n[INQUIRY]\r\nSmtpHost=mail.aldermont.test\r\n"
+        "SmtpPort=587\r\nSmtpSecurity=TLS\r\nSmtpUser=inquiry@aldermont.test\r\nSmtpPassword=p=w;d\r\n"
+        "InquiryAddress=poptavky@aldermont.test\r\nSmtpTimeout=15\r\nSmtpCaFile=certs/ca.pem\r\n");
     TInstallSettings s = ReadInstallSettings(folderOf(folder));
     EXPECT_TRUE(s.FileFound);
     EXPECT_EQ(s.SmtpHost, QStringLiteral("mail.aldermont.test"));
@@ -80,7 +87,7 @@ TEST(InstallSettingsTest, ReadsEveryInquiryKeyAfreshEachTime)
 TEST(InstallSettingsTest, NumbersOutOfRangeKeepTheirDefaults)
 {
     ProgramFolder folder;
-    for (const char *bad : { "0", "-5", "x", "", "100000" }) {
+    for (const char *bad : {"0", "-5", "x", "", "100000"}) {
         folder.writeFile(QStringLiteral("install.ini"),
                          QByteArray("[INQUIRY]\r\nSmtpPort=") + bad + "\r\nSmtpTimeout=" + bad + "\r\n");
         const TInstallSettings s = ReadInstallSettings(folderOf(folder));

@@ -63,7 +63,7 @@ TEST(ParseInteger, ReadsWholeNumbersInTheAcceptedForm)
 TEST(ParseInteger, AcceptsOnlyAsciiDigits)
 {
     EXPECT_EQ(ParseInteger(QStringLiteral("١٢")), std::nullopt);   // Arabic-Indic digits
-    EXPECT_EQ(ParseInteger(QStringLiteral("１２")), std::nullopt);  // full-width digits
+    EXPECT_EQ(ParseInteger(QStringLiteral("１２")), std::nullopt); // full-width digits
     EXPECT_EQ(ParseInteger(QStringLiteral("\u00A012")), std::nullopt);
 }
 

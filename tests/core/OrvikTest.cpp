@@ -56,7 +56,8 @@ TEST(SplitTextLines, BreaksAtCrLfCrOrLfAndStopsAtNul)
         {u"\0a"sv, {}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(SplitTextLines(QStringView(c.text)), c.expected) << QStringView(c.text).toString().toStdString();
+        EXPECT_EQ(SplitTextLines(QStringView(c.text)), c.expected)
+            << QStringView(c.text).toString().toStdString();
 }
 
 TEST(GetToken, SplitsAtTheSeparatorAndAtLineBreaks)
@@ -116,7 +117,11 @@ TEST(ConvertCzechText, TableNumbersOutsideTheRangeChangeNothing)
     {
         qint32 source;
         qint32 target;
-    } cases[] = {{-1, 0}, {5, 0}, {4, -1}, {4, 5}, {std::numeric_limits<qint32>::min(), 0},
+    } cases[] = {{-1, 0},
+                 {5, 0},
+                 {4, -1},
+                 {4, 5},
+                 {std::numeric_limits<qint32>::min(), 0},
                  {4, std::numeric_limits<qint32>::max()}};
     for (const auto &c : cases)
         EXPECT_EQ(ConvertCzechText(text, c.source, c.target), text) << c.source << " -> " << c.target;
@@ -138,11 +143,12 @@ TEST(ConvertCzechText, TargetTablesWriteOutAsTheirCharacterSets)
     }
 
     // Kamenicky uses bytes that Windows-1250 leaves unassigned.
-    EXPECT_EQ(ToAnsi(ConvertCzechText(QStringLiteral("ďěÉýČŽ"), 4, 3)), QByteArray("\x83\x88\x90\x98\x80\x92"));
+    EXPECT_EQ(ToAnsi(ConvertCzechText(QStringLiteral("ďěÉýČŽ"), 4, 3)),
+              QByteArray("\x83\x88\x90\x98\x80\x92"));
     EXPECT_EQ(ConvertCzechChar(QChar(0x0083), 3, 4), QChar(u'ď'));
     EXPECT_EQ(ConvertCzechChar(QChar(0x0090), 2, 4), QChar(u'É'));
-    EXPECT_EQ(ConvertCzechChar(QChar(u'š'), 4, 1), QChar(0x0105));   // ą sits at byte B9 in Windows-1250
-    EXPECT_EQ(ConvertCzechChar(QChar(u'Ž'), 3, 4), QChar(u'Ž'));     // '\x8E' of Windows-1250 is not in table 3
+    EXPECT_EQ(ConvertCzechChar(QChar(u'š'), 4, 1), QChar(0x0105)); // ą sits at byte B9 in Windows-1250
+    EXPECT_EQ(ConvertCzechChar(QChar(u'Ž'), 3, 4), QChar(u'Ž'));   // '\x8E' of Windows-1250 is not in table 3
 }
 
 TEST(ConvertCzechText, RoundTripsBetweenEveryPairOfLetterTables)

@@ -85,16 +85,22 @@ TEST_F(PantoneTest, OneEntryPerLineInEveryEncoding)
         {"UTF-16 BE BOM", "\xFE\xFF" + utf16(QStringConverter::Utf16BE, czech), czechEntries},
         {"Windows-1250", "\x8Elut\xE1 123\t255\t200\t0\r\n\xC8\x65rven\xE1\t200\t16\t46\r\n", czechEntries},
         {"UTF-8 without BOM reads as Windows-1250", "\xC3\xA1\t1\t2\t3", {{QStringLiteral("Ăˇ"), 1, 2, 3}}},
-        {"empty line keeps the line numbers", "A\t1\t2\t3\r\n\r\nB\t4\t5\t6\r\n", {{u"A"_s, 1, 2, 3}, {u""_s, 0, 0, 0}, {u"B"_s, 4, 5, 6}}},
+        {"empty line keeps the line numbers",
+         "A\t1\t2\t3\r\n\r\nB\t4\t5\t6\r\n",
+         {{u"A"_s, 1, 2, 3}, {u""_s, 0, 0, 0}, {u"B"_s, 4, 5, 6}}},
         {"one trailing break", "A\t1\t2\t3\r\n", {{u"A"_s, 1, 2, 3}}},
         {"two trailing breaks", "A\t1\t2\t3\r\n\r\n", {{u"A"_s, 1, 2, 3}, {u""_s, 0, 0, 0}}},
         {"no trailing break", "A\t1\t2\t3", {{u"A"_s, 1, 2, 3}}},
-        {"LF and CR breaks", "A\t1\t1\t1\nB\t2\t2\t2\rC\t3\t3\t3", {{u"A"_s, 1, 1, 1}, {u"B"_s, 2, 2, 2}, {u"C"_s, 3, 3, 3}}},
+        {"LF and CR breaks",
+         "A\t1\t1\t1\nB\t2\t2\t2\rC\t3\t3\t3",
+         {{u"A"_s, 1, 1, 1}, {u"B"_s, 2, 2, 2}, {u"C"_s, 3, 3, 3}}},
         {"name only", "Jen jm\xE9no", {{QStringLiteral("Jen jméno"), 0, 0, 0}}},
         {"empty red field", "name\t\t128", {{u"name"_s, 0, 128, 0}}},
         {"fields after the fourth", "N\t1\t2\t3\t4\t5", {{u"N"_s, 1, 2, 3}}},
         {"name kept untrimmed", " N \t1\t2\t3", {{u" N "_s, 1, 2, 3}}},
-        {"NUL ends the text", QByteArrayLiteral("A\t1\t2\t3\r\nB\0\t4\r\nC"), {{u"A"_s, 1, 2, 3}, {u"B"_s, 0, 0, 0}}},
+        {"NUL ends the text",
+         QByteArrayLiteral("A\t1\t2\t3\r\nB\0\t4\r\nC"),
+         {{u"A"_s, 1, 2, 3}, {u"B"_s, 0, 0, 0}}},
         {"empty file", "", {}},
         {"BOM only", "\xEF\xBB\xBF", {}},
     };
@@ -111,9 +117,10 @@ TEST_F(PantoneTest, ColorFieldsKeepTheLowEightBitsOfAWholeNumber)
         const char *field;
         int value;
     } cases[] = {
-        {"12", 12},       {" 12", 12},       {"12 ", 0},    {"", 0},        {"abc", 0},        {"256", 0},
-        {"300", 44},      {"-1", 255},       {"$FF", 255},  {"0x10", 16},   {"x10", 16},       {"+5", 5},
-        {"2147483647", 255}, {"2147483648", 0}, {"-2147483648", 0}, {"-2147483649", 0}, {"$FFFFFFFF", 0},
+        {"12", 12},         {" 12", 12},      {"12 ", 0},          {"", 0},           {"abc", 0},
+        {"256", 0},         {"300", 44},      {"-1", 255},         {"$FF", 255},      {"0x10", 16},
+        {"x10", 16},        {"+5", 5},        {"2147483647", 255}, {"2147483648", 0}, {"-2147483648", 0},
+        {"-2147483649", 0}, {"$FFFFFFFF", 0},
     };
     QByteArray bytes;
     for (const auto &c : cases)
@@ -151,7 +158,7 @@ TEST_F(PantoneTest, LookupsFindNoEntryOutsideTheList)
 
     ReleasePantoneList();
     expectNoEntry(0, "no list");
-    ClearPantoneList();   // harmless without a list
+    ClearPantoneList(); // harmless without a list
 }
 
 TEST_F(PantoneTest, AMissingFileGivesAnEmptyList)
@@ -198,13 +205,15 @@ TEST_F(PantoneTest, LoadsALongListAndBinaryJunk)
     LoadPantoneList(listPath());
     ASSERT_EQ(PantoneList->size(), 1500);
     EXPECT_EQ(GetPantoneText(1499), QStringLiteral("C1499 (R:%1/G:%2/B:%3)")
-                                        .arg((1499 * 37) % 256).arg((1499 * 91) % 256).arg((1499 * 53) % 256));
+                                        .arg((1499 * 37) % 256)
+                                        .arg((1499 * 91) % 256)
+                                        .arg((1499 * 53) % 256));
 
     QByteArray junk;
     quint32 state = 99;
     for (int i = 0; i < 100000; ++i) {
         state = state * 1664525u + 1013904223u;
-        junk.append(char((state >> 24) | 1));   // no NUL, so the whole file is read
+        junk.append(char((state >> 24) | 1)); // no NUL, so the whole file is read
     }
     load(junk);
     EXPECT_GT(PantoneList->size(), 0);

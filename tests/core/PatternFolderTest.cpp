@@ -42,7 +42,8 @@ protected:
         folder.writeStrip(QStringLiteral("straße"), 2, 8);
         folder.writeStrip(QStringLiteral("ıslak"), 2, 8);
         // Names in Windows-1250 bytes, as an archive made on Windows unpacks them: "ŠEDÉ", "žluté".
-        ASSERT_TRUE(RenameToBytes(folder.writeStrip(QStringLiteral("cp1"), 2, 8), "\x8a" "ED\xc9.bmp"));
+        ASSERT_TRUE(RenameToBytes(folder.writeStrip(QStringLiteral("cp1"), 2, 8), "\x8a"
+                                                                                  "ED\xc9.bmp"));
         ASSERT_TRUE(RenameToBytes(folder.writeStrip(QStringLiteral("cp2"), 2, 8), "\x9elut\xe9.BMP"));
     }
 
@@ -77,10 +78,11 @@ TEST_F(PatternFolderTest, ListsBitmapsSortedAndUpperCased)
 {
     // In file-name order ignoring case: by the folded letters' code points, as Windows
     // returns them; "ß" and the dotless "ı" have no upper-case letter that folds back to them.
-    const QStringList expected = {QStringLiteral(".SKRYTÉ"), QStringLiteral("ALFA"),      QStringLiteral("HRUBÉ"),
-                                  QStringLiteral("JEMNÉ"),   QStringLiteral("STRAßE"),    QStringLiteral("STŘEDNÍ"),
-                                  QStringLiteral("ČTVERCOVÉ"), QStringLiteral("ıSLAK"), QStringLiteral("ŠEDÉ"),
-                                  QStringLiteral("ŽLUTÉ")};
+    const QStringList expected = {QStringLiteral(".SKRYTÉ"),   QStringLiteral("ALFA"),
+                                  QStringLiteral("HRUBÉ"),     QStringLiteral("JEMNÉ"),
+                                  QStringLiteral("STRAßE"),    QStringLiteral("STŘEDNÍ"),
+                                  QStringLiteral("ČTVERCOVÉ"), QStringLiteral("ıSLAK"),
+                                  QStringLiteral("ŠEDÉ"),      QStringLiteral("ŽLUTÉ")};
     EXPECT_EQ(ListGrainSizes(data()), expected);
 }
 
@@ -97,8 +99,8 @@ TEST_F(PatternFolderTest, PathsOnlyForPlainGrainNames)
     const struct
     {
         QString grain;
-        QString path;        // PatternFilePath
-        QString existing;    // FindPatternFile
+        QString path;     // PatternFilePath
+        QString existing; // FindPatternFile
     } cases[] = {
         {QStringLiteral("jemné"), pattern(QStringLiteral("jemné.bmp")), pattern(QStringLiteral("jemné.bmp"))},
         {QStringLiteral("JEMNÉ"), pattern(QStringLiteral("JEMNÉ.bmp")), pattern(QStringLiteral("jemné.bmp"))},
@@ -138,7 +140,9 @@ TEST_F(PatternFolderTest, ANameInWindows1250BytesIsFoundByItsLetters)
 {
     const QString file = FindPatternFile(data(), QStringLiteral("šedé"));
     ASSERT_FALSE(file.isEmpty());
-    EXPECT_EQ(NativeFileName(file), QFile::encodeName(pattern(QString())) + "\x8a" "ED\xc9.bmp");
+    EXPECT_EQ(NativeFileName(file), QFile::encodeName(pattern(QString()))
+                                        + "\x8a"
+                                          "ED\xc9.bmp");
     EXPECT_EQ(DisplayFileName(file), pattern(QStringLiteral("ŠEDÉ.bmp")));
     EXPECT_TRUE(IsExistingFile(file));
     EXPECT_FALSE(QFileInfo::exists(file)) << "Qt cannot reach the name, only NativeFile can";

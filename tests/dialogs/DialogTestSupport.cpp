@@ -33,7 +33,8 @@ QWidget *FocusedControl(QWidget *window)
 
 bool CentredOnScreen(const QWidget *window)
 {
-    const QPoint offset = window->geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
+    const QPoint offset =
+        window->geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
     return offset.manhattanLength() <= 2;
 }
 

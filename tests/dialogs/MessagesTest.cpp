@@ -19,7 +19,7 @@ namespace {
 struct Look
 {
     int width = 0;
-    int captionWidth = 0;   // the caption in the system's bold title font
+    int captionWidth = 0; // the caption in the system's bold title font
     int textInkRows = 0;
     int textInkRowsUncut = 0;
 };
@@ -28,7 +28,7 @@ std::shared_ptr<Look> LookAtNextBox()
 {
     auto look = std::make_shared<Look>();
     ModalAnswer::WithNext<QMessageBox>([look](QMessageBox *box) {
-        QApplication::processEvents();   // whatever the box does once it is up
+        QApplication::processEvents(); // whatever the box does once it is up
         QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
         title.setBold(true);
         look->width = box->width();
@@ -50,10 +50,16 @@ struct BoxCase
 };
 
 const BoxCase Boxes[] = {
-    {"message", [] { Messages::Show(nullptr, QStringLiteral("Kontrola před výstupem"),
-                                    QStringLiteral("Nejdříve uložte Váš návrh do souboru!"), QMessageBox::Critical); }},
-    {"question", [] { Messages::AskYesNo(nullptr, QStringLiteral("Kalvenor Designer (kontrola uživatele)"),
-                                         QStringLiteral("Úspěšně?")); }},
+    {"message",
+     [] {
+         Messages::Show(nullptr, QStringLiteral("Kontrola před výstupem"),
+                        QStringLiteral("Nejdříve uložte Váš návrh do souboru!"), QMessageBox::Critical);
+     }},
+    {"question",
+     [] {
+         Messages::AskYesNo(nullptr, QStringLiteral("Kalvenor Designer (kontrola uživatele)"),
+                            QStringLiteral("Úspěšně?"));
+     }},
     {"error", [] { Messages::ShowError(QStringLiteral("Šifrované spojení se nepodařilo navázat.")); }},
 };
 

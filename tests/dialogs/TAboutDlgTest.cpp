@@ -41,7 +41,8 @@ TEST(AboutBox, ShowsNameVersionAndNotice)
     const QLabel *name = LabelWithText(dialog, QStringLiteral("Kalvenor Designer"));
     ASSERT_NE(name, nullptr);
     EXPECT_TRUE(name->font().bold());
-    const QLabel *purpose = LabelWithText(dialog, QStringLiteral("Software for Kalvenor solid surface pre-ordering."));
+    const QLabel *purpose =
+        LabelWithText(dialog, QStringLiteral("Software for Kalvenor solid surface pre-ordering."));
     ASSERT_NE(purpose, nullptr);
     EXPECT_TRUE(purpose->wordWrap());
     EXPECT_GT(purpose->geometry().left(), product->mapTo(&dialog, QPoint(0, 0)).x());
@@ -49,7 +50,7 @@ TEST(AboutBox, ShowsNameVersionAndNotice)
     int notices = 0;
     for (const QLabel *label : dialog.findChildren<QLabel *>())
         notices += label->text().contains(QStringLiteral("ALDERMONT")) ? 1 : 0;
-    EXPECT_EQ(notices, 3);   // the rights notice and the two credit lines
+    EXPECT_EQ(notices, 3); // the rights notice and the two credit lines
 
     const QWidget *picture = dialog.findChild<QWidget *>(QStringLiteral("Panel2"));
     ASSERT_NE(picture, nullptr);
@@ -63,10 +64,16 @@ TEST(AboutBox, ShowsNameVersionAndNotice)
 
 TEST(AboutBox, OkAndEscClose)
 {
-    struct Case { const char *name; std::function<void(TAboutDlg *)> act; int result; };
+    struct Case
+    {
+        const char *name;
+        std::function<void(TAboutDlg *)> act;
+        int result;
+    };
     const Case cases[] = {
         {"Ok", [](TAboutDlg *d) { d->Button1->click(); }, QDialog::Accepted},
-        {"Esc", [](TAboutDlg *d) { QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Escape); },
+        {"Esc",
+         [](TAboutDlg *d) { QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Escape); },
          QDialog::Rejected},
     };
     for (const Case &c : cases) {

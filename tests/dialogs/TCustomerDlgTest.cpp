@@ -59,7 +59,7 @@ TEST(CustomerDialog, ControlsStandWhereTheyBelong)
     for (const auto &e : edits) {
         EXPECT_EQ(e.edit->geometry(), e.geometry) << e.edit->objectName().toStdString();
         EXPECT_EQ(e.edit->parentWidget(), e.parent);
-        EXPECT_EQ(e.edit->maxLength(), 32767);   // no limit of its own
+        EXPECT_EQ(e.edit->maxLength(), 32767); // no limit of its own
     }
     EXPECT_EQ(dialog.GroupBox1->geometry(), QRect(10, 64, 249, 113));
     EXPECT_EQ(dialog.GroupBox1->title(), QStringLiteral(" Adresa "));
@@ -86,8 +86,9 @@ TEST(CustomerDialog, ControlsStandWhereTheyBelong)
 
 TEST(CustomerDialog, FieldsGoBothWaysAsTyped)
 {
-    ::Setup.Customer = TCustomer{QStringLiteral("Jan"), QStringLiteral("Dlouhá 1"), QStringLiteral("Brno"),
-                                 QStringLiteral("602 00"), QStringLiteral("+420 1"), QStringLiteral("j@x.cz")};
+    ::Setup.Customer =
+        TCustomer{QStringLiteral("Jan"),    QStringLiteral("Dlouhá 1"), QStringLiteral("Brno"),
+                  QStringLiteral("602 00"), QStringLiteral("+420 1"),   QStringLiteral("j@x.cz")};
     TCustomerDlg dialog;
     dialog.GetFields();
     EXPECT_EQ(dialog.EditName->text(), QStringLiteral("Jan"));
@@ -140,7 +141,7 @@ TEST(CustomerDialog, GroupFramesRunThroughTheirCaptions)
         const QImage picture = group->grab().toImage();
         const QRgb background = group->palette().color(QPalette::Window).rgb();
         const int captionMiddle = QFontMetrics(group->font()).height() / 2;
-        const int x = group->width() - 20;   // right of the caption
+        const int x = group->width() - 20; // right of the caption
         int line = -1;
         for (int y = 0; y < 18 && line < 0; ++y)
             if ((picture.pixel(x, y) | 0xFF000000u) != background)

@@ -76,8 +76,8 @@ void DoubleClick(QWidget *widget, QPoint at)
     QTest::mousePress(widget, Qt::LeftButton, {}, at);
     QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
     QTest::mousePress(widget, Qt::LeftButton, {}, at);
-    QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(at), QPointF(widget->mapToGlobal(at)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(at), QPointF(widget->mapToGlobal(at)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
     QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
 }
@@ -110,7 +110,12 @@ TEST(PantoneDialog, HasItsControlsSizesAndFonts)
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(list->columnWidth(i), widths[i]) << "column " << i;
 
-    struct ButtonCase { QPushButton *button; const char *text; QRect geometry; };
+    struct ButtonCase
+    {
+        QPushButton *button;
+        const char *text;
+        QRect geometry;
+    };
     for (const ButtonCase &c : {ButtonCase{dialog.Button1, "Vybrat", QRect(8, 535, 75, 25)},
                                 ButtonCase{dialog.Button2, "Zavřít", QRect(271, 535, 75, 25)}}) {
         EXPECT_EQ(c.button->text(), QString::fromUtf8(c.text));
@@ -193,7 +198,11 @@ TEST(PantoneDialog, DrawsNameValuesAndAFramelessSwatch)
     EXPECT_EQ(image.pixelColor(270, bottom - 2), base);
 
     // Each text starts 8 pixels inside its column: "Oranžová", "255", "128", "0".
-    struct Column { int start; int end; };
+    struct Column
+    {
+        int start;
+        int end;
+    };
     for (const Column c : {Column{0, 80}, Column{80, 130}, Column{130, 180}, Column{180, 230}}) {
         const int first = FirstDarkColumn(image, c.start, c.end, top, bottom);
         EXPECT_GE(first, c.start + 8) << "column at " << c.start;
@@ -305,7 +314,14 @@ TEST(PantoneDialog, TypingLettersJumpsToTheFirstMatchingName)
 {
     const QStringList names = {QStringLiteral("Red"), QStringLiteral("Rose"), QStringLiteral("Blue"),
                                QStringLiteral("Black"), QStringLiteral("Green")};
-    struct Case { const char *name; int clickedRow; int clickedX; const char *typed; const char *found; };
+    struct Case
+    {
+        const char *name;
+        int clickedRow;
+        int clickedX;
+        const char *typed;
+        const char *found;
+    };
     const Case cases[] = {
         {"nothing selected", -1, 0, "bla", "Black"},
         {"after a click in the G column", 4, 160, "ro", "Rose"},

@@ -41,8 +41,8 @@ using DialogTest::ShowActive;
 namespace {
 
 // Entries of the grain-size box after the first one, "Vyberte velikost zrna".
-constexpr int Coarse = 1;   // HRUBÉ, from "Hrubé.bmp"
-constexpr int Fine = 2;     // JEMNE, from "jemne.bmp"
+constexpr int Coarse = 1; // HRUBÉ, from "Hrubé.bmp"
+constexpr int Fine = 2;   // JEMNE, from "jemne.bmp"
 
 const QRgb Blue = qRgb(0, 0, 255);
 const QRgb Orange = qRgb(255, 128, 0);
@@ -63,9 +63,9 @@ protected:
         QFile(folder.patternFolder() + QStringLiteral("/popis.txt")).open(QIODevice::WriteOnly);
         savedDataPath = ::Setup.DataPath;
         ::Setup.DataPath = folder.dataPath();
-        DialogTest::SetPantoneList({Entry(QStringLiteral("Bílá"), 255, 255, 255), Entry(QStringLiteral("Modrá"), 0, 0, 255),
-                                    Entry(QStringLiteral("Oranžová"), 255, 128, 0),
-                                    Entry(QStringLiteral("Zelená"), 0, 160, 0)});
+        DialogTest::SetPantoneList(
+            {Entry(QStringLiteral("Bílá"), 255, 255, 255), Entry(QStringLiteral("Modrá"), 0, 0, 255),
+             Entry(QStringLiteral("Oranžová"), 255, 128, 0), Entry(QStringLiteral("Zelená"), 0, 160, 0)});
     }
 
     void TearDown() override
@@ -107,8 +107,15 @@ struct DialogState
 
 DialogState StateOf(const TVyplnDlg &d)
 {
-    return {d.ZrnoFile, d.TypVyplne, d.PantoneIndex, d.EdName->text(), d.EdVelikostZrna->currentText(),
-            d.EdVelikostZrna->currentIndex(), d.EdProcento->value(), d.fillColor(), d.EdPantone->text()};
+    return {d.ZrnoFile,
+            d.TypVyplne,
+            d.PantoneIndex,
+            d.EdName->text(),
+            d.EdVelikostZrna->currentText(),
+            d.EdVelikostZrna->currentIndex(),
+            d.EdProcento->value(),
+            d.fillColor(),
+            d.EdPantone->text()};
 }
 
 bool OnlyColor(const QImage &picture, QRgb color)
@@ -132,12 +139,20 @@ TEST_F(FillDialogTest, HasItsControlsPlacesAndTexts)
     EXPECT_TRUE(DialogTest::CentredOnScreen(&dialog));
     EXPECT_EQ(dialog.font().pointSize(), 8);
 
-    struct Place { QWidget *control; QRect geometry; };
+    struct Place
+    {
+        QWidget *control;
+        QRect geometry;
+    };
     const Place places[] = {
-        {dialog.EdName, QRect(8, 21, 145, 21)},        {dialog.EdVelikostZrna, QRect(8, 60, 145, 21)},
-        {dialog.EdProcento, QRect(8, 101, 73, 21)},    {dialog.Barva, QRect(8, 133, 73, 73)},
-        {dialog.SpeedButton1, QRect(87, 133, 66, 62)}, {dialog.EdPantone, QRect(8, 228, 153, 21)},
-        {dialog.BitBtn2, QRect(8, 329, 146, 46)},      {dialog.BitBtn3, QRect(8, 379, 146, 46)},
+        {dialog.EdName, QRect(8, 21, 145, 21)},
+        {dialog.EdVelikostZrna, QRect(8, 60, 145, 21)},
+        {dialog.EdProcento, QRect(8, 101, 73, 21)},
+        {dialog.Barva, QRect(8, 133, 73, 73)},
+        {dialog.SpeedButton1, QRect(87, 133, 66, 62)},
+        {dialog.EdPantone, QRect(8, 228, 153, 21)},
+        {dialog.BitBtn2, QRect(8, 329, 146, 46)},
+        {dialog.BitBtn3, QRect(8, 379, 146, 46)},
         {dialog.findChild<QFrame *>(QStringLiteral("Bevel1")), QRect(167, 21, 404, 404)},
         {dialog.Preview, QRect(169, 23, 400, 400)},
     };
@@ -146,7 +161,13 @@ TEST_F(FillDialogTest, HasItsControlsPlacesAndTexts)
         EXPECT_EQ(p.control->geometry(), p.geometry) << p.control->objectName().toStdString();
     }
 
-    struct LabelCase { const char *name; const char *text; QPoint place; QWidget *buddy; };
+    struct LabelCase
+    {
+        const char *name;
+        const char *text;
+        QPoint place;
+        QWidget *buddy;
+    };
     const LabelCase labels[] = {
         {"LbName", "&Název pro výplň", QPoint(8, 5), dialog.EdName},
         {"Label1", "&Velikost zrna", QPoint(8, 44), dialog.EdVelikostZrna},
@@ -194,7 +215,7 @@ TEST_F(FillDialogTest, FocusOrderAndKeys)
     TVyplnDlg dialog;
     ShowActive(&dialog);
     EXPECT_EQ(FocusedControl(&dialog), dialog.EdVelikostZrna);
-    const QList<QWidget *> order = {dialog.EdProcento, dialog.BitBtn2, dialog.BitBtn3,
+    const QList<QWidget *> order = {dialog.EdProcento, dialog.BitBtn2,   dialog.BitBtn3,
                                     dialog.EdName,     dialog.EdPantone, dialog.EdVelikostZrna};
     for (QWidget *expected : order) {
         QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
@@ -202,8 +223,9 @@ TEST_F(FillDialogTest, FocusOrderAndKeys)
     }
 
     // Enter closes nothing, wherever the focus is.
-    for (QWidget *control : {static_cast<QWidget *>(dialog.EdVelikostZrna), static_cast<QWidget *>(dialog.EdProcento),
-                             static_cast<QWidget *>(dialog.BitBtn2), static_cast<QWidget *>(dialog.EdName)}) {
+    for (QWidget *control :
+         {static_cast<QWidget *>(dialog.EdVelikostZrna), static_cast<QWidget *>(dialog.EdProcento),
+          static_cast<QWidget *>(dialog.BitBtn2), static_cast<QWidget *>(dialog.EdName)}) {
         control->setFocus();
         QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
         EXPECT_TRUE(dialog.isVisible()) << control->objectName().toStdString();
@@ -213,8 +235,10 @@ TEST_F(FillDialogTest, FocusOrderAndKeys)
 TEST_F(FillDialogTest, EscClosesWithCancelWhereverTheFocusIs)
 {
     const std::function<QWidget *(TVyplnDlg &)> controls[] = {
-        [](TVyplnDlg &d) { return d.EdVelikostZrna; }, [](TVyplnDlg &d) { return d.EdProcento; },
-        [](TVyplnDlg &d) { return d.EdName; },         [](TVyplnDlg &d) { return d.BitBtn2; },
+        [](TVyplnDlg &d) { return d.EdVelikostZrna; },
+        [](TVyplnDlg &d) { return d.EdProcento; },
+        [](TVyplnDlg &d) { return d.EdName; },
+        [](TVyplnDlg &d) { return d.BitBtn2; },
     };
     for (const auto &controlOf : controls) {
         TVyplnDlg dialog;
@@ -228,11 +252,16 @@ TEST_F(FillDialogTest, EscClosesWithCancelWhereverTheFocusIs)
 
 TEST_F(FillDialogTest, SaveAndCloseButtonsEndTheDialog)
 {
-    struct Case { QPushButton *TVyplnDlg::*button; int result; };
-    for (const Case c : {Case{&TVyplnDlg::BitBtn2, QDialog::Accepted}, Case{&TVyplnDlg::BitBtn3, QDialog::Rejected}}) {
+    struct Case
+    {
+        QPushButton *TVyplnDlg::*button;
+        int result;
+    };
+    for (const Case c :
+         {Case{&TVyplnDlg::BitBtn2, QDialog::Accepted}, Case{&TVyplnDlg::BitBtn3, QDialog::Rejected}}) {
         TVyplnDlg dialog;
         ModalAnswer::WithNext<TVyplnDlg>([&](TVyplnDlg *d) {
-            PickEntry(d->EdVelikostZrna, Fine);   // a complete fill: grain size, and its name
+            PickEntry(d->EdVelikostZrna, Fine); // a complete fill: grain size, and its name
             (d->*c.button)->click();
         });
         EXPECT_EQ(dialog.exec(), c.result);
@@ -241,7 +270,13 @@ TEST_F(FillDialogTest, SaveAndCloseButtonsEndTheDialog)
 
 TEST_F(FillDialogTest, SavingAnIncompleteFillSaysWhatIsMissingAndKeepsEveryChoice)
 {
-    struct Case { const char *name; bool pickGrain; const char *fillName; const char *message; };
+    struct Case
+    {
+        const char *name;
+        bool pickGrain;
+        const char *fillName;
+        const char *message;
+    };
     const Case cases[] = {
         {"no grain size", false, "A", "Vyberte velikost zrna."},
         {"no name", true, "", "Zadejte název výplně."},
@@ -281,7 +316,11 @@ TEST_F(FillDialogTest, SavingAnIncompleteFillSaysWhatIsMissingAndKeepsEveryChoic
 
 TEST_F(FillDialogTest, TypedCoverageIsBroughtIntoRange)
 {
-    struct Case { const char *typed; int value; };
+    struct Case
+    {
+        const char *typed;
+        int value;
+    };
     const Case cases[] = {{"150", 100}, {"15", 15}, {"", 0}, {"0", 0}, {"100", 100}, {"999", 100}, {"7", 7}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -291,7 +330,7 @@ TEST_F(FillDialogTest, TypedCoverageIsBroughtIntoRange)
         dialog.EdProcento->selectAll();
         QTest::keyClick(dialog.focusWidget(), Qt::Key_Delete);
         QTest::keyClicks(dialog.focusWidget(), QString::fromLatin1(c.typed));
-        QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);   // the focus leaves the box
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab); // the focus leaves the box
         EXPECT_NE(FocusedControl(&dialog), dialog.EdProcento);
         EXPECT_EQ(dialog.EdProcento->value(), c.value);
         EXPECT_EQ(dialog.EdProcento->text(), QString::number(c.value));
@@ -351,13 +390,13 @@ TEST_F(FillDialogTest, GetItemsThenSetItemsKeepsTheRow)
     EXPECT_EQ(dialog.ZrnoFile, PatternOf(QStringLiteral("jemne")));
     EXPECT_EQ(dialog.fillColor(), GetPantoneColor(2));
     EXPECT_EQ(dialog.Barva->palette().color(QPalette::Window), QColor(Orange));
-    EXPECT_EQ(dialog.EdPantone->text(), GetPantoneText(1));   // still the base colour's
+    EXPECT_EQ(dialog.EdPantone->text(), GetPantoneText(1)); // still the base colour's
 
     dialog.SetItems(row.get());
     EXPECT_EQ(FillRow::Caption(row.get()), QStringLiteral("Moje výplň"));
     EXPECT_EQ(FillRow::SubItems(row.get()),
-              (QStringList{QStringLiteral("2"), QStringLiteral("100"), QStringLiteral("jemne"), QStringLiteral("5"),
-                           QStringLiteral("navíc"), QStringLiteral("ještě")}));
+              (QStringList{QStringLiteral("2"), QStringLiteral("100"), QStringLiteral("jemne"),
+                           QStringLiteral("5"), QStringLiteral("navíc"), QStringLiteral("ještě")}));
     EXPECT_EQ(FillRow::StateIndex(row.get()), 1);
 
     // A new row receives sub-items 0 to 3; its visibility is the caller's.
@@ -365,8 +404,8 @@ TEST_F(FillDialogTest, GetItemsThenSetItemsKeepsTheRow)
     FillRow::SetStateIndex(&fresh, 0);
     dialog.SetItems(&fresh);
     EXPECT_EQ(FillRow::Caption(&fresh), QStringLiteral("Moje výplň"));
-    EXPECT_EQ(FillRow::SubItems(&fresh),
-              (QStringList{QStringLiteral("2"), QStringLiteral("100"), QStringLiteral("jemne"), QStringLiteral("5")}));
+    EXPECT_EQ(FillRow::SubItems(&fresh), (QStringList{QStringLiteral("2"), QStringLiteral("100"),
+                                                      QStringLiteral("jemne"), QStringLiteral("5")}));
     EXPECT_EQ(FillRow::StateIndex(&fresh), 0);
 }
 
@@ -375,8 +414,8 @@ TEST_F(FillDialogTest, AFillWithAMissingPatternLoadsButDoesNotValidate)
     TVyplnDlg dialog;
     dialog.Akce = 1;
     dialog.SetColor(1);
-    auto row = Row(QStringLiteral("Stará"), {QStringLiteral("3"), QStringLiteral("20"), QStringLiteral("ZMIZELE"),
-                                              QStringLiteral("0")});
+    auto row = Row(QStringLiteral("Stará"), {QStringLiteral("3"), QStringLiteral("20"),
+                                             QStringLiteral("ZMIZELE"), QStringLiteral("0")});
     dialog.GetItems(row.get());
     EXPECT_EQ(dialog.EdVelikostZrna->currentIndex(), -1);
     EXPECT_EQ(dialog.EdVelikostZrna->currentText(), QStringLiteral("ZMIZELE"));
@@ -387,7 +426,11 @@ TEST_F(FillDialogTest, AFillWithAMissingPatternLoadsButDoesNotValidate)
 
 TEST_F(FillDialogTest, GetItemsOnABadRowThrowsAndChangesNothing)
 {
-    struct Case { const char *name; QStringList subItems; };
+    struct Case
+    {
+        const char *name;
+        QStringList subItems;
+    };
     const Case cases[] = {
         {"no sub-items", {}},
         {"three sub-items", {QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("JEMNE")}},
@@ -401,8 +444,8 @@ TEST_F(FillDialogTest, GetItemsOnABadRowThrowsAndChangesNothing)
         SCOPED_TRACE(c.name);
         TVyplnDlg dialog;
         dialog.SetColor(1);
-        auto good = Row(QStringLiteral("Dobrá"), {QStringLiteral("2"), QStringLiteral("40"), QStringLiteral("HRUBÉ"),
-                                                  QStringLiteral("0")});
+        auto good = Row(QStringLiteral("Dobrá"), {QStringLiteral("2"), QStringLiteral("40"),
+                                                  QStringLiteral("HRUBÉ"), QStringLiteral("0")});
         dialog.GetItems(good.get());
         const DialogState before = StateOf(dialog);
 
@@ -419,7 +462,11 @@ TEST_F(FillDialogTest, GetItemsOnABadRowThrowsAndChangesNothing)
 
 TEST_F(FillDialogTest, PickingAGrainSizeNamesAnUnnamedFill)
 {
-    struct Case { const char *name; const char *expectedName; };
+    struct Case
+    {
+        const char *name;
+        const char *expectedName;
+    };
     for (const Case c : {Case{"", "JEMNE"}, Case{"VYPLN 01", "VYPLN 01"}}) {
         SCOPED_TRACE(c.name);
         TVyplnDlg dialog;
@@ -471,14 +518,20 @@ TEST_F(FillDialogTest, TypingAGrainSize)
     // Text that names no entry chooses nothing, but stays while the user types.
     retype(QStringLiteral("jemnex"));
     EXPECT_TRUE(dialog.ZrnoFile.isEmpty());
-    EXPECT_EQ(edit->text(), QStringLiteral("JEMNEx"));   // the picked entry brought its spelling
+    EXPECT_EQ(edit->text(), QStringLiteral("JEMNEx")); // the picked entry brought its spelling
     EXPECT_EQ(dialog.EdVelikostZrna->currentIndex(), -1);
     QTest::keyClick(edit, Qt::Key_Backspace);
     EXPECT_EQ(dialog.EdVelikostZrna->currentIndex(), Fine);
     EXPECT_EQ(dialog.ZrnoFile, PatternOf(QStringLiteral("JEMNE")));
 
     // When the editing ends, a completed name counts as picked and anything else is wiped.
-    struct Case { const char *typed; Qt::Key end; int entry; const char *text; };
+    struct Case
+    {
+        const char *typed;
+        Qt::Key end;
+        int entry;
+        const char *text;
+    };
     const Case cases[] = {
         {"h", Qt::Key_Tab, Coarse, "HRUBÉ"},
         {"h", Qt::Key_Return, Coarse, "HRUBÉ"},
@@ -500,8 +553,16 @@ TEST_F(FillDialogTest, TypingAGrainSize)
 
 TEST_F(FillDialogTest, ValidateForAddAndEdit)
 {
-    struct Case { const char *name; int akce; const char *fillName; bool pickGrain; bool removePattern; bool valid;
-                  int coverage = 10; };
+    struct Case
+    {
+        const char *name;
+        int akce;
+        const char *fillName;
+        bool pickGrain;
+        bool removePattern;
+        bool valid;
+        int coverage = 10;
+    };
     const Case cases[] = {
         {"add, complete", 0, "A", true, false, true},
         {"add, coverage 0", 0, "A", true, false, true, 0},
@@ -537,8 +598,8 @@ TEST_F(FillDialogTest, ValidateForDeleteAsksTheUser)
     for (const auto answer : {QMessageBox::Yes, QMessageBox::No}) {
         TVyplnDlg dialog;
         dialog.Akce = 2;
-        auto row = Row(QStringLiteral("VYPLN 03"), {QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("JEMNE"),
-                                                    QStringLiteral("0")});
+        auto row = Row(QStringLiteral("VYPLN 03"), {QStringLiteral("1"), QStringLiteral("10"),
+                                                    QStringLiteral("JEMNE"), QStringLiteral("0")});
         dialog.GetItems(row.get());
         ModalAnswer::SeenBox seen;
         ModalAnswer::AnswerNextBox(answer, &seen);
@@ -549,7 +610,8 @@ TEST_F(FillDialogTest, ValidateForDeleteAsksTheUser)
         EXPECT_EQ(seen.icon, QMessageBox::Question);
         EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
         EXPECT_EQ(seen.defaultButton, QMessageBox::No);
-        const QPoint offset = seen.frame.center() - QGuiApplication::primaryScreen()->availableGeometry().center();
+        const QPoint offset =
+            seen.frame.center() - QGuiApplication::primaryScreen()->availableGeometry().center();
         EXPECT_LE(offset.manhattanLength(), 2) << "centre off by " << offset.x() << ", " << offset.y();
         EXPECT_FALSE(dialog.isVisible());
     }
@@ -563,8 +625,8 @@ TEST_F(FillDialogTest, EnterInTheDeleteQuestionKeepsTheFill)
     mainWindow.show();
     TVyplnDlg dialog(&mainWindow);
     dialog.Akce = 2;
-    auto row = Row(QStringLiteral("VYPLN 01"), {QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("JEMNE"),
-                                                QStringLiteral("0")});
+    auto row = Row(QStringLiteral("VYPLN 01"),
+                   {QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("JEMNE"), QStringLiteral("0")});
     dialog.GetItems(row.get());
     QRect frame;
     ModalAnswer::WithNext<QMessageBox>([&](QMessageBox *box) {
@@ -578,7 +640,12 @@ TEST_F(FillDialogTest, EnterInTheDeleteQuestionKeepsTheFill)
 
 TEST_F(FillDialogTest, SetColorSetsTheBackgroundAndItsText)
 {
-    struct Case { qint32 index; const char *text; QRgb color; };
+    struct Case
+    {
+        qint32 index;
+        const char *text;
+        QRgb color;
+    };
     const Case cases[] = {
         {1, "Modrá (R:0/G:0/B:255)", Blue},
         {3, "Zelená (R:0/G:160/B:0)", qRgb(0, 160, 0)},
@@ -602,7 +669,8 @@ TEST_F(FillDialogTest, PreviewScattersGrainsInThreeShadesOfTheFillColor)
 {
     TVyplnDlg dialog;
     dialog.SetColor(1);
-    auto row = Row(QString(), {QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("HRUBÉ"), QStringLiteral("0")});
+    auto row = Row(QString(),
+                   {QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("HRUBÉ"), QStringLiteral("0")});
     dialog.GetItems(row.get());
 
     // Coverage 0: only the background.
@@ -635,7 +703,7 @@ TEST_F(FillDialogTest, AnUnreadablePatternReachesTheErrorBoxAndTheDialogGoesOn)
     EXPECT_EQ(seen.caption, QStringLiteral("Kalvenor Designer"));
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
     EXPECT_TRUE(OnlyColor(dialog.Preview->picture(), Blue));
-    EXPECT_THROW(dialog.ZrnoView(), KalvenorError);   // called by code, the caller hears of it
+    EXPECT_THROW(dialog.ZrnoView(), KalvenorError); // called by code, the caller hears of it
 
     PickEntry(dialog.EdVelikostZrna, dialog.EdVelikostZrna->findText(QStringLiteral("JEMNE")));
     EXPECT_FALSE(OnlyColor(dialog.Preview->picture(), Blue));
@@ -643,13 +711,17 @@ TEST_F(FillDialogTest, AnUnreadablePatternReachesTheErrorBoxAndTheDialogGoesOn)
 
 TEST_F(FillDialogTest, ThePaletteButtonChoosesTheFillColor)
 {
-    struct Case { const char *name; int pickedRow; };   // -1: closed with "Zavřít"
+    struct Case
+    {
+        const char *name;
+        int pickedRow;
+    }; // -1: closed with "Zavřít"
     for (const Case c : {Case{"row chosen", 3}, Case{"Zavřít", -1}}) {
         SCOPED_TRACE(c.name);
         TVyplnDlg dialog;
         dialog.SetColor(1);
-        auto row = Row(QStringLiteral("A"), {QStringLiteral("2"), QStringLiteral("30"), QStringLiteral("JEMNE"),
-                                             QStringLiteral("0")});
+        auto row = Row(QStringLiteral("A"), {QStringLiteral("2"), QStringLiteral("30"),
+                                             QStringLiteral("JEMNE"), QStringLiteral("0")});
         dialog.GetItems(row.get());
         dialog.ZrnoView();
         const QImage before = dialog.Preview->picture().copy();

@@ -45,7 +45,8 @@ QString Identify(const QString &path)
     identify.start(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m %wx%h"), path});
     if (!identify.waitForFinished(20000))
         return QStringLiteral("identify did not finish");
-    return QString::fromLocal8Bit(identify.readAllStandardOutput() + identify.readAllStandardError()).trimmed();
+    return QString::fromLocal8Bit(identify.readAllStandardOutput() + identify.readAllStandardError())
+        .trimmed();
 }
 
 // Bits per pixel as the bitmap header gives them.
@@ -54,7 +55,8 @@ int BmpBitCount(const QByteArray &bytes)
     return bytes.size() < 30 ? -1 : qFromLittleEndian<quint16>(bytes.constData() + 28);
 }
 
-const QByteArray OneRowFile = "KVR$DSN\r\n0005\r\n01\r\nSOUBOR\r\n00\r\n06\r\n3\r\n20\r\nHRUBE\r\n0\r\nx\r\ny\r\nKVR$DSN\r\n";
+const QByteArray OneRowFile =
+    "KVR$DSN\r\n0005\r\n01\r\nSOUBOR\r\n00\r\n06\r\n3\r\n20\r\nHRUBE\r\n0\r\nx\r\ny\r\nKVR$DSN\r\n";
 
 } // namespace
 
@@ -89,8 +91,10 @@ protected:
     {
         window->SeznamVyplni->clear();
         window->SetBaseColor(4);
-        addRow(QStringLiteral("VYPLN 01"), {QStringLiteral("2"), QStringLiteral("30"), QStringLiteral("JEMNE"), QStringLiteral("0")});
-        addRow(QStringLiteral("Hrubá ž"), {QStringLiteral("7"), QStringLiteral("10"), QStringLiteral("HRUBE"), QStringLiteral("0")}, 0);
+        addRow(QStringLiteral("VYPLN 01"),
+               {QStringLiteral("2"), QStringLiteral("30"), QStringLiteral("JEMNE"), QStringLiteral("0")});
+        addRow(QStringLiteral("Hrubá ž"),
+               {QStringLiteral("7"), QStringLiteral("10"), QStringLiteral("HRUBE"), QStringLiteral("0")}, 0);
         window->DrawDesign();
         window->NeedToSave = true;
     }
@@ -157,7 +161,8 @@ TEST_F(FileCommandsFixture, SaveOfANewDesignAsksForANameAndWritesBothFiles)
     EXPECT_FALSE(window->NeedToSave);
 
     // Saved again: straight to the current file, no dialog, both files replaced.
-    addRow(QStringLiteral("TŘETÍ"), {QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("JEMNE"), QStringLiteral("0")});
+    addRow(QStringLiteral("TŘETÍ"),
+           {QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("JEMNE"), QStringLiteral("0")});
     window->NeedToSave = true;
     SeenBox second;
     run(&TMain::Uloit1Click, {Box(QMessageBox::Ok, &second)});
@@ -211,7 +216,8 @@ TEST_F(FileCommandsFixture, ReplacingAnExistingFileIsAskedFirst)
 
     // No: nothing written, nothing more shown.
     SeenBox question, after;
-    run(&TMain::Uloitjako1Click, {File(QStringLiteral("stary")), Box(QMessageBox::No, &question), Box(QMessageBox::Ok, &after)});
+    run(&TMain::Uloitjako1Click,
+        {File(QStringLiteral("stary")), Box(QMessageBox::No, &question), Box(QMessageBox::Ok, &after)});
     EXPECT_EQ(question.caption, QStringLiteral("Varování"));
     EXPECT_EQ(question.text, QStringLiteral("Soubor již existuje!\nPřepsat soubor?"));
     EXPECT_EQ(question.icon, QMessageBox::Warning);
@@ -225,7 +231,8 @@ TEST_F(FileCommandsFixture, ReplacingAnExistingFileIsAskedFirst)
     EXPECT_EQ(window->windowTitle(), Prefix);
 
     // Yes: both files replaced.
-    run(&TMain::Uloitjako1Click, {File(QStringLiteral("stary.KVA")), Box(QMessageBox::Yes), Box(QMessageBox::Ok, &after)});
+    run(&TMain::Uloitjako1Click,
+        {File(QStringLiteral("stary.KVA")), Box(QMessageBox::Yes), Box(QMessageBox::Ok, &after)});
     EXPECT_EQ(after.text, SavedText + data(QStringLiteral("stary.KVA")));
     EXPECT_EQ(ReadBytes(data(QStringLiteral("stary.KVA"))), composedBytes());
     EXPECT_EQ(BmpBitCount(ReadBytes(data(QStringLiteral("stary.BMP")))), 24);
@@ -235,7 +242,8 @@ TEST_F(FileCommandsFixture, ReplacingAnExistingFileIsAskedFirst)
     // replaced, and no second file appears.
     WriteBytes(data(QStringLiteral("Jiny.kva")), "other");
     SeenBox sameFile;
-    run(&TMain::Uloitjako1Click, {File(QStringLiteral("jiny")), Box(QMessageBox::Yes, &sameFile), Box(QMessageBox::Ok)});
+    run(&TMain::Uloitjako1Click,
+        {File(QStringLiteral("jiny")), Box(QMessageBox::Yes, &sameFile), Box(QMessageBox::Ok)});
     EXPECT_EQ(sameFile.text, QStringLiteral("Soubor již existuje!\nPřepsat soubor?"));
     EXPECT_EQ(ReadBytes(data(QStringLiteral("Jiny.kva"))), composedBytes());
     EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("jiny.KVA"))));
@@ -375,7 +383,8 @@ TEST_F(FileCommandsFixture, OpenWithUnsavedChangesAsksFirst)
     ::Setup.LastFile.clear();
     window->NeedToSave = true;
     SeenFileDialog saveDialog, openDialog;
-    run(&TMain::Otevt1Click, {Box(QMessageBox::Yes), File(QString(), &saveDialog), File(QStringLiteral("dalsi"), &openDialog)});
+    run(&TMain::Otevt1Click,
+        {Box(QMessageBox::Yes), File(QString(), &saveDialog), File(QStringLiteral("dalsi"), &openDialog)});
     EXPECT_EQ(saveDialog.acceptMode, QFileDialog::AcceptSave);
     EXPECT_FALSE(openDialog.seen);
     EXPECT_TRUE(window->NeedToSave);
@@ -410,7 +419,8 @@ TEST_F(FileCommandsFixture, NewClearsTheDesignAfterAskingAboutUnsavedChanges)
     // the design cleared.
     compose();
     SeenBox report;
-    run(&TMain::Nov1Click, {Box(QMessageBox::Yes), File(QStringLiteral("zachrana")), Box(QMessageBox::Ok, &report)});
+    run(&TMain::Nov1Click,
+        {Box(QMessageBox::Yes), File(QStringLiteral("zachrana")), Box(QMessageBox::Ok, &report)});
     EXPECT_FALSE(report.seen);
     EXPECT_EQ(ReadBytes(data(QStringLiteral("zachrana.KVA"))), composedBytes());
     EXPECT_EQ(window->SeznamVyplni->topLevelItemCount(), 0);
@@ -421,7 +431,8 @@ TEST_F(FileCommandsFixture, NewClearsTheDesignAfterAskingAboutUnsavedChanges)
     // Yes with a save that fails: the failure is shown and the design stays.
     compose();
     WriteBytes(data(QStringLiteral("plain")), "file");
-    run(&TMain::Nov1Click, {Box(QMessageBox::Yes), File(QStringLiteral("plain/x")), Box(QMessageBox::Ok, &report)});
+    run(&TMain::Nov1Click,
+        {Box(QMessageBox::Yes), File(QStringLiteral("plain/x")), Box(QMessageBox::Ok, &report)});
     EXPECT_EQ(report.text, FailedText + data(QStringLiteral("plain/x.KVA")));
     EXPECT_EQ(captions().size(), 2);
     EXPECT_TRUE(window->NeedToSave);
@@ -484,7 +495,8 @@ TEST_F(FileCommandsFixture, TheDialogsListDesignFilesWhateverTheCaseOfTheirExten
     window->Otevt1Click();
     ModalAnswer::CancelPending();
     listed.sort();
-    EXPECT_EQ(listed, (QStringList{QStringLiteral("a.KVA"), QStringLiteral("b.kva"), QStringLiteral("vzory")}));
+    EXPECT_EQ(listed,
+              (QStringList{QStringLiteral("a.KVA"), QStringLiteral("b.kva"), QStringLiteral("vzory")}));
 }
 
 TEST_F(FileCommandsFixture, CommandsHaveTheirMenuEntriesShortcutsAndHints)

@@ -140,7 +140,8 @@ protected:
     void switchFill(int position)
     {
         const QRect band = list()->visualItemRect(list()->topLevelItem(position));
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, QPoint(list()->rowLeft() + 4, band.center().y()));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          QPoint(list()->rowLeft() + 4, band.center().y()));
     }
 
     void chooseBaseColor(int entry)
@@ -236,18 +237,21 @@ TEST_F(FillHistoryFixture, TheLastRowsGrainsLieOnTopAndAMoveRedrawsInTheNewOrder
     addFill(QStringLiteral("HRUBE"), 100, 11);
     // The second fill's grains cover much of the first's (about two thirds of the grains seen
     // are the second's).
-    EXPECT_GT(2 * pixelsOfFill(window->Pozadi->picture(), 11), 3 * pixelsOfFill(window->Pozadi->picture(), 5));
+    EXPECT_GT(2 * pixelsOfFill(window->Pozadi->picture(), 11),
+              3 * pixelsOfFill(window->Pozadi->picture(), 5));
 
     select(0);
     keyToList(Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(captions(list()), (QStringList{u"VYPLN 02"_s, u"VYPLN 01"_s}));
-    EXPECT_GT(2 * pixelsOfFill(window->Pozadi->picture(), 5), 3 * pixelsOfFill(window->Pozadi->picture(), 11));
+    EXPECT_GT(2 * pixelsOfFill(window->Pozadi->picture(), 5),
+              3 * pixelsOfFill(window->Pozadi->picture(), 11));
     EXPECT_EQ(window->UndoAction->text(), QStringLiteral("Zpět: posunutí výplně VYPLN 01 dolů"));
 
     undo();
     EXPECT_EQ(captions(list()), (QStringList{u"VYPLN 01"_s, u"VYPLN 02"_s}));
     EXPECT_EQ(list()->indexOfTopLevelItem(list()->selectedRow()), 0);
-    EXPECT_GT(2 * pixelsOfFill(window->Pozadi->picture(), 11), 3 * pixelsOfFill(window->Pozadi->picture(), 5));
+    EXPECT_GT(2 * pixelsOfFill(window->Pozadi->picture(), 11),
+              3 * pixelsOfFill(window->Pozadi->picture(), 5));
     EXPECT_EQ(window->RedoAction->text(), QStringLiteral("Znovu: posunutí výplně VYPLN 01 dolů"));
 }
 
@@ -314,7 +318,8 @@ TEST_F(FillHistoryFixture, UndoAndRedoGiveBackTheExactDesignForEveryKindOfChange
         bool needsSaving;
     };
     const Case cases[] = {
-        {"add", [this] { addFill(QStringLiteral("HRUBE"), 25, 7); }, QStringLiteral("přidání výplně VYPLN 05"), true},
+        {"add", [this] { addFill(QStringLiteral("HRUBE"), 25, 7); },
+         QStringLiteral("přidání výplně VYPLN 05"), true},
         {"edit the hidden row", [this] { editFill(1, QStringLiteral("NOVA"), 77); },
          QStringLiteral("úprava výplně NOVA"), true},
         {"edit the row with five sub-items", [this] { editFill(2, QStringLiteral("C"), 5); },
@@ -324,9 +329,17 @@ TEST_F(FillHistoryFixture, UndoAndRedoGiveBackTheExactDesignForEveryKindOfChange
         {"delete the last row", [this] { deleteFill(3); }, QStringLiteral("smazání výplně D"), true},
         {"show", [this] { switchFill(1); }, QStringLiteral("zobrazení výplně B"), false},
         {"hide", [this] { switchFill(2); }, QStringLiteral("skrytí výplně C"), false},
-        {"move down", [this] { select(1); keyToList(Qt::Key_Down, Qt::ControlModifier); },
+        {"move down",
+         [this] {
+             select(1);
+             keyToList(Qt::Key_Down, Qt::ControlModifier);
+         },
          QStringLiteral("posunutí výplně B dolů"), true},
-        {"move up", [this] { select(3); keyToList(Qt::Key_Up, Qt::ControlModifier); },
+        {"move up",
+         [this] {
+             select(3);
+             keyToList(Qt::Key_Up, Qt::ControlModifier);
+         },
          QStringLiteral("posunutí výplně D nahoru"), true},
         {"base colour", [this] { chooseBaseColor(9); }, QStringLiteral("volba základní barvy C9"), false},
     };
@@ -432,13 +445,13 @@ TEST_F(FillHistoryFixture, ANameWithAnAmpersandIsShownAsItIs)
 TEST_F(FillHistoryFixture, NeedToSaveFollowsTheHistoryAcrossTheSavedState)
 {
     start();
-    addFill(QStringLiteral("JEMNE"), 10, 1);  // A
-    addFill(QStringLiteral("JEMNE"), 10, 2);  // B
-    window->designSaved();                     // S = A B
+    addFill(QStringLiteral("JEMNE"), 10, 1); // A
+    addFill(QStringLiteral("JEMNE"), 10, 2); // B
+    window->designSaved();                   // S = A B
     EXPECT_FALSE(window->NeedToSave);
-    switchFill(1);                              // V: needs no saving
+    switchFill(1); // V: needs no saving
     EXPECT_FALSE(window->NeedToSave);
-    addFill(QStringLiteral("JEMNE"), 10, 3);  // C
+    addFill(QStringLiteral("JEMNE"), 10, 3); // C
     EXPECT_TRUE(window->NeedToSave);
 
     struct Step
@@ -487,12 +500,12 @@ TEST_F(FillHistoryFixture, NeedToSaveFollowsTheHistoryAcrossTheSavedState)
 TEST_F(FillHistoryFixture, ANewStepAfterUndoingPastTheSavedStateLeavesTheDesignUnsaved)
 {
     start();
-    addFill(QStringLiteral("JEMNE"), 10, 1);  // A
-    window->designSaved();                     // S = A
-    undo();                                     // empty: not S
+    addFill(QStringLiteral("JEMNE"), 10, 1); // A
+    window->designSaved();                   // S = A
+    undo();                                  // empty: not S
     EXPECT_TRUE(window->NeedToSave);
     switchFill(0);
-    addFill(QStringLiteral("JEMNE"), 10, 2);  // S is gone from the history for good
+    addFill(QStringLiteral("JEMNE"), 10, 2); // S is gone from the history for good
     addFill(QStringLiteral("JEMNE"), 10, 3);
     for (int i = 0; i < 3; ++i) {
         undo();
@@ -503,13 +516,13 @@ TEST_F(FillHistoryFixture, ANewStepAfterUndoingPastTheSavedStateLeavesTheDesignU
 TEST_F(FillHistoryFixture, ANewBranchThatDiffersFromTheSavedStateOnlyInVisibilityCountsAsSaved)
 {
     start();
-    addFill(QStringLiteral("JEMNE"), 10, 1);  // A
-    addFill(QStringLiteral("JEMNE"), 10, 2);  // B
-    switchFill(0);                              // V1
-    window->designSaved();                     // S = A B with A hidden
-    undo();                                     // A shown: only a switch away from S
+    addFill(QStringLiteral("JEMNE"), 10, 1); // A
+    addFill(QStringLiteral("JEMNE"), 10, 2); // B
+    switchFill(0);                           // V1
+    window->designSaved();                   // S = A B with A hidden
+    undo();                                  // A shown: only a switch away from S
     EXPECT_FALSE(window->NeedToSave);
-    switchFill(1);                              // a new branch: S drops out of the history
+    switchFill(1); // a new branch: S drops out of the history
     EXPECT_FALSE(window->NeedToSave);
     addFill(QStringLiteral("JEMNE"), 10, 3);
     EXPECT_TRUE(window->NeedToSave);
@@ -517,7 +530,7 @@ TEST_F(FillHistoryFixture, ANewBranchThatDiffersFromTheSavedStateOnlyInVisibilit
     EXPECT_FALSE(window->NeedToSave);
     undo();
     EXPECT_FALSE(window->NeedToSave);
-    undo();                                     // B undone
+    undo(); // B undone
     EXPECT_TRUE(window->NeedToSave);
 }
 
@@ -572,7 +585,8 @@ TEST_F(FillHistoryFixture, SaveNewAndOpenSetTheSavedStateOfTheHistory)
 
     // Open: the history starts again from the opened design.
     addFill(QStringLiteral("HRUBE"), 10, 2);
-    ModalAnswer::InTurn({ModalAnswer::Box(QMessageBox::No), ModalAnswer::File(QStringLiteral("historie.KVA"))});
+    ModalAnswer::InTurn(
+        {ModalAnswer::Box(QMessageBox::No), ModalAnswer::File(QStringLiteral("historie.KVA"))});
     window->Otevt1Click();
     EXPECT_EQ(window->SeznamVyplni->topLevelItemCount(), 1);
     EXPECT_FALSE(window->NeedToSave);

@@ -105,11 +105,20 @@ TEST_F(FillListFixture, AddCancelledOrIncompleteAddsNothing)
         std::function<void(TVyplnDlg *)> answer;
     };
     const Case cases[] = {
-        {"cancelled", [](TVyplnDlg *d) { PickGrain(d, QStringLiteral("JEMNE")); d->BitBtn3->click(); }},
+        {"cancelled",
+         [](TVyplnDlg *d) {
+             PickGrain(d, QStringLiteral("JEMNE"));
+             d->BitBtn3->click();
+         }},
         // "Uložit výplň" on an incomplete fill says what is missing and keeps the dialog open;
         // the user then closes it.
         {"no grain size", [](TVyplnDlg *d) { saveIncomplete(d); }},
-        {"no name", [](TVyplnDlg *d) { PickGrain(d, QStringLiteral("JEMNE")); d->EdName->clear(); saveIncomplete(d); }},
+        {"no name",
+         [](TVyplnDlg *d) {
+             PickGrain(d, QStringLiteral("JEMNE"));
+             d->EdName->clear();
+             saveIncomplete(d);
+         }},
         // Whatever closes the dialog with OK, the command adds only what Validate accepts.
         {"accepted without a grain size", [](TVyplnDlg *d) { d->accept(); }},
     };
@@ -141,7 +150,7 @@ TEST_F(FillListFixture, SuggestedNameCountsTheRowsInHexadecimal)
             suggested = d->EdName->text();
             d->reject();
         });
-        QTest::keyClick(window->SeznamVyplni, Qt::Key_Insert);   // Insert always adds
+        QTest::keyClick(window->SeznamVyplni, Qt::Key_Insert); // Insert always adds
         EXPECT_EQ(suggested, QLatin1String(c.name));
     }
 }
@@ -150,7 +159,8 @@ TEST_F(FillListFixture, EditWritesTheSameRowAndKeepsItsPlaceAndVisibility)
 {
     start();
     addRow(QStringLiteral("PRVNI"), {u"1"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
-    QTreeWidgetItem *row = addRow(QStringLiteral("DRUHA"), {u"4"_s, u"20"_s, u"JEMNE"_s, u"0"_s, u"navic"_s}, 0);
+    QTreeWidgetItem *row =
+        addRow(QStringLiteral("DRUHA"), {u"4"_s, u"20"_s, u"JEMNE"_s, u"0"_s, u"navic"_s}, 0);
     addRow(QStringLiteral("TRETI"), {u"5"_s, u"30"_s, u"JEMNE"_s, u"0"_s});
     window->SeznamVyplni->setCurrentItem(row);
 
@@ -262,11 +272,11 @@ TEST_F(FillListFixture, PressNearTheLeftEdgeSwitchesVisibility)
         int stateAfter;
         bool doubleClick = false;
     } presses[] = {
-        {16, Qt::LeftButton, 0},    // switched off
-        {17, Qt::LeftButton, 0},    // too far right: nothing
-        {0, Qt::RightButton, 1},    // any button, from the very edge
+        {16, Qt::LeftButton, 0}, // switched off
+        {17, Qt::LeftButton, 0}, // too far right: nothing
+        {0, Qt::RightButton, 1}, // any button, from the very edge
         {8, Qt::MiddleButton, 0},
-        {8, Qt::LeftButton, 0, true},   // each press switches, and the double-click edits the row
+        {8, Qt::LeftButton, 0, true}, // each press switches, and the double-click edits the row
     };
     for (const auto &p : presses) {
         SCOPED_TRACE(p.x);
@@ -353,7 +363,7 @@ protected:
 TEST_F(RowDrawing, SwatchStateAndTextsSitAtTheirOffsetsAlsoScrolledSideways)
 {
     start();
-    window->resize(1200, 700);   // room to see every column
+    window->resize(1200, 700); // room to see every column
     QApplication::processEvents();
     FillListView *list = window->SeznamVyplni;
     QTreeWidgetItem *row = addRow(QStringLiteral("VYPLN 01"), {u"3"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
@@ -401,7 +411,7 @@ TEST_F(RowDrawing, SwatchStateAndTextsSitAtTheirOffsetsAlsoScrolledSideways)
 TEST_F(RowDrawing, TextsKeepTheAccentsOfCapitals)
 {
     start();
-    window->resize(1200, 700);   // room to see the column "Soubor"
+    window->resize(1200, 700); // room to see the column "Soubor"
     FillListView *list = window->SeznamVyplni;
     addRow(QStringLiteral("VYPLN 01"), {u"3"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
     QTreeWidgetItem *row = addRow(QStringLiteral("ŠEDÁ ŽULA"), {u"3"_s, u"10"_s, u"ŠEDÉ"_s, u"0"_s});
@@ -411,7 +421,8 @@ TEST_F(RowDrawing, TextsKeepTheAccentsOfCapitals)
     const QRgb background = list->palette().color(QPalette::Base).rgb();
     // The caption in its column, right of the swatch; the grain name in "Soubor".
     const QImage caption = image.copy(band.left() + 36, band.top(), 110, band.height());
-    EXPECT_EQ(TextInk::Rows(caption, background), TextInk::RowsUncut(list->font(), QStringLiteral("ŠEDÁ ŽULA")));
+    EXPECT_EQ(TextInk::Rows(caption, background),
+              TextInk::RowsUncut(list->font(), QStringLiteral("ŠEDÁ ŽULA")));
     const QImage grain = image.copy(band.left() + 285, band.top(), 60, band.height());
     EXPECT_EQ(TextInk::Rows(grain, background), TextInk::RowsUncut(list->font(), QStringLiteral("ŠEDÉ")));
 }
@@ -460,7 +471,8 @@ TEST_F(RowDrawing, SelectedRowUsesTheHighlightColors)
     const QImage image = list->viewport()->grab().toImage();
     const QRect band = list->visualItemRect(row);
     // Sampled between the "Procent" and "Soubor" texts.
-    EXPECT_EQ(image.pixel(band.left() + 265, band.top() + 1), list->palette().color(QPalette::Highlight).rgb());
+    EXPECT_EQ(image.pixel(band.left() + 265, band.top() + 1),
+              list->palette().color(QPalette::Highlight).rgb());
     list->clearSelection();
     QApplication::processEvents();
     const QImage plain = list->viewport()->grab().toImage();

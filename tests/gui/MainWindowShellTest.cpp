@@ -31,7 +31,12 @@ const QString Prefix = QStringLiteral("ALDERMONT Kalvenor Designer - ");
 QByteArray WindowIni(int state, int left, int top, int width, int height)
 {
     return QStringLiteral("[WINDOW]\r\nState=%1\r\nTop=%2\r\nLeft=%3\r\nWidth=%4\r\nHeight=%5\r\n")
-        .arg(state).arg(top).arg(left).arg(width).arg(height).toLatin1();
+        .arg(state)
+        .arg(top)
+        .arg(left)
+        .arg(width)
+        .arg(height)
+        .toLatin1();
 }
 
 void PressEscape(TMain *window)
@@ -69,10 +74,10 @@ TEST_F(MainWindowFixture, StoredBoundsAndStatesComeBack)
         bool maximized;
     };
     const Case cases[] = {
-        {0, 700, 500, QSize(800, 640), false},   // too small: raised to the minimum
+        {0, 700, 500, QSize(800, 640), false}, // too small: raised to the minimum
         {0, 900, 700, QSize(900, 700), false},
-        {1, 900, 700, QSize(900, 700), false},   // minimised comes back normal
-        {5, 900, 700, QSize(900, 700), false},   // unknown: the state it was created with
+        {1, 900, 700, QSize(900, 700), false}, // minimised comes back normal
+        {5, 900, 700, QSize(900, 700), false}, // unknown: the state it was created with
         {2, 900, 700, QSize(), true},
     };
     for (const Case &c : cases) {
@@ -94,7 +99,7 @@ TEST_F(MainWindowFixture, FirstRunCentresTheWindowAndCleanCloseWritesEverySettin
     start();
     const QSize screen = QGuiApplication::primaryScreen()->size();
     EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(screen.width() / 2 - 400, screen.height() / 2 - 300));
-    EXPECT_EQ(window->frameGeometry().size(), QSize(800, 640));   // 800 x 600 raised to 640
+    EXPECT_EQ(window->frameGeometry().size(), QSize(800, 640)); // 800 x 600 raised to 640
 
     window->move(33, 44);
     window->resize(1000, 700);
@@ -157,17 +162,13 @@ TEST_F(MainWindowFixture, ControlsTextsAndPlaces)
     struct Control
     {
         QWidget *widget;
-        QRect geometry;   // an empty size: only the place is fixed
+        QRect geometry; // an empty size: only the place is fixed
     };
     const Control controls[] = {
-        {window->Label1, QRect(12, 9, 0, 0)},
-        {window->Bevel2, QRect(9, 29, 402, 402)},
-        {window->Pozadi, QRect(10, 30, 400, 400)},
-        {window->GroupBox1, QRect(9, 440, 218, 93)},
-        {window->Label10, QRect(9, 33, 0, 0)},
-        {window->EdPantone, QRect(8, 49, 143, 21)},
-        {window->BtPantone, QRect(155, 16, 56, 56)},
-        {window->Label9, QRect(12, 9, 0, 0)},
+        {window->Label1, QRect(12, 9, 0, 0)},        {window->Bevel2, QRect(9, 29, 402, 402)},
+        {window->Pozadi, QRect(10, 30, 400, 400)},   {window->GroupBox1, QRect(9, 440, 218, 93)},
+        {window->Label10, QRect(9, 33, 0, 0)},       {window->EdPantone, QRect(8, 49, 143, 21)},
+        {window->BtPantone, QRect(155, 16, 56, 56)}, {window->Label9, QRect(12, 9, 0, 0)},
     };
     for (const Control &c : controls) {
         SCOPED_TRACE(c.widget->objectName().toStdString());
@@ -217,16 +218,17 @@ TEST_F(MainWindowFixture, MenusAndToolbarInOrder)
     auto entries = [](QMenu *menu) {
         QStringList items;
         for (QAction *a : menu->actions())
-            items << (a->isSeparator() ? QStringLiteral("-") : a->text() + QLatin1Char('|') + a->shortcut().toString());
+            items << (a->isSeparator() ? QStringLiteral("-")
+                                       : a->text() + QLatin1Char('|') + a->shortcut().toString());
         return items;
     };
     const QList<QAction *> top = window->menuBar()->actions();
     EXPECT_EQ(entries(top[0]->menu()),
-              (QStringList{u"&Nový|Ctrl+N"_s, u"&Otevřít|Ctrl+O"_s, u"&Uložit|Ctrl+S"_s, u"Uložit jako...|"_s, u"-"_s,
-                           u"Tisk|Ctrl+P"_s, u"Odeslat poptávku|"_s, u"-"_s, u"Konec|"_s}));
-    EXPECT_EQ(entries(top[1]->menu()), (QStringList{u"Zpět|Ctrl+Z"_s, u"Znovu|Ctrl+Y"_s, u"-"_s,
-                                                     u"Posunout výplň nahoru|Ctrl+Up"_s,
-                                                     u"Posunout výplň dolů|Ctrl+Down"_s}));
+              (QStringList{u"&Nový|Ctrl+N"_s, u"&Otevřít|Ctrl+O"_s, u"&Uložit|Ctrl+S"_s, u"Uložit jako...|"_s,
+                           u"-"_s, u"Tisk|Ctrl+P"_s, u"Odeslat poptávku|"_s, u"-"_s, u"Konec|"_s}));
+    EXPECT_EQ(entries(top[1]->menu()),
+              (QStringList{u"Zpět|Ctrl+Z"_s, u"Znovu|Ctrl+Y"_s, u"-"_s, u"Posunout výplň nahoru|Ctrl+Up"_s,
+                           u"Posunout výplň dolů|Ctrl+Down"_s}));
     EXPECT_EQ(entries(top[2]->menu()), (QStringList{u"Nas&tavení|"_s, u"&Uživatel|"_s}));
     EXPECT_EQ(entries(top[3]->menu()), (QStringList{u"O programu|"_s}));
 
@@ -241,8 +243,9 @@ TEST_F(MainWindowFixture, MenusAndToolbarInOrder)
             EXPECT_EQ(w->width(), 8);
         }
     }
-    EXPECT_EQ(hints, (QStringList{u"Nový návrh"_s, u"Otevřít soubor"_s, u"-"_s, u"Uložit soubor"_s, u"Uložit jako"_s, u"-"_s,
-                                  u"Základní velikost okna"_s, u"-"_s, u"Tisk"_s, u"Odeslat poptávku"_s, u"-"_s, u"Nastavení"_s}));
+    EXPECT_EQ(hints, (QStringList{u"Nový návrh"_s, u"Otevřít soubor"_s, u"-"_s, u"Uložit soubor"_s,
+                                  u"Uložit jako"_s, u"-"_s, u"Základní velikost okna"_s, u"-"_s, u"Tisk"_s,
+                                  u"Odeslat poptávku"_s, u"-"_s, u"Nastavení"_s}));
     EXPECT_EQ(window->ToolBar1->geometry(), QRect(0, 0, window->centralWidget()->width(), 29));
 }
 
@@ -256,8 +259,10 @@ TEST_F(MainWindowFixture, QuittingWithUnsavedChangesAsksFirst)
         const char *how;
         QMessageBox::StandardButton answer;
     } cases[] = {
-        {"Esc", QMessageBox::No}, {"Esc", QMessageBox::Yes},
-        {"Konec", QMessageBox::No}, {"Konec", QMessageBox::Yes},
+        {"Esc", QMessageBox::No},
+        {"Esc", QMessageBox::Yes},
+        {"Konec", QMessageBox::No},
+        {"Konec", QMessageBox::Yes},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.how << (c.answer == QMessageBox::Yes ? " Yes" : " No"));
@@ -309,7 +314,7 @@ TEST_F(MainWindowFixture, EnterInTheQuitQuestionKeepsTheDesign)
 
 TEST_F(MainWindowFixture, SettingsFileThatCannotBeWrittenIsReportedAndTheProgramStillEnds)
 {
-    QDir().mkpath(folder.iniPath());   // a folder where the settings file belongs
+    QDir().mkpath(folder.iniPath()); // a folder where the settings file belongs
     start();
     ModalAnswer::SeenBox seen;
     ModalAnswer::AnswerNextBox(QMessageBox::Ok, &seen);

@@ -137,14 +137,10 @@ TEST_F(SettingsCommandsFixture, CheckUserAsksOnlyForAMissingName)
         bool force;
         bool message;
     } cases[] = {
-        {"???", false, true},
-        {"", false, true},
-        {"   ", false, true},
-        {" \t\r\n", false, true},
-        {"Jan ? Novák", false, true},
-        {"Novák?", false, true},
-        {"Jan Novák", false, false},
-        {"Jan Novák", true, false},
+        {"???", false, true},         {"", false, true},
+        {"   ", false, true},         {" \t\r\n", false, true},
+        {"Jan ? Novák", false, true}, {"Novák?", false, true},
+        {"Jan Novák", false, false},  {"Jan Novák", true, false},
         {"???", true, false},
     };
     for (const auto &c : cases) {

@@ -19,7 +19,7 @@
 namespace {
 
 bool withWindowManager = false;
-QString skipReason;   // why nothing can run here, or empty
+QString skipReason; // why nothing can run here, or empty
 int waitMilliseconds = 10000;
 
 QString Describe(const QRect &r)
@@ -58,15 +58,16 @@ public:
         }
         // -displayfd picks a free display and writes its number to the descriptor.
         m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                              QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                              QStringLiteral("tcp")});
+                              QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         QByteArray number;
         QDeadlineTimer deadline(waitMilliseconds);
         while (!number.contains('\n') && !deadline.hasExpired() && m_server.state() != QProcess::NotRunning)
             if (m_server.waitForReadyRead(100))
                 number += m_server.readAllStandardOutput();
         if (!number.contains('\n')) {
-            *reason = QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(m_server.readAllStandardError());
+            *reason = QStringLiteral("Xvfb did not start: ")
+                      + QString::fromLocal8Bit(m_server.readAllStandardError());
             return {};
         }
         const QString display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
@@ -92,7 +93,12 @@ private:
 QByteArray WindowIni(int state, int left, int top, int width, int height)
 {
     return QStringLiteral("[WINDOW]\r\nState=%1\r\nTop=%2\r\nLeft=%3\r\nWidth=%4\r\nHeight=%5\r\n")
-        .arg(state).arg(top).arg(left).arg(width).arg(height).toLatin1();
+        .arg(state)
+        .arg(top)
+        .arg(left)
+        .arg(width)
+        .arg(height)
+        .toLatin1();
 }
 
 class WindowOnX : public testing::Test
@@ -218,7 +224,8 @@ TEST_F(WindowOnX, BasicWindowSizeIsTheMinimumCentred)
             ASSERT_TRUE(QTest::qWaitFor([this] { return window->isMaximized(); }, waitMilliseconds));
         }
         window->ToolButton6->trigger();
-        EXPECT_TRUE(waitForBounds(QRect(240, 192, 800, 640))) << Describe(window->frameGeometry()).toStdString();
+        EXPECT_TRUE(waitForBounds(QRect(240, 192, 800, 640)))
+            << Describe(window->frameGeometry()).toStdString();
         EXPECT_FALSE(window->isMaximized());
         quit();
         EXPECT_EQ(storedBounds(), QRect(240, 192, 800, 640));
@@ -236,8 +243,8 @@ TEST_F(WindowOnX, TheWindowNeverStaysSmallerThanTheMinimum)
     if (xdotool.isEmpty())
         GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
     QProcess resize;
-    resize.start(xdotool, {QStringLiteral("windowsize"), QString::number(window->winId()), QStringLiteral("600"),
-                           QStringLiteral("400")});
+    resize.start(xdotool, {QStringLiteral("windowsize"), QString::number(window->winId()),
+                           QStringLiteral("600"), QStringLiteral("400")});
     ASSERT_TRUE(resize.waitForFinished(waitMilliseconds));
     ASSERT_EQ(resize.exitCode(), 0) << resize.readAllStandardError().toStdString();
     // The window may shrink for a moment; it must not stay so.
@@ -275,7 +282,8 @@ int main(int argc, char **argv)
             QWidget probe;
             probe.resize(100, 100);
             probe.show();
-            framed = QTest::qWaitFor([&] { return probe.frameGeometry().size() != probe.geometry().size(); }, 300);
+            framed =
+                QTest::qWaitFor([&] { return probe.frameGeometry().size() != probe.geometry().size(); }, 300);
         }
         if (!framed)
             skipReason = QStringLiteral("openbox did not frame a window on ") + display;

@@ -34,27 +34,30 @@ QList<FillTableRow> Rows(int count, int state = 1)
     Q_UNUSED(state);
     QList<FillTableRow> rows;
     for (int i = 0; i < count; ++i)
-        rows.append({QStringLiteral("VYPLN %1").arg(i + 1), {QString::number(i % 20), QStringLiteral("10"),
-                                                              QStringLiteral("JEMNE"), QStringLiteral("0")}});
+        rows.append(
+            {QStringLiteral("VYPLN %1").arg(i + 1),
+             {QString::number(i % 20), QStringLiteral("10"), QStringLiteral("JEMNE"), QStringLiteral("0")}});
     return rows;
 }
 
 class FillTablePictureTest : public ReportFixture
-{
-};
+{};
 
 } // namespace
 
 TEST(FillTableSize, ThreePointEightByFourPointThreeInchesRoundedHalfToEven)
 {
-    struct Case { int ppi; QSize size; };
+    struct Case
+    {
+        int ppi;
+        QSize size;
+    };
     const Case cases[] = {
-        {96, QSize(365, 413)},   // 364.8 x 412.8
-        {120, QSize(456, 516)},
-        {144, QSize(547, 619)},  // 547.2 x 619.2
-        {15, QSize(57, 64)},     // 64.5 goes down to the even 64
-        {25, QSize(95, 108)},    // 107.5 goes up to the even 108
-        {5, QSize(19, 22)},      // 21.5 goes up to 22
+        {96, QSize(365, 413)},                          // 364.8 x 412.8
+        {120, QSize(456, 516)}, {144, QSize(547, 619)}, // 547.2 x 619.2
+        {15, QSize(57, 64)},                            // 64.5 goes down to the even 64
+        {25, QSize(95, 108)},                           // 107.5 goes up to the even 108
+        {5, QSize(19, 22)},                             // 21.5 goes up to 22
     };
     for (const Case &c : cases)
         EXPECT_EQ(FillTableSize(c.ppi), c.size) << c.ppi;
@@ -121,20 +124,25 @@ TEST_F(FillTablePictureTest, SeventeenthRowShowsItsTopPartOnly)
 {
     const QImage picture = DrawFillTable(Rows(40), 96);
     ASSERT_EQ(picture.height(), 413);
-    const int t = 25 + 24 * 16;  // 409
+    const int t = 25 + 24 * 16; // 409
     EXPECT_EQ(At(picture, 100, t), FrameGrey);
     EXPECT_EQ(At(picture, 0, 411), FrameGrey);
     EXPECT_EQ(At(picture, 0, 412), FrameGrey);
-    EXPECT_EQ(At(picture, 1, 412), White);  // the swatch would start at t + 4 = 413
+    EXPECT_EQ(At(picture, 1, 412), White); // the swatch would start at t + 4 = 413
 }
 
 TEST_F(FillTablePictureTest, BadRowsFailWithTheirName)
 {
-    EXPECT_THROW(DrawFillTable({{QStringLiteral("A"), {QStringLiteral("x"), QStringLiteral("1"), QStringLiteral("G")}}}, 96),
+    EXPECT_THROW(
+        DrawFillTable(
+            {{QStringLiteral("A"), {QStringLiteral("x"), QStringLiteral("1"), QStringLiteral("G")}}}, 96),
+        KalvenorError);
+    EXPECT_THROW(DrawFillTable({{QStringLiteral("B"), {QStringLiteral("1"), QStringLiteral("1")}}}, 96),
                  KalvenorError);
-    EXPECT_THROW(DrawFillTable({{QStringLiteral("B"), {QStringLiteral("1"), QStringLiteral("1")}}}, 96), KalvenorError);
     try {
-        DrawFillTable({{QStringLiteral("ŠPATNÁ"), {QStringLiteral("x"), QStringLiteral("1"), QStringLiteral("G")}}}, 96);
+        DrawFillTable(
+            {{QStringLiteral("ŠPATNÁ"), {QStringLiteral("x"), QStringLiteral("1"), QStringLiteral("G")}}},
+            96);
     } catch (const KalvenorError &error) {
         EXPECT_TRUE(error.message().contains(QStringLiteral("ŠPATNÁ")));
     }
@@ -146,15 +154,18 @@ TEST_F(FillTablePictureTest, MakeReportWritesBothBitmapsHiddenFillsIncluded)
 {
     saveDesign();
     window->SetBaseColor(5);
-    addRow(QStringLiteral("VIDĚT"), {QStringLiteral("7"), QStringLiteral("10"), QStringLiteral("JEMNE"), QStringLiteral("0")}, 1);
-    addRow(QStringLiteral("SKRYTÁ"), {QStringLiteral("9"), QStringLiteral("20"), QStringLiteral("JEMNE"), QStringLiteral("0")}, 0);
+    addRow(QStringLiteral("VIDĚT"),
+           {QStringLiteral("7"), QStringLiteral("10"), QStringLiteral("JEMNE"), QStringLiteral("0")}, 1);
+    addRow(QStringLiteral("SKRYTÁ"),
+           {QStringLiteral("9"), QStringLiteral("20"), QStringLiteral("JEMNE"), QStringLiteral("0")}, 0);
     window->NeedToSave = false;
     ASSERT_EQ(runReportError(1), QString());
 
     const QString swatch = programFile(QStringLiteral("temp.bmp"));
     const QString list = programFile(QStringLiteral("list.bmp"));
-    const ToolResult swatchInfo = RunTool(QStringLiteral("identify"),
-                                          {QStringLiteral("-format"), QStringLiteral("%m %w %h %[bit-depth] %[channels]"), swatch});
+    const ToolResult swatchInfo =
+        RunTool(QStringLiteral("identify"),
+                {QStringLiteral("-format"), QStringLiteral("%m %w %h %[bit-depth] %[channels]"), swatch});
     EXPECT_EQ(swatchInfo.exitCode, 0);
     EXPECT_EQ(QString::fromUtf8(swatchInfo.output).trimmed(), QStringLiteral("BMP3 100 100 8 srgb"));
     EXPECT_EQ(IdentifyPixel(swatch, 0, 0), QStringLiteral("185,199,9"));
@@ -162,21 +173,23 @@ TEST_F(FillTablePictureTest, MakeReportWritesBothBitmapsHiddenFillsIncluded)
     QFile header(swatch);
     ASSERT_TRUE(header.open(QIODevice::ReadOnly));
     const QByteArray bytes = header.read(30);
-    EXPECT_EQ(quint8(bytes.at(28)), 24);  // bits per pixel in the bitmap header
+    EXPECT_EQ(quint8(bytes.at(28)), 24); // bits per pixel in the bitmap header
 
-    const ToolResult listInfo = RunTool(QStringLiteral("identify"),
-                                        {QStringLiteral("-format"), QStringLiteral("%m %w %h %[bit-depth]"), list});
+    const ToolResult listInfo =
+        RunTool(QStringLiteral("identify"),
+                {QStringLiteral("-format"), QStringLiteral("%m %w %h %[bit-depth]"), list});
     EXPECT_EQ(QString::fromUtf8(listInfo.output).trimmed(), QStringLiteral("BMP3 365 413 8"));
     EXPECT_EQ(IdentifyPixel(list, 350, 4), QStringLiteral("230,230,230"));
-    EXPECT_EQ(IdentifyPixel(list, 10, 25 + 12), QStringLiteral("3,125,115"));       // entry 7, shown
-    EXPECT_EQ(IdentifyPixel(list, 10, 25 + 24 + 12), QStringLiteral("77,51,221"));  // entry 9, hidden
+    EXPECT_EQ(IdentifyPixel(list, 10, 25 + 12), QStringLiteral("3,125,115"));      // entry 7, shown
+    EXPECT_EQ(IdentifyPixel(list, 10, 25 + 24 + 12), QStringLiteral("77,51,221")); // entry 9, hidden
     EXPECT_EQ(IdentifyPixel(list, 10, 25 + 48 + 12), QStringLiteral("255,255,255"));
 }
 
 TEST_F(FillTablePictureTest, BadFillRowEndsTheReportBeforeItRuns)
 {
     saveDesign();
-    addRow(QStringLiteral("RUČNĚ"), {QStringLiteral("sedm"), QStringLiteral("10"), QStringLiteral("JEMNE"), QStringLiteral("0")});
+    addRow(QStringLiteral("RUČNĚ"),
+           {QStringLiteral("sedm"), QStringLiteral("10"), QStringLiteral("JEMNE"), QStringLiteral("0")});
     window->NeedToSave = false;
     const QString text = runReportError(1);
     EXPECT_TRUE(text.contains(QStringLiteral("RUČNĚ"))) << text.toStdString();

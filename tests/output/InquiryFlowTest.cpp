@@ -21,8 +21,8 @@ const QString Inquiry = QStringLiteral("poptavky@aldermont.test");
 int pollGeneration = 0;
 
 // Runs `act` on the first shown modal widget that `match` accepts, polling for up to 20 s.
-void PollModal(const std::function<bool(QWidget *)> &match, const std::function<void(QWidget *)> &act, int armedIn,
-               int triesLeft)
+void PollModal(const std::function<bool(QWidget *)> &match, const std::function<void(QWidget *)> &act,
+               int armedIn, int triesLeft)
 {
     if (armedIn != pollGeneration)
         return;
@@ -60,7 +60,10 @@ void AnswerBox(const QString &caption, ModalAnswer::SeenBox *seen)
         });
 }
 
-bool IsProgressWindow(QWidget *w) { return w->windowTitle() == QStringLiteral("Odesílání poptávky"); }
+bool IsProgressWindow(QWidget *w)
+{
+    return w->windowTitle() == QStringLiteral("Odesílání poptávky");
+}
 
 class InquiryFlowTest : public MainWindowFixture
 {
@@ -81,23 +84,26 @@ protected:
         QImage picture(400, 400, QImage::Format_RGB888);
         picture.fill(Qt::white);
         ASSERT_TRUE(picture.save(folder.filePath(QStringLiteral("vzorek.BMP")), "BMP"));
-        QFile::copy(QStringLiteral(KALVENOR_STAGE_DIR "/kalvenor.rav"), folder.filePath(QStringLiteral("kalvenor.rav")));
+        QFile::copy(QStringLiteral(KALVENOR_STAGE_DIR "/kalvenor.rav"),
+                    folder.filePath(QStringLiteral("kalvenor.rav")));
         ::Setup.LastFile = design;
-        ::Setup.Customer = { QStringLiteral("Zákazník"), QStringLiteral("Úzká 5"), QStringLiteral("Plzeň"),
-                             QStringLiteral("301 00"), QStringLiteral("123 456 789"), QStringLiteral("zakaznik@example.cz") };
+        ::Setup.Customer = {QStringLiteral("Zákazník"),    QStringLiteral("Úzká 5"),
+                            QStringLiteral("Plzeň"),       QStringLiteral("301 00"),
+                            QStringLiteral("123 456 789"), QStringLiteral("zakaznik@example.cz")};
         window->NeedToSave = false;
     }
 
     void writeInstall(const QString &security = QStringLiteral("starttls"),
                       const QString &password = QStringLiteral("s3cret-Pa55"), int timeout = 5)
     {
-        const QString text = QStringLiteral("[INQUIRY]\r\nSmtpHost=127.0.0.1\r\nSmtpPort=%1\r\nSmtpSecurity=%2\r\n"
-                                            "SmtpUser=inquiry@aldermont.test\r\nSmtpPassword=%3\r\n"
-                                            "InquiryAddress=%4\r\nSmtpTimeout=%5\r\nSmtpCaFile=%6/ca.pem\r\n")
-                                 .arg(server.port())
-                                 .arg(security, password, Inquiry)
-                                 .arg(timeout)
-                                 .arg(SmtpTestServer::CertificateFolder());
+        const QString text =
+            QStringLiteral("[INQUIRY]\r\nSmtpHost=127.0.0.1\r\nSmtpPort=%1\r\nSmtpSecurity=%2\r\n"
+                           "SmtpUser=inquiry@aldermont.test\r\nSmtpPassword=%3\r\n"
+                           "InquiryAddress=%4\r\nSmtpTimeout=%5\r\nSmtpCaFile=%6/ca.pem\r\n")
+                .arg(server.port())
+                .arg(security, password, Inquiry)
+                .arg(timeout)
+                .arg(SmtpTestServer::CertificateFolder());
         folder.writeFile(QStringLiteral("install.ini"), text.toUtf8());
     }
 
@@ -124,16 +130,17 @@ TEST_F(InquiryFlowTest, IncompleteInstallationEndsBeforeThePdf)
 {
     const struct
     {
-        const char *install;    // nullptr: no file at all
+        const char *install; // nullptr: no file at all
         const char *expected;
     } cases[] = {
-        { nullptr, "install.ini" },
-        { "[INQUIRY]\r\nInquiryAddress=poptavky@aldermont.test\r\n", "SmtpHost" },
-        { "[INQUIRY]\r\nSmtpHost=127.0.0.1\r\n", "InquiryAddress" },
-        { "[INQUIRY]\r\nSmtpHost=127.0.0.1\r\nInquiryAddress=a b@c\r\n", "není platná" },
-        { "[INQUIRY]\r\nSmtpHost=127.0.0.1\r\nInquiryAddress=p@a.test\r\nSmtpSecurity=ssl\r\n", "SmtpSecurity" },
-        { "[INQUIRY]\r\nSmtpHost=127.0.0.1\r\nInquiryAddress=p@a.test\r\nSmtpSecurity=none\r\nSmtpUser=u\r\n",
-          "bez šifrovaného spojení" },
+        {nullptr, "install.ini"},
+        {"[INQUIRY]\r\nInquiryAddress=poptavky@aldermont.test\r\n", "SmtpHost"},
+        {"[INQUIRY]\r\nSmtpHost=127.0.0.1\r\n", "InquiryAddress"},
+        {"[INQUIRY]\r\nSmtpHost=127.0.0.1\r\nInquiryAddress=a b@c\r\n", "není platná"},
+        {"[INQUIRY]\r\nSmtpHost=127.0.0.1\r\nInquiryAddress=p@a.test\r\nSmtpSecurity=ssl\r\n",
+         "SmtpSecurity"},
+        {"[INQUIRY]\r\nSmtpHost=127.0.0.1\r\nInquiryAddress=p@a.test\r\nSmtpSecurity=none\r\nSmtpUser=u\r\n",
+         "bez šifrovaného spojení"},
     };
     prepare();
     for (const auto &c : cases) {
@@ -146,7 +153,8 @@ TEST_F(InquiryFlowTest, IncompleteInstallationEndsBeforeThePdf)
         EXPECT_TRUE(error.text.contains(QString::fromUtf8(c.expected))) << error.text.toStdString();
         EXPECT_EQ(error.icon, QMessageBox::Critical);
         EXPECT_FALSE(success.seen);
-        EXPECT_EQ(folder.readFile(QStringLiteral("ALDERMONT Kalvenor Designer.pdf")), QByteArrayLiteral("old"))
+        EXPECT_EQ(folder.readFile(QStringLiteral("ALDERMONT Kalvenor Designer.pdf")),
+                  QByteArrayLiteral("old"))
             << "the command went on to the report";
         ++pollGeneration;
     }
@@ -179,9 +187,11 @@ TEST_F(InquiryFlowTest, SendsFreshPdfAndDesignAndConfirms)
         EXPECT_EQ(QByteArray::fromBase64(attachments.at(1)[u"data"].toString().toLatin1()),
                   QByteArrayLiteral("KVR$DSN\r\n"));
         EXPECT_EQ(m.value(u"from").toArray().at(0).toArray().at(0).toString(), QStringLiteral("Zákazník"));
-        const QString body = m.value(u"body_text").toString().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        EXPECT_TRUE(body.contains(QStringLiteral("  Zákazník\n  Úzká 5\n  301 00 Plzeň\n  123 456 789\n \n[ Files ]\n"
-                                                 "  ALDERMONT Kalvenor Designer.pdf\n  vzorek.KVA\n \n")))
+        const QString body =
+            m.value(u"body_text").toString().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        EXPECT_TRUE(
+            body.contains(QStringLiteral("  Zákazník\n  Úzká 5\n  301 00 Plzeň\n  123 456 789\n \n[ Files ]\n"
+                                         "  ALDERMONT Kalvenor Designer.pdf\n  vzorek.KVA\n \n")))
             << body.toStdString();
         EXPECT_FALSE(body.contains(u"zakaznik@example.cz"));
         ++pollGeneration;
@@ -211,13 +221,17 @@ TEST_F(InquiryFlowTest, DefaultCustomerIsAskedForAndStillSent)
     ASSERT_TRUE(server.start());
     prepare();
     writeInstall();
-    ::Setup.Customer = { QStringLiteral("???"), QStringLiteral("Ulice?"), QStringLiteral("Město"),
-                         QStringLiteral("??? ??"), QStringLiteral("+??? ??? ??? ???"), QStringLiteral("???@???.??") };
+    ::Setup.Customer = {
+        QStringLiteral("???"),    QStringLiteral("Ulice?"),           QStringLiteral("Město"),
+        QStringLiteral("??? ??"), QStringLiteral("+??? ??? ??? ???"), QStringLiteral("???@???.??")};
     bool customerDialog = false;
     // The notice first (any box but ours), then the customer dialog, closed unchanged.
-    WhenModal([](QWidget *w) { return qobject_cast<QMessageBox *>(w) && w->windowTitle() != u"Odeslání poptávky"
-                                      && w->windowTitle() != u"Kalvenor Designer"; },
-              [](QWidget *w) { qobject_cast<QMessageBox *>(w)->button(QMessageBox::Ok)->click(); });
+    WhenModal(
+        [](QWidget *w) {
+            return qobject_cast<QMessageBox *>(w) && w->windowTitle() != u"Odeslání poptávky"
+                   && w->windowTitle() != u"Kalvenor Designer";
+        },
+        [](QWidget *w) { qobject_cast<QMessageBox *>(w)->button(QMessageBox::Ok)->click(); });
     WhenModal([](QWidget *w) { return w->windowTitle() == u"Zákazník"; },
               [&customerDialog](QWidget *w) {
                   customerDialog = true;
@@ -263,8 +277,8 @@ protected:
 
     bool send(const SmtpOptions &o)
     {
-        return SendMailWithProgress(nullptr, { QStringLiteral("Jan"), QStringLiteral("jan@example.cz") },
-                                    { QStringLiteral("ALDERMONT Kalvenor Designer"), Inquiry },
+        return SendMailWithProgress(nullptr, {QStringLiteral("Jan"), QStringLiteral("jan@example.cz")},
+                                    {QStringLiteral("ALDERMONT Kalvenor Designer"), Inquiry},
                                     QStringLiteral("Kalvenor Pre-order"), QStringLiteral("x"), {},
                                     QStringLiteral("127.0.0.1"), QStringLiteral("inquiry@aldermont.test"),
                                     QStringLiteral("s3cret-Pa55"), o);

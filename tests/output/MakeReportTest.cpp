@@ -66,7 +66,7 @@ TEST_F(MakeReportTest, DestinationSettingsOfBothModes)
     EXPECT_TRUE(window->RvSystem->DoNativeOutput);
     EXPECT_TRUE(window->RvSystem->OutputFileName.isEmpty());
     EXPECT_TRUE(window->RvSystem->SystemSetups.testFlag(ssAllowSetup));
-    EXPECT_EQ(window->RvSystem->RenderObject, nullptr);  // left as it was
+    EXPECT_EQ(window->RvSystem->RenderObject, nullptr); // left as it was
 
     ASSERT_EQ(runReportError(1), QString());
     EXPECT_EQ(window->RvSystem->DefaultDest, rdFile);
@@ -76,7 +76,7 @@ TEST_F(MakeReportTest, DestinationSettingsOfBothModes)
     EXPECT_FALSE(window->RvSystem->SystemSetups.testFlag(ssAllowSetup));
 
     runPreviewCancelled();
-    EXPECT_EQ(window->RvSystem->RenderObject, window->RvRenderPDF1);  // kept from the last run
+    EXPECT_EQ(window->RvSystem->RenderObject, window->RvRenderPDF1); // kept from the last run
 }
 
 // The 18 parameters in order, for a base colour with and without an entry, in both modes.
@@ -86,17 +86,22 @@ TEST_F(MakeReportTest, ParametersInOrderWithTheirValues)
     {
         int mode;
         int baseIndex;
-        QStringList customer;  // name, street, city as the report gets them
-        QStringList colour;    // R, G, B, H, S, L, hex, PANTONE
+        QStringList customer; // name, street, city as the report gets them
+        QStringList colour;   // R, G, B, H, S, L, hex, PANTONE
     };
-    const QStringList accented{QStringLiteral("Žluťoučký kůň"), QStringLiteral("Úzká 5"), QStringLiteral("Plzeň")};
-    const QStringList plain{QStringLiteral("Zlutoucky kun"), QStringLiteral("Uzka 5"), QStringLiteral("Plzen")};
-    const QStringList entry5{QStringLiteral("185"), QStringLiteral("199"), QStringLiteral("9"), QStringLiteral("43"),
-                             QStringLiteral("219"), QStringLiteral("98"), QStringLiteral("09C7B9"),
-                             QStringLiteral("C5 (R:185/G:199/B:9)")};
-    const QStringList none{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("160"),
-                           QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("000000"), QString()};
-    const Case cases[] = {{1, 5, plain, entry5}, {0, 5, accented, entry5}, {1, -1, plain, none}, {1, 20, plain, none}};
+    const QStringList accented{QStringLiteral("Žluťoučký kůň"), QStringLiteral("Úzká 5"),
+                               QStringLiteral("Plzeň")};
+    const QStringList plain{QStringLiteral("Zlutoucky kun"), QStringLiteral("Uzka 5"),
+                            QStringLiteral("Plzen")};
+    const QStringList entry5{QStringLiteral("185"),    QStringLiteral("199"),
+                             QStringLiteral("9"),      QStringLiteral("43"),
+                             QStringLiteral("219"),    QStringLiteral("98"),
+                             QStringLiteral("09C7B9"), QStringLiteral("C5 (R:185/G:199/B:9)")};
+    const QStringList none{
+        QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),      QStringLiteral("160"),
+        QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("000000"), QString()};
+    const Case cases[] = {
+        {1, 5, plain, entry5}, {0, 5, accented, entry5}, {1, -1, plain, none}, {1, 20, plain, none}};
 
     const QString design = saveDesign(QStringLiteral("vzorek.KVA"), QStringLiteral("Návrhy"));
     for (const Case &c : cases) {
@@ -108,24 +113,42 @@ TEST_F(MakeReportTest, ParametersInOrderWithTheirValues)
         else
             runPreviewCancelled();
         const QStringList expected{
-            QStringLiteral("CustomerName"), c.customer.at(0),
-            QStringLiteral("CustomerAddressStreet"), c.customer.at(1),
-            QStringLiteral("CustomerAddressCity"), c.customer.at(2),
-            QStringLiteral("CustomerAddressZip"), QStringLiteral("301 00"),
-            QStringLiteral("CustomerPhone"), QStringLiteral("+420 777 123 456"),
-            QStringLiteral("CustomerEmail"), QStringLiteral("kun@example.cz"),
-            QStringLiteral("VyplnImage"), folder.filePath(QStringLiteral("Návrhy/vzorek.BMP")),
-            QStringLiteral("FileName"), QStringLiteral("VZOREK"),
-            QStringLiteral("GetRValue"), c.colour.at(0),
-            QStringLiteral("GetGValue"), c.colour.at(1),
-            QStringLiteral("GetBValue"), c.colour.at(2),
-            QStringLiteral("GetHValue"), c.colour.at(3),
-            QStringLiteral("GetSValue"), c.colour.at(4),
-            QStringLiteral("GetLValue"), c.colour.at(5),
-            QStringLiteral("GetHexValue"), c.colour.at(6),
-            QStringLiteral("GetPantone"), c.colour.at(7),
-            QStringLiteral("GetBColor"), programFile(QStringLiteral("temp.bmp")),
-            QStringLiteral("GetList"), programFile(QStringLiteral("list.bmp")),
+            QStringLiteral("CustomerName"),
+            c.customer.at(0),
+            QStringLiteral("CustomerAddressStreet"),
+            c.customer.at(1),
+            QStringLiteral("CustomerAddressCity"),
+            c.customer.at(2),
+            QStringLiteral("CustomerAddressZip"),
+            QStringLiteral("301 00"),
+            QStringLiteral("CustomerPhone"),
+            QStringLiteral("+420 777 123 456"),
+            QStringLiteral("CustomerEmail"),
+            QStringLiteral("kun@example.cz"),
+            QStringLiteral("VyplnImage"),
+            folder.filePath(QStringLiteral("Návrhy/vzorek.BMP")),
+            QStringLiteral("FileName"),
+            QStringLiteral("VZOREK"),
+            QStringLiteral("GetRValue"),
+            c.colour.at(0),
+            QStringLiteral("GetGValue"),
+            c.colour.at(1),
+            QStringLiteral("GetBValue"),
+            c.colour.at(2),
+            QStringLiteral("GetHValue"),
+            c.colour.at(3),
+            QStringLiteral("GetSValue"),
+            c.colour.at(4),
+            QStringLiteral("GetLValue"),
+            c.colour.at(5),
+            QStringLiteral("GetHexValue"),
+            c.colour.at(6),
+            QStringLiteral("GetPantone"),
+            c.colour.at(7),
+            QStringLiteral("GetBColor"),
+            programFile(QStringLiteral("temp.bmp")),
+            QStringLiteral("GetList"),
+            programFile(QStringLiteral("list.bmp")),
         };
         QStringList actual;
         for (const auto &[name, value] : window->RvProject->Params())
@@ -147,7 +170,13 @@ TEST_F(MakeReportTest, CzechFileNameInUpperCaseAndItsPicture)
 // A design not saved with its picture is refused: the message, the changed flag, nothing written.
 TEST_F(MakeReportTest, RefusesADesignNotSavedWithItsPicture)
 {
-    enum What { Changed, NoName, FileDeleted, PictureDeleted };
+    enum What
+    {
+        Changed,
+        NoName,
+        FileDeleted,
+        PictureDeleted
+    };
     for (What what : {Changed, NoName, FileDeleted, PictureDeleted}) {
         SCOPED_TRACE(int(what));
         const QString design = saveDesign();
@@ -197,8 +226,8 @@ TEST_F(MakeReportTest, BadReportFilesAreReportedByName)
     struct Case
     {
         const char *what;
-        QByteArray contents;  // empty: see `prepare`
-        QString expected;     // part of the message
+        QByteArray contents; // empty: see `prepare`
+        QString expected;    // part of the message
     };
     const QByteArray valid = folder.readFile(QStringLiteral("kalvenor.rav"));
     const Case cases[] = {
@@ -206,13 +235,15 @@ TEST_F(MakeReportTest, BadReportFilesAreReportedByName)
         {"unreadable", {}, QStringLiteral("nelze přečíst")},
         {"malformed", "{ \"kalvenorReport\": 1, \"reports\": [ { \"name\": ", QStringLiteral("je chybný")},
         {"not ours", "[1, 2, 3]", QStringLiteral("je chybný")},
-        {"item without place", R"({"kalvenorReport": 1, "reports": [{"name": "Poptavka", "items": [{"kind": "text", "text": "x"}]}]})",
+        {"item without place",
+         R"({"kalvenorReport": 1, "reports": [{"name": "Poptavka", "items": [{"kind": "text", "text": "x"}]}]})",
          QStringLiteral("chybí údaj „x“")},
         {"report missing", QByteArray(valid).replace("\"Poptavka\"", "\"Objednavka\""),
          QStringLiteral("neobsahuje sestavu „Poptavka“")},
         {"unknown parameter", QByteArray(valid).replace("{CustomerPhone}", "{CustomerFax}"),
          QStringLiteral("neznámý parametr „CustomerFax“")},
-        {"unknown image parameter", QByteArray(valid).replace("\"source\": \"GetBColor\"", "\"source\": \"GetSwatch\""),
+        {"unknown image parameter",
+         QByteArray(valid).replace("\"source\": \"GetBColor\"", "\"source\": \"GetSwatch\""),
          QStringLiteral("neznámý parametr „GetSwatch“")},
         {"missing image", {}, QStringLiteral("nelze načíst")},
     };
@@ -269,7 +300,12 @@ TEST(ReportText, PlaceholdersAreFilledInAndBracesEscaped)
 {
     const QHash<QString, QString> values{{QStringLiteral("A"), QStringLiteral("jedna")},
                                          {QStringLiteral("B_2"), QStringLiteral("{dvě}")}};
-    struct Case { QString text; QString expanded; QString unknown; };
+    struct Case
+    {
+        QString text;
+        QString expanded;
+        QString unknown;
+    };
     const Case cases[] = {
         {QStringLiteral("{A}-{B_2}"), QStringLiteral("jedna-{dvě}"), {}},
         {QStringLiteral("{{A}} {A}"), QStringLiteral("{A} jedna"), {}},
@@ -290,8 +326,10 @@ TEST(ReportText, BracesThatOpenNoPlaceholderMakeTheFileInvalid)
     for (const char *text : {"{Name", "a } b", "{}", "{Jméno mezera}"}) {
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(QByteArray(R"({"kalvenorReport": 1, "reports": [{"name": "P", "items": [{"kind": "text", "x": 1, "y": 1, "text": ")")
-                  + text + "\"}]}]}");
+        out.write(
+            QByteArray(
+                R"({"kalvenorReport": 1, "reports": [{"name": "P", "items": [{"kind": "text", "x": 1, "y": 1, "text": ")")
+            + text + "\"}]}]}");
         out.close();
         ReportFileContents contents;
         QString error;

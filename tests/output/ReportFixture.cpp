@@ -24,7 +24,9 @@ QString IdentifyPixel(const QString &file, int x, int y)
     const ToolResult result = RunTool(
         QStringLiteral("convert"),
         {file, QStringLiteral("-format"),
-         QStringLiteral("%[fx:int(255*p{%1,%2}.r)],%[fx:int(255*p{%1,%2}.g)],%[fx:int(255*p{%1,%2}.b)]").arg(x).arg(y),
+         QStringLiteral("%[fx:int(255*p{%1,%2}.r)],%[fx:int(255*p{%1,%2}.g)],%[fx:int(255*p{%1,%2}.b)]")
+             .arg(x)
+             .arg(y),
          QStringLiteral("info:")});
     return QString::fromUtf8(result.output).trimmed();
 }
@@ -35,13 +37,17 @@ void ReportFixture::SetUp()
     folder.writePantone(20);
     folder.writeStrip(QStringLiteral("JEMNE"), 10, 10, qRgb(10, 10, 10));
     QFile::remove(programFile(QStringLiteral("kalvenor.rav")));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(KALVENOR_REPORT_FILE), programFile(QStringLiteral("kalvenor.rav"))));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(KALVENOR_REPORT_FILE), programFile(QStringLiteral("kalvenor.rav"))));
     window = std::make_unique<TMain>(folder.executablePath());
     window->show();
     QApplication::processEvents();
-    ::Setup.Customer = TCustomer{QStringLiteral("Žluťoučký kůň"), QStringLiteral("Úzká 5"), QStringLiteral("Plzeň"),
-                               QStringLiteral("301 00"), QStringLiteral("+420 777 123 456"),
-                               QStringLiteral("kun@example.cz")};
+    ::Setup.Customer = TCustomer{QStringLiteral("Žluťoučký kůň"),
+                                 QStringLiteral("Úzká 5"),
+                                 QStringLiteral("Plzeň"),
+                                 QStringLiteral("301 00"),
+                                 QStringLiteral("+420 777 123 456"),
+                                 QStringLiteral("kun@example.cz")};
 }
 
 void ReportFixture::TearDown()

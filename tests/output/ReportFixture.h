@@ -20,7 +20,10 @@
 #include <ostream>
 
 // Readable failures.
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 // What an outside program printed and how it ended.
 struct ToolResult

@@ -40,9 +40,9 @@ QImage PopplerPage(const QString &pdf, int dpi)
 {
     QTemporaryDir dir;
     const QString base = dir.filePath(QStringLiteral("page"));
-    const ToolResult result = RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"),
-                                                                   QString::number(dpi), QStringLiteral("-singlefile"),
-                                                                   pdf, base});
+    const ToolResult result =
+        RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"),
+                                             QString::number(dpi), QStringLiteral("-singlefile"), pdf, base});
     if (result.exitCode != 0)
         return {};
     return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
@@ -85,8 +85,10 @@ protected:
     {
         saveDesign();
         window->SetBaseColor(5);
-        addRow(QStringLiteral("ČERVENÁ ZRNA"), {QStringLiteral("6"), QStringLiteral("15"), QStringLiteral("JEMNE"), QStringLiteral("0")});
-        addRow(QStringLiteral("MODRÁ"), {QStringLiteral("9"), QStringLiteral("5"), QStringLiteral("JEMNE"), QStringLiteral("0")}, 0);
+        addRow(QStringLiteral("ČERVENÁ ZRNA"),
+               {QStringLiteral("6"), QStringLiteral("15"), QStringLiteral("JEMNE"), QStringLiteral("0")});
+        addRow(QStringLiteral("MODRÁ"),
+               {QStringLiteral("9"), QStringLiteral("5"), QStringLiteral("JEMNE"), QStringLiteral("0")}, 0);
         window->NeedToSave = false;
     }
 };
@@ -149,10 +151,13 @@ TEST_F(ReportPdfTest, PdfTextHoldsEveryParameterAndTheLayoutsCzechTexts)
 {
     prepareDesign();
     ASSERT_EQ(runReportError(1), QString());
-    const ToolResult text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdfPath(), QStringLiteral("-")});
+    const ToolResult text =
+        RunTool(QStringLiteral("pdftotext"),
+                {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdfPath(), QStringLiteral("-")});
     ASSERT_EQ(text.exitCode, 0);
     const QString page = QString::fromUtf8(text.output).simplified();
-    const QStringList imageParameters{QStringLiteral("VyplnImage"), QStringLiteral("GetBColor"), QStringLiteral("GetList")};
+    const QStringList imageParameters{QStringLiteral("VyplnImage"), QStringLiteral("GetBColor"),
+                                      QStringLiteral("GetList")};
     int checked = 0;
     for (const auto &[name, value] : window->RvProject->Params()) {
         if (imageParameters.contains(name))
@@ -216,7 +221,12 @@ TEST_F(ReportPdfTest, PicturesShowTheirColoursOnThePageAsInThePreview)
     ASSERT_GE(origin.x(), 0);
     const int screenDpi = previewGrab.devicePixelRatio() > 0 ? window->logicalDpiX() : 96;
 
-    struct Spot { const char *what; qreal x, y; QRgb colour; };
+    struct Spot
+    {
+        const char *what;
+        qreal x, y;
+        QRgb colour;
+    };
     const Spot spots[] = {
         {"design picture, left half", 40, 112, qRgb(200, 30, 40)},
         {"design picture, right half", 80, 112, qRgb(20, 60, 210)},
@@ -233,7 +243,8 @@ TEST_F(ReportPdfTest, PicturesShowTheirColoursOnThePageAsInThePreview)
         const QPoint inPreview = origin + PagePoint(spot.x, spot.y, screenDpi);
         if (previewGrab.rect().contains(inPreview)) {
             ++seenInPreview;
-            EXPECT_TRUE(Near(previewGrab.pixel(inPreview), spot.colour)) << std::hex << previewGrab.pixel(inPreview);
+            EXPECT_TRUE(Near(previewGrab.pixel(inPreview), spot.colour))
+                << std::hex << previewGrab.pixel(inPreview);
         }
     }
     // At 100 % the top of the page is in view: the design picture and the swatch at least.
@@ -254,13 +265,15 @@ TEST_F(ReportPdfTest, SetupDialogOffersTheThreeDestinationsWithThePreviewChosen)
         previewChosen = dialog->RbPreview->isChecked();
         for (int i = 0; i < dialog->CbFormat->count(); ++i)
             formats << dialog->CbFormat->itemText(i);
-        enterIgnored = !dialog->BtOk->autoDefault() && !dialog->BtOk->isDefault() && !dialog->BtCancel->autoDefault();
+        enterIgnored =
+            !dialog->BtOk->autoDefault() && !dialog->BtOk->isDefault() && !dialog->BtCancel->autoDefault();
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
     Messages::RunCommand([&] { window->MakeReport(0); });
     ModalAnswer::CancelPending();
     EXPECT_EQ(title, QStringLiteral("Nastavení výstupu"));
-    EXPECT_EQ(choices, (QStringList{QStringLiteral("Tiskárna"), QStringLiteral("Náhled"), QStringLiteral("Soubor")}));
+    EXPECT_EQ(choices,
+              (QStringList{QStringLiteral("Tiskárna"), QStringLiteral("Náhled"), QStringLiteral("Soubor")}));
     EXPECT_TRUE(previewChosen);
     EXPECT_TRUE(formats.contains(QStringLiteral("Adobe Acrobat (PDF)")));
     EXPECT_TRUE(enterIgnored);
@@ -295,7 +308,9 @@ TEST_F(ReportPdfTest, FileChosenInTheSetupDialogWritesThePdfWithStatus)
     EXPECT_EQ(status.title, QStringLiteral("Stav tisku"));
     EXPECT_EQ(status.text, QStringLiteral("Tisk strany 1"));
     // The preview mode keeps the accents.
-    const ToolResult text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), written, QStringLiteral("-")});
+    const ToolResult text =
+        RunTool(QStringLiteral("pdftotext"),
+                {QStringLiteral("-enc"), QStringLiteral("UTF-8"), written, QStringLiteral("-")});
     EXPECT_TRUE(QString::fromUtf8(text.output).contains(QStringLiteral("Žluťoučký kůň")));
 }
 
@@ -348,7 +363,9 @@ TEST_F(ReportPdfTest, PrintFromThePreviewShowsTheStatusAndNamesTheJob)
     const ToolResult info = RunTool(QStringLiteral("pdfinfo"), {printed});
     EXPECT_EQ(PdfInfoValue(info.output, "Title"), QStringLiteral("Kalvenor Writer"));
     EXPECT_EQ(PdfInfoValue(info.output, "Pages"), QStringLiteral("1"));
-    const ToolResult text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), printed, QStringLiteral("-")});
+    const ToolResult text =
+        RunTool(QStringLiteral("pdftotext"),
+                {QStringLiteral("-enc"), QStringLiteral("UTF-8"), printed, QStringLiteral("-")});
     EXPECT_TRUE(QString::fromUtf8(text.output).contains(QStringLiteral("Žluťoučký kůň")));
 }
 

@@ -25,7 +25,10 @@ const QString Inquiry = QStringLiteral("poptavky@aldermont.test");
 const QString Maker = QStringLiteral("ALDERMONT Kalvenor Designer");
 const QString Subject = QStringLiteral("Kalvenor Pre-order");
 
-QByteArray fromBase64(const QJsonValue &value) { return QByteArray::fromBase64(value.toString().toLatin1()); }
+QByteArray fromBase64(const QJsonValue &value)
+{
+    return QByteArray::fromBase64(value.toString().toLatin1());
+}
 
 class SendMailTest : public ::testing::Test
 {
@@ -63,7 +66,8 @@ protected:
               const QString &host = QStringLiteral("127.0.0.1"), const QString &user = User,
               const QString &password = Password)
     {
-        return SendMail({ name, address }, { Maker, Inquiry }, Subject, body, { pdf, design }, host, user, password, o);
+        return SendMail({name, address}, {Maker, Inquiry}, Subject, body, {pdf, design}, host, user, password,
+                        o);
     }
 
     QTemporaryDir folder;
@@ -85,15 +89,15 @@ TEST_F(SendMailTest, DeliversEveryFieldBodyLineAndBothAttachments)
     ASSERT_EQ(server.messageCount(), 1);
     const QJsonObject envelope = server.envelope(1);
     EXPECT_EQ(envelope.value(u"mail_from").toString(), QStringLiteral("kun@example.cz"));
-    EXPECT_EQ(envelope.value(u"rcpt_tos").toArray(), QJsonArray{ Inquiry });
+    EXPECT_EQ(envelope.value(u"rcpt_tos").toArray(), QJsonArray{Inquiry});
     EXPECT_TRUE(envelope.value(u"tls").toBool());
     ASSERT_EQ(server.loginAttempts(), 1);
     EXPECT_TRUE(server.login(1).value(u"tls").toBool()) << "the password went out before encryption";
 
     const QJsonObject m = SmtpTestServer::Parse(server.messagePath(1));
     EXPECT_EQ(m.value(u"defects").toArray().size(), 0);
-    EXPECT_EQ(m.value(u"from").toArray(), (QJsonArray{ QJsonArray{ name, QStringLiteral("kun@example.cz") } }));
-    EXPECT_EQ(m.value(u"to").toArray(), (QJsonArray{ QJsonArray{ Maker, Inquiry } }));
+    EXPECT_EQ(m.value(u"from").toArray(), (QJsonArray{QJsonArray{name, QStringLiteral("kun@example.cz")}}));
+    EXPECT_EQ(m.value(u"to").toArray(), (QJsonArray{QJsonArray{Maker, Inquiry}}));
     QStringList names;
     QString subject, mailer;
     for (const QJsonValue &h : m.value(u"headers").toArray()) {
@@ -106,7 +110,7 @@ TEST_F(SendMailTest, DeliversEveryFieldBodyLineAndBothAttachments)
     }
     EXPECT_EQ(subject, Subject);
     EXPECT_EQ(mailer, QStringLiteral("MS Outlook"));
-    for (const char *absent : { "cc", "bcc", "disposition-notification-to", "return-receipt-to" })
+    for (const char *absent : {"cc", "bcc", "disposition-notification-to", "return-receipt-to"})
         EXPECT_FALSE(names.contains(QString::fromLatin1(absent))) << absent;
     EXPECT_EQ(names.count(QStringLiteral("from")), 1);
     EXPECT_EQ(names.count(QStringLiteral("to")), 1);
@@ -179,8 +183,9 @@ TEST_F(SendMailTest, StepsAreReportedInOrder)
     SmtpOptions o = options();
     o.Progress = [&steps](SmtpOptions::Step s) { steps.push_back(s); };
     ASSERT_TRUE(send(QStringLiteral("Jan"), QStringLiteral("jan@example.cz"), QString(), o));
-    EXPECT_EQ(steps, (std::vector<SmtpOptions::Step>{ SmtpOptions::Step::Connecting, SmtpOptions::Step::SigningIn,
-                                                     SmtpOptions::Step::Sending }));
+    EXPECT_EQ(steps,
+              (std::vector<SmtpOptions::Step>{SmtpOptions::Step::Connecting, SmtpOptions::Step::SigningIn,
+                                              SmtpOptions::Step::Sending}));
 }
 
 // Each fault ends in a clear message, within the timeout, and nothing arrives.
@@ -190,15 +195,17 @@ struct Fault
     const char *mode;
     const char *certificate;
     const char *password;
-    const char *expected;      // part of the message
-    bool loginAllowed;         // whether the server may have seen the password
+    const char *expected; // part of the message
+    bool loginAllowed;    // whether the server may have seen the password
 };
 
-void PrintTo(const Fault &fault, std::ostream *os) { *os << fault.title; }
+void PrintTo(const Fault &fault, std::ostream *os)
+{
+    *os << fault.title;
+}
 
 class SendMailFaultTest : public SendMailTest, public ::testing::WithParamInterface<Fault>
-{
-};
+{};
 
 TEST_P(SendMailFaultTest, EndsWithClearMessage)
 {
@@ -212,7 +219,8 @@ TEST_P(SendMailFaultTest, EndsWithClearMessage)
              QStringLiteral("127.0.0.1"), User, password);
         FAIL() << "no error";
     } catch (const KalvenorError &error) {
-        EXPECT_TRUE(error.message().contains(QString::fromUtf8(fault.expected))) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QString::fromUtf8(fault.expected)))
+            << error.message().toStdString();
         EXPECT_FALSE(error.message().contains(password)) << "the password is in the message";
     }
     const auto elapsed = std::chrono::steady_clock::now() - start;
@@ -225,14 +233,14 @@ TEST_P(SendMailFaultTest, EndsWithClearMessage)
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, SendMailFaultTest,
-    ::testing::Values(Fault{ "LoginRefused", "normal", "server", "wrong-password", "535", true },
-                      Fault{ "RecipientRefused", "refuse-rcpt", "server", "s3cret-Pa55", "550", true },
-                      Fault{ "NoStartTls", "plain", "", "s3cret-Pa55", "STARTTLS", false },
-                      Fault{ "UnknownCa", "normal", "stranger", "s3cret-Pa55", "důvěryhodnou autoritou", false },
-                      Fault{ "WrongHostName", "normal", "elsewhere", "s3cret-Pa55", "nepatří k názvu 127.0.0.1",
-                             false },
-                      Fault{ "SilentAfterGreeting", "silent", "", "s3cret-Pa55", "neodpověděl do 2 s", false },
-                      Fault{ "ClosedDuringData", "close-in-data", "server", "s3cret-Pa55", "přerušeno", true }),
+    ::testing::Values(
+        Fault{"LoginRefused", "normal", "server", "wrong-password", "535", true},
+        Fault{"RecipientRefused", "refuse-rcpt", "server", "s3cret-Pa55", "550", true},
+        Fault{"NoStartTls", "plain", "", "s3cret-Pa55", "STARTTLS", false},
+        Fault{"UnknownCa", "normal", "stranger", "s3cret-Pa55", "důvěryhodnou autoritou", false},
+        Fault{"WrongHostName", "normal", "elsewhere", "s3cret-Pa55", "nepatří k názvu 127.0.0.1", false},
+        Fault{"SilentAfterGreeting", "silent", "", "s3cret-Pa55", "neodpověděl do 2 s", false},
+        Fault{"ClosedDuringData", "close-in-data", "server", "s3cret-Pa55", "přerušeno", true}),
     [](const ::testing::TestParamInfo<Fault> &p) { return std::string(p.param.title); });
 
 TEST_F(SendMailTest, RefusedConnectionSaysSo)
@@ -258,9 +266,9 @@ TEST_F(SendMailTest, UnreadableAttachmentStopsBeforeConnecting)
     ASSERT_TRUE(server.start());
     QDir(folder.path()).mkdir(QStringLiteral("folder.KVA"));
     try {
-        SendMail({ QStringLiteral("Jan"), QStringLiteral("jan@example.cz") }, { Maker, Inquiry }, Subject, QString(),
-                 { pdf, folder.filePath(QStringLiteral("folder.KVA")) }, QStringLiteral("127.0.0.1"), User, Password,
-                 options(2));
+        SendMail({QStringLiteral("Jan"), QStringLiteral("jan@example.cz")}, {Maker, Inquiry}, Subject,
+                 QString(), {pdf, folder.filePath(QStringLiteral("folder.KVA"))}, QStringLiteral("127.0.0.1"),
+                 User, Password, options(2));
         FAIL() << "no error";
     } catch (const KalvenorError &error) {
         EXPECT_TRUE(error.message().contains(u"Přílohu")) << error.message().toStdString();
@@ -273,7 +281,7 @@ TEST_F(SendMailTest, UnreadableAttachmentStopsBeforeConnecting)
 TEST_F(SendMailTest, CancelEndsTheWaitAtOnce)
 {
     ASSERT_TRUE(server.start(QStringLiteral("silent"), QString()));
-    std::atomic<bool> cancel{ false };
+    std::atomic<bool> cancel{false};
     SmtpOptions o = options(60);
     o.Cancel = &cancel;
     std::thread canceller([&cancel] {
@@ -281,7 +289,8 @@ TEST_F(SendMailTest, CancelEndsTheWaitAtOnce)
         cancel = true;
     });
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_THROW(send(QStringLiteral("Jan"), QStringLiteral("jan@example.cz"), QString(), o), SendMailCancelled);
+    EXPECT_THROW(send(QStringLiteral("Jan"), QStringLiteral("jan@example.cz"), QString(), o),
+                 SendMailCancelled);
     canceller.join();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
@@ -293,12 +302,24 @@ TEST(MailAddressTest, AddrSpecOnly)
         const char *address;
         bool valid;
     } cases[] = {
-        { "jan@example.cz", true },      { "???@???.??", true },          { "a.b+c@x.y", true },
-        { "\"jan novak\"@example.cz", true }, { "jan@[127.0.0.1]", true }, { "", false },
-        { "jan", false },                { "@example.cz", false },        { "jan@", false },
-        { "jan novak@example.cz", false }, { "jan@example.cz\r\nBcc: x@y.z", false }, { "jan\n@example.cz", false },
-        { "<jan@example.cz>", false },   { "Jan <jan@example.cz>", false }, { "jan..x@example.cz", false },
-        { ".jan@example.cz", false },    { "jan@example..cz", false },    { "jan@exa mple.cz", false },
+        {"jan@example.cz", true},
+        {"???@???.??", true},
+        {"a.b+c@x.y", true},
+        {"\"jan novak\"@example.cz", true},
+        {"jan@[127.0.0.1]", true},
+        {"", false},
+        {"jan", false},
+        {"@example.cz", false},
+        {"jan@", false},
+        {"jan novak@example.cz", false},
+        {"jan@example.cz\r\nBcc: x@y.z", false},
+        {"jan\n@example.cz", false},
+        {"<jan@example.cz>", false},
+        {"Jan <jan@example.cz>", false},
+        {"jan..x@example.cz", false},
+        {".jan@example.cz", false},
+        {"jan@example..cz", false},
+        {"jan@exa mple.cz", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(IsMailAddress(QString::fromUtf8(c.address)), c.valid) << c.address;
@@ -308,11 +329,12 @@ TEST(MailAddressTest, AddrSpecOnly)
 TEST_F(SendMailTest, BadAddressesRefusedBeforeConnecting)
 {
     ASSERT_TRUE(server.start());
-    for (const QString &bad : { QStringLiteral(""), QStringLiteral("jan@example.cz\r\nBcc: evil@example.com"),
-                                QStringLiteral("<jan@example.cz>"), QStringLiteral("jan.example.cz") }) {
+    for (const QString &bad : {QStringLiteral(""), QStringLiteral("jan@example.cz\r\nBcc: evil@example.com"),
+                               QStringLiteral("<jan@example.cz>"), QStringLiteral("jan.example.cz")}) {
         EXPECT_THROW(send(QStringLiteral("Jan"), bad, QString(), options(2)), KalvenorError);
-        EXPECT_THROW(SendMail({ QStringLiteral("Jan"), QStringLiteral("jan@example.cz") }, { Maker, bad }, Subject,
-                              QString(), {}, QStringLiteral("127.0.0.1"), User, Password, options(2)),
+        EXPECT_THROW(SendMail({QStringLiteral("Jan"), QStringLiteral("jan@example.cz")}, {Maker, bad},
+                              Subject, QString(), {}, QStringLiteral("127.0.0.1"), User, Password,
+                              options(2)),
                      KalvenorError);
     }
     EXPECT_EQ(server.loginAttempts(), 0);
@@ -323,7 +345,8 @@ TEST_F(SendMailTest, BadAddressesRefusedBeforeConnecting)
 TEST_F(SendMailTest, LineBreaksInCustomerFieldsAddNoHeader)
 {
     ASSERT_TRUE(server.start());
-    ASSERT_TRUE(send(QStringLiteral("Jan"), QStringLiteral("jan@example.cz"), QStringLiteral("x"), options()));
+    ASSERT_TRUE(
+        send(QStringLiteral("Jan"), QStringLiteral("jan@example.cz"), QStringLiteral("x"), options()));
     const auto headerNames = [](const QJsonObject &m) {
         QStringList names;
         for (const QJsonValue &h : m.value(u"raw_headers").toArray())
@@ -334,7 +357,7 @@ TEST_F(SendMailTest, LineBreaksInCustomerFieldsAddNoHeader)
     ASSERT_TRUE(expected.contains(QStringLiteral("from")));
 
     int n = 1;
-    for (const QString &brk : { QStringLiteral("\r"), QStringLiteral("\n"), QStringLiteral("\r\n") }) {
+    for (const QString &brk : {QStringLiteral("\r"), QStringLiteral("\n"), QStringLiteral("\r\n")}) {
         const QString name = QStringLiteral("Jan") + brk + QStringLiteral("Bcc: evil@example.com") + brk
                              + QStringLiteral("Subject: hacked");
         const QString field = QStringLiteral("Úzká 5") + brk + QStringLiteral("X-Injected: 1");
@@ -344,12 +367,13 @@ TEST_F(SendMailTest, LineBreaksInCustomerFieldsAddNoHeader)
         ++n;
         const QJsonObject m = SmtpTestServer::Parse(server.messagePath(n));
         EXPECT_EQ(headerNames(m), expected);
-        EXPECT_EQ(server.envelope(n).value(u"rcpt_tos").toArray(), QJsonArray{ Inquiry });
+        EXPECT_EQ(server.envelope(n).value(u"rcpt_tos").toArray(), QJsonArray{Inquiry});
         const QJsonArray from = m.value(u"from").toArray();
         ASSERT_EQ(from.size(), 1);
         EXPECT_EQ(from.at(0).toArray().at(1).toString(), QStringLiteral("jan@example.cz"));
         // The name stays one line: its breaks read as blanks.
-        EXPECT_EQ(from.at(0).toArray().at(0).toString(), QStringLiteral("Jan Bcc: evil@example.com Subject: hacked"));
+        EXPECT_EQ(from.at(0).toArray().at(0).toString(),
+                  QStringLiteral("Jan Bcc: evil@example.com Subject: hacked"));
         for (const QJsonValue &h : m.value(u"headers").toArray()) {
             if (h.toArray().at(0).toString().compare(u"Subject", Qt::CaseInsensitive) == 0) {
                 EXPECT_EQ(h.toArray().at(1).toString(), Subject);

@@ -19,7 +19,7 @@ QJsonObject readJson(const QString &path)
 
 int countFiles(const QString &folder, const QString &pattern)
 {
-    return int(QDir(folder).entryList({ pattern }, QDir::Files).size());
+    return int(QDir(folder).entryList({pattern}, QDir::Files).size());
 }
 
 } // namespace
@@ -29,7 +29,7 @@ QString SmtpTestServer::CertificateFolder()
     static QTemporaryDir folder;
     static bool made = [] {
         QProcess p;
-        p.start(Python, { Script, QStringLiteral("certs"), folder.path() });
+        p.start(Python, {Script, QStringLiteral("certs"), folder.path()});
         return p.waitForFinished(30000) && p.exitCode() == 0;
     }();
     return made ? folder.path() : QString();
@@ -43,8 +43,8 @@ bool SmtpTestServer::start(const QString &mode, const QString &certificate, cons
         m_out->setAutoRemove(false);
         qInfo("SMTP test server folder: %s", qPrintable(m_out->path()));
     }
-    QStringList args{ Script, QStringLiteral("serve"), QStringLiteral("--out"), m_out->path(), QStringLiteral("--mode"),
-                      mode };
+    QStringList args{Script,        QStringLiteral("serve"),  QStringLiteral("--out"),
+                     m_out->path(), QStringLiteral("--mode"), mode};
     if (!certificate.isEmpty()) {
         const QString folder = CertificateFolder();
         args << QStringLiteral("--cert") << folder + u'/' + certificate + QStringLiteral(".pem")
@@ -81,10 +81,19 @@ void SmtpTestServer::stop()
     m_process.reset();
 }
 
-SmtpTestServer::~SmtpTestServer() { stop(); }
+SmtpTestServer::~SmtpTestServer()
+{
+    stop();
+}
 
-int SmtpTestServer::messageCount() const { return countFiles(m_out->path(), QStringLiteral("msg-*.json")); }
-int SmtpTestServer::loginAttempts() const { return countFiles(m_out->path(), QStringLiteral("auth-*.json")); }
+int SmtpTestServer::messageCount() const
+{
+    return countFiles(m_out->path(), QStringLiteral("msg-*.json"));
+}
+int SmtpTestServer::loginAttempts() const
+{
+    return countFiles(m_out->path(), QStringLiteral("auth-*.json"));
+}
 
 QString SmtpTestServer::messagePath(int n) const
 {
@@ -104,7 +113,7 @@ QJsonObject SmtpTestServer::login(int n) const
 QJsonObject SmtpTestServer::Parse(const QString &emlPath)
 {
     QProcess p;
-    p.start(Python, { Script, QStringLiteral("dump"), emlPath });
+    p.start(Python, {Script, QStringLiteral("dump"), emlPath});
     if (!p.waitForFinished(30000))
         return {};
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();

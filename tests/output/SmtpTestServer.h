@@ -19,7 +19,8 @@ public:
 
     // Starts with `mode` (see the script) and, unless `certificate` is empty, that
     // certificate stem from CertificateFolder(). True once the server listens.
-    bool start(const QString &mode = QStringLiteral("normal"), const QString &certificate = QStringLiteral("server"),
+    bool start(const QString &mode = QStringLiteral("normal"),
+               const QString &certificate = QStringLiteral("server"),
                const QString &user = QStringLiteral("inquiry@aldermont.test"),
                const QString &password = QStringLiteral("s3cret-Pa55"));
     void stop();

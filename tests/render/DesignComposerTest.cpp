@@ -18,12 +18,20 @@ const ColorValue PaleLinen = MakeColorValue(250, 240, 230);
 const ColorValue Leaf = MakeColorValue(60, 180, 75);
 
 // PANTONE indexes of the list the fixture makes.
-enum Index { RedIndex, BlueIndex, WhiteIndex, PaleLinenIndex, LeafIndex };
+enum Index
+{
+    RedIndex,
+    BlueIndex,
+    WhiteIndex,
+    PaleLinenIndex,
+    LeafIndex
+};
 
 DesignFill Row(int index, int percent, const char *grain, bool shown = true)
 {
-    return DesignFill{shown, {QString::number(index), QString::number(percent), QString::fromUtf8(grain),
-                              QStringLiteral("0")}};
+    return DesignFill{
+        shown,
+        {QString::number(index), QString::number(percent), QString::fromUtf8(grain), QStringLiteral("0")}};
 }
 
 QImage NewPicture(QImage::Format format = QImage::Format_RGB32)
@@ -91,7 +99,9 @@ TEST_F(DesignComposerTest, WithNothingToDrawThePictureIsTheBaseColor)
     } cases[] = {
         {"no rows", Leaf, {}},
         {"no rows, no base colour", GetPantoneColor(-1), {}},
-        {"hidden rows only", PaleLinen, {Row(RedIndex, 100, "ZRNO A", false), Row(BlueIndex, 50, "ZRNO B", false)}},
+        {"hidden rows only",
+         PaleLinen,
+         {Row(RedIndex, 100, "ZRNO A", false), Row(BlueIndex, 50, "ZRNO B", false)}},
         {"coverage 0", Leaf, {Row(RedIndex, 0, "ZRNO A")}},
     };
     for (const auto &c : cases) {
@@ -111,7 +121,9 @@ TEST_F(DesignComposerTest, PaintsWhatThePlainReferencePaints)
         Row(LeafIndex, 100, "ZRNO B", false),
         Row(PaleLinenIndex, 30, "ZRNO B"),
         Row(BlueIndex, 40, "NONE"),
-        DesignFill{true, {QStringLiteral("$2"), QStringLiteral("20"), QStringLiteral("zrno b")}}, // hex index, other case
+        DesignFill{
+            true,
+            {QStringLiteral("$2"), QStringLiteral("20"), QStringLiteral("zrno b")}}, // hex index, other case
         Row(7, 10, "ZRNO A"), // an index past the list's end: black
         Row(RedIndex, 150, "ZRNO B"),
     };
@@ -126,8 +138,9 @@ TEST_F(DesignComposerTest, PaintsWhatThePlainReferencePaints)
 TEST_F(DesignComposerTest, RowsThatCannotBeDrawnAreLeftOut)
 {
     const auto row = [](const char *index, const char *percent, const char *grain) {
-        return DesignFill{true, {QString::fromLatin1(index), QString::fromLatin1(percent), QString::fromLatin1(grain),
-                                 QStringLiteral("0")}};
+        return DesignFill{true,
+                          {QString::fromLatin1(index), QString::fromLatin1(percent),
+                           QString::fromLatin1(grain), QStringLiteral("0")}};
     };
     const struct
     {
@@ -206,9 +219,10 @@ TEST_F(DesignComposerTest, WhiteGrainsLetTheBaseColorThrough)
         const QImage picture = compose({Row(c.index, 100, "ZRNO A")}, 3);
         EXPECT_EQ(ColorsIn(picture), c.colors);
         const QImage over = compose({Row(RedIndex, 100, "ZRNO A"), Row(c.index, 100, "ZRNO A")}, 3);
-        EXPECT_EQ(CompareImages(over, reference({Row(RedIndex, 100, "ZRNO A"), Row(c.index, 100, "ZRNO A")}, 3))
-                      .toStdString(),
-                  "same");
+        EXPECT_EQ(
+            CompareImages(over, reference({Row(RedIndex, 100, "ZRNO A"), Row(c.index, 100, "ZRNO A")}, 3))
+                .toStdString(),
+            "same");
         EXPECT_FALSE(ColorsIn(over).contains(qRgb(255, 255, 255)));
     }
 }
@@ -216,7 +230,8 @@ TEST_F(DesignComposerTest, WhiteGrainsLetTheBaseColorThrough)
 TEST_F(DesignComposerTest, AnUnreadablePatternEndsTheDrawingWithTheEarlierRowsShown)
 {
     folder.writeFile(QStringLiteral("DATA/vzory/X.bmp"), QByteArray("junk bytes, no bitmap").repeated(10));
-    const QList<DesignFill> design = {Row(RedIndex, 60, "ZRNO A"), Row(BlueIndex, 60, "X"), Row(LeafIndex, 60, "ZRNO B")};
+    const QList<DesignFill> design = {Row(RedIndex, 60, "ZRNO A"), Row(BlueIndex, 60, "X"),
+                                      Row(LeafIndex, 60, "ZRNO B")};
     QImage picture = NewPicture();
     std::mt19937 random(21);
     EXPECT_THROW(ComposeDesign(picture, PaleLinen, design, dataPath, random), KalvenorError);
@@ -235,7 +250,8 @@ TEST_F(DesignComposerTest, EveryRedrawIsANewArrangementOfTheSameColors)
     ComposeDesign(second, Leaf, design, dataPath);
     EXPECT_NE(CompareImages(first, second).toStdString(), "same");
     const GrainShades shades = GrainShadesOf(Red);
-    const QSet<QRgb> allowed = {ToQRgb(Leaf), ToQRgb(shades.lighter), ToQRgb(shades.base), ToQRgb(shades.darker)};
+    const QSet<QRgb> allowed = {ToQRgb(Leaf), ToQRgb(shades.lighter), ToQRgb(shades.base),
+                                ToQRgb(shades.darker)};
     EXPECT_EQ(ColorsIn(first), allowed);
     EXPECT_EQ(ColorsIn(second), allowed);
 }

@@ -55,8 +55,8 @@ QImage IrregularStrip(int sprites, int size, unsigned seed, int extraColumns = 0
     QImage strip(sprites * size + extraColumns, size, QImage::Format_RGB888);
     strip.fill(Qt::white);
     std::mt19937 random(seed);
-    const QRgb inks[] = {qRgb(0, 0, 0), qRgb(254, 255, 255), qRgb(255, 255, 254), qRgb(90, 30, 200),
-                         qRgb(255, 0, 0), qRgb(250, 250, 250)};
+    const QRgb inks[] = {qRgb(0, 0, 0),     qRgb(254, 255, 255), qRgb(255, 255, 254),
+                         qRgb(90, 30, 200), qRgb(255, 0, 0),     qRgb(250, 250, 250)};
     for (int x = 0; x < sprites * size; ++x)
         for (int y = 0; y < size; ++y)
             if (random() % 2 == 0)
@@ -109,8 +109,8 @@ QImage SolidStrip(int width, int height, QRgb color)
 QByteArray WithGap(QByteArray bytes, int gap)
 {
     const auto dword = [&](int at) {
-        return quint32(uchar(bytes[at])) | quint32(uchar(bytes[at + 1])) << 8 | quint32(uchar(bytes[at + 2])) << 16
-               | quint32(uchar(bytes[at + 3])) << 24;
+        return quint32(uchar(bytes[at])) | quint32(uchar(bytes[at + 1])) << 8
+               | quint32(uchar(bytes[at + 2])) << 16 | quint32(uchar(bytes[at + 3])) << 24;
     };
     const auto put = [&](int at, quint32 value) {
         for (int i = 0; i < 4; ++i)
@@ -141,14 +141,15 @@ struct ChannelForm
     quint32 infoSize; // 40, 64, 108 and 124 are info headers; any other size is read as the core header
     int bits;         // 16 or 32
     quint32 red = 0, green = 0, blue = 0; // channel masks; none: 5-5-5
-    qint64 offset = -1; // the pixel offset written; -1: where the pixels start
+    qint64 offset = -1;                   // the pixel offset written; -1: where the pixels start
 };
 
 // A black-and-white `image` in `form`, bottom-up: white has every channel bit set.
 QByteArray ChannelFormBytes(const QImage &image, const ChannelForm &form)
 {
     const bool masked = form.red != 0;
-    const bool coreForm = form.infoSize != 40 && form.infoSize != 64 && form.infoSize != 108 && form.infoSize != 124;
+    const bool coreForm =
+        form.infoSize != 40 && form.infoSize != 64 && form.infoSize != 108 && form.infoSize != 124;
     const quint32 white = masked ? form.red | form.green | form.blue : 0x7FFF;
     QByteArray info;
     if (coreForm) {
@@ -289,9 +290,9 @@ TEST(GrainCount, DividesInTheDocumentedOrder)
     } cases[] = {
         {{400, 400}, {100, 10}, 10, 160}, // 160000 / 1000 = 160, / 10 = 16, x 10
         {{400, 400}, {100, 10}, 100, 1600},
-        {{400, 400}, {30, 30}, 10, 170},   // 160000 / 900 = 177, / 10 = 17
-        {{400, 400}, {400, 50}, 100, 0},   // 160000 / 20000 = 8, / 10 = 0
-        {{400, 400}, {35, 10}, 10, 450},   // the whole strip's area, not N * H * H
+        {{400, 400}, {30, 30}, 10, 170}, // 160000 / 900 = 177, / 10 = 17
+        {{400, 400}, {400, 50}, 100, 0}, // 160000 / 20000 = 8, / 10 = 0
+        {{400, 400}, {35, 10}, 10, 450}, // the whole strip's area, not N * H * H
         {{400, 400}, {100, 10}, 0, 0},
         {{400, 400}, {100, 10}, -5, 0},
         {{0, 0}, {100, 10}, 50, 0},
@@ -317,7 +318,8 @@ TEST_F(ScatterGrainsTest, StampsTheCountedNumberOfGrains)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.sprites << " sprites of " << c.size << " at " << c.percent);
-        const QString file = writeStrip(QStringLiteral("COUNT"), IrregularStrip(c.sprites, c.size, 3, c.extra));
+        const QString file =
+            writeStrip(QStringLiteral("COUNT"), IrregularStrip(c.sprites, c.size, 3, c.extra));
         QImage target = WhiteImage(400, 400);
         std::mt19937 random(77);
         std::mt19937 expected(77);
@@ -343,23 +345,101 @@ std::vector<ReferenceCase> ReferenceCases()
 {
     return {
         {"ten 10 px sprites", IrregularStrip(10, 10, 1), {400, 400}, QImage::Format_RGB32, 100, Rust, 1},
-        {"ten sprites, odd target size", IrregularStrip(10, 10, 2), {113, 91}, QImage::Format_RGB32, 100, MakeColorValue(18, 52, 86), 2},
-        {"one sprite", IrregularStrip(1, 30, 3), {400, 400}, QImage::Format_RGB32, 60, MakeColorValue(255, 0, 0), 3},
-        {"two sprites: only the first", IrregularStrip(2, 12, 4), {400, 400}, QImage::Format_RGB32, 40, MakeColorValue(0, 0, 0), 4},
-        {"wider than N x H", IrregularStrip(3, 10, 5, 7), {400, 400}, QImage::Format_RGB32, 50, MakeColorValue(10, 200, 150), 5},
-        {"20 px sprites, two pieces a row", IrregularStrip(6, 20, 6), {400, 400}, QImage::Format_RGB32, 100, MakeColorValue(250, 240, 230), 6},
-        {"33 px sprites, three pieces a row", IrregularStrip(4, 33, 7), {401, 399}, QImage::Format_RGB32, 100, MakeColorValue(255, 255, 255), 7},
+        {"ten sprites, odd target size",
+         IrregularStrip(10, 10, 2),
+         {113, 91},
+         QImage::Format_RGB32,
+         100,
+         MakeColorValue(18, 52, 86),
+         2},
+        {"one sprite",
+         IrregularStrip(1, 30, 3),
+         {400, 400},
+         QImage::Format_RGB32,
+         60,
+         MakeColorValue(255, 0, 0),
+         3},
+        {"two sprites: only the first",
+         IrregularStrip(2, 12, 4),
+         {400, 400},
+         QImage::Format_RGB32,
+         40,
+         MakeColorValue(0, 0, 0),
+         4},
+        {"wider than N x H",
+         IrregularStrip(3, 10, 5, 7),
+         {400, 400},
+         QImage::Format_RGB32,
+         50,
+         MakeColorValue(10, 200, 150),
+         5},
+        {"20 px sprites, two pieces a row",
+         IrregularStrip(6, 20, 6),
+         {400, 400},
+         QImage::Format_RGB32,
+         100,
+         MakeColorValue(250, 240, 230),
+         6},
+        {"33 px sprites, three pieces a row",
+         IrregularStrip(4, 33, 7),
+         {401, 399},
+         QImage::Format_RGB32,
+         100,
+         MakeColorValue(255, 255, 255),
+         7},
         {"1 px sprites", IrregularStrip(100, 1, 8), {400, 400}, QImage::Format_RGB32, 100, Rust, 8},
         {"ARGB32 target", IrregularStrip(10, 10, 9), {400, 400}, QImage::Format_ARGB32, 30, Rust, 9},
-        {"premultiplied target", IrregularStrip(10, 10, 10), {400, 400}, QImage::Format_ARGB32_Premultiplied, 30, Rust, 10},
+        {"premultiplied target",
+         IrregularStrip(10, 10, 10),
+         {400, 400},
+         QImage::Format_ARGB32_Premultiplied,
+         30,
+         Rust,
+         10},
         {"24-bit target", IrregularStrip(10, 10, 11), {200, 150}, QImage::Format_RGB888, 100, Rust, 11},
-        {"16-bit target", IrregularStrip(10, 8, 12), {150, 90}, QImage::Format_RGB16, 100, MakeColorValue(60, 180, 75), 12},
-        {"more combinations than 32 bits hold", SolidStrip(10000, 1, qRgb(0, 0, 0)), {400, 400}, QImage::Format_RGB32, 100, Rust, 13},
-        {"8 px sprites, one whole AVX2 piece a row", IrregularStrip(10, 8, 14), {400, 400}, QImage::Format_RGB32, 100, Rust, 14},
-        {"9 px sprites, odd target size", IrregularStrip(10, 9, 15), {397, 203}, QImage::Format_RGB32, 100, Rust, 15},
+        {"16-bit target",
+         IrregularStrip(10, 8, 12),
+         {150, 90},
+         QImage::Format_RGB16,
+         100,
+         MakeColorValue(60, 180, 75),
+         12},
+        {"more combinations than 32 bits hold",
+         SolidStrip(10000, 1, qRgb(0, 0, 0)),
+         {400, 400},
+         QImage::Format_RGB32,
+         100,
+         Rust,
+         13},
+        {"8 px sprites, one whole AVX2 piece a row",
+         IrregularStrip(10, 8, 14),
+         {400, 400},
+         QImage::Format_RGB32,
+         100,
+         Rust,
+         14},
+        {"9 px sprites, odd target size",
+         IrregularStrip(10, 9, 15),
+         {397, 203},
+         QImage::Format_RGB32,
+         100,
+         Rust,
+         15},
         {"1 x 1 sprite", SolidStrip(1, 1, qRgb(0, 0, 0)), {400, 400}, QImage::Format_RGB32, 5, Rust, 16},
-        {"grains away from the sprite's edges", InsetStrip(10, 19, 17), {400, 390}, QImage::Format_RGB32, 100, Rust, 17},
-        {"small grains away from the edges", InsetStrip(10, 10, 18), {201, 157}, QImage::Format_RGB32, 100, Rust, 18},
+        {"grains away from the sprite's edges",
+         InsetStrip(10, 19, 17),
+         {400, 390},
+         QImage::Format_RGB32,
+         100,
+         Rust,
+         17},
+        {"small grains away from the edges",
+         InsetStrip(10, 10, 18),
+         {201, 157},
+         QImage::Format_RGB32,
+         100,
+         Rust,
+         18},
     };
 }
 
@@ -446,7 +526,8 @@ TEST(StampPath, TheBestAvailablePathIsChosen)
 TEST_F(ScatterGrainsTest, IndexedTargetBecomesRgb32WithItsPicture)
 {
     const QString file = writeStrip(QStringLiteral("IDX"), IrregularStrip(10, 10, 21));
-    const QImage before = PatternedImage(400, 300, QImage::Format_RGB32).convertToFormat(QImage::Format_Indexed8);
+    const QImage before =
+        PatternedImage(400, 300, QImage::Format_RGB32).convertToFormat(QImage::Format_Indexed8);
 
     QImage untouched = before;
     std::mt19937 idle(5);
@@ -556,7 +637,8 @@ TEST_F(ScatterGrainsTest, PaintsNothingAndDrawsNothing)
         {"empty name", QString(), 100},
         {"a folder of that name", folder.patternFolder() + QStringLiteral("/FOLDER.bmp"), 100},
         {"narrower than tall", writeStrip(QStringLiteral("NARROW"), SolidStrip(5, 10, qRgb(0, 0, 0))), 100},
-        {"too large for any grain", writeStrip(QStringLiteral("LARGE"), SolidStrip(400, 50, qRgb(0, 0, 0))), 100},
+        {"too large for any grain", writeStrip(QStringLiteral("LARGE"), SolidStrip(400, 50, qRgb(0, 0, 0))),
+         100},
     };
     const QImage before = PatternedImage(400, 400, QImage::Format_RGB32);
     for (const auto &c : cases) {
@@ -600,14 +682,19 @@ TEST_F(ScatterGrainsTest, RefusesFilesThatAreNoReadableBitmap)
         {"junk", QByteArray("this is not a bitmap at all, just some text\r\n").repeated(20), noBitmap},
         {"empty", QByteArray(), noBitmap},
         {"header only", good.left(54), incomplete},
-        {"height 0", BitmapFileBytes(QImage(), BitmapLayout::Rgb24, 0).replace(18, 4, QByteArray("\x0a\0\0\0", 4)), noBitmap},
-        {"1 x 1, 24 bits, without its padding byte", BitmapFileBytes(onePixel, BitmapLayout::Rgb24).left(57), incomplete},
+        {"height 0",
+         BitmapFileBytes(QImage(), BitmapLayout::Rgb24, 0).replace(18, 4, QByteArray("\x0a\0\0\0", 4)),
+         noBitmap},
+        {"1 x 1, 24 bits, without its padding byte", BitmapFileBytes(onePixel, BitmapLayout::Rgb24).left(57),
+         incomplete},
         {"cut in half", good.left(54 + (good.size() - 54) / 2), incomplete},
         {"24 bits, last byte missing", good.chopped(1), incomplete},
         {"1 bit, last byte missing", viaQt(bw.convertToFormat(QImage::Format_Mono)).chopped(1), incomplete},
-        {"8 bits, last byte missing", viaQt(bw.convertToFormat(QImage::Format_Indexed8)).chopped(1), incomplete},
+        {"8 bits, last byte missing", viaQt(bw.convertToFormat(QImage::Format_Indexed8)).chopped(1),
+         incomplete},
         {"16 bits, last byte missing", BitmapFileBytes(bw, BitmapLayout::Rgb555).chopped(1), incomplete},
-        {"32 bits with masks, last byte missing", BitmapFileBytes(bw, BitmapLayout::Masked32).chopped(1), incomplete},
+        {"32 bits with masks, last byte missing", BitmapFileBytes(bw, BitmapLayout::Masked32).chopped(1),
+         incomplete},
         {"core header, last byte missing", ChannelFormBytes(bw, {"core", 12, 16}).chopped(1), incomplete},
         {"pixel offset past the end", offsetPastEnd, incomplete},
         {"2^31 - 1 rows of 2^31 - 1 pixels", hugeHeader, incomplete},
@@ -615,10 +702,14 @@ TEST_F(ScatterGrainsTest, RefusesFilesThatAreNoReadableBitmap)
         {"2 MiB file, last byte missing", WithGap(good, 2 << 20).chopped(1), incomplete},
         {"run lengths that stop early", RunLengthBytes(bw, 8).chopped(6), incomplete},
         {"run lengths, 4 bits, that stop early", RunLengthBytes(bw, 4).chopped(6), incomplete},
-        {"run lengths ending the picture early", RunLengthStream(QByteArray("\x04\x01\x00\x01", 4)), incomplete},
-        {"run lengths with a short row", RunLengthStream(QByteArray("\x03\x01\x00\x00\x04\x01\x00\x01", 8)), incomplete},
-        {"run lengths jumping over pixels", RunLengthStream(QByteArray("\x00\x02\x01\x00\x04\x01\x00\x01", 8)), incomplete},
-        {"run lengths past the row", RunLengthStream(QByteArray("\x05\x01\x00\x00\x04\x01\x00\x01", 8)), incomplete},
+        {"run lengths ending the picture early", RunLengthStream(QByteArray("\x04\x01\x00\x01", 4)),
+         incomplete},
+        {"run lengths with a short row", RunLengthStream(QByteArray("\x03\x01\x00\x00\x04\x01\x00\x01", 8)),
+         incomplete},
+        {"run lengths jumping over pixels",
+         RunLengthStream(QByteArray("\x00\x02\x01\x00\x04\x01\x00\x01", 8)), incomplete},
+        {"run lengths past the row", RunLengthStream(QByteArray("\x05\x01\x00\x00\x04\x01\x00\x01", 8)),
+         incomplete},
         {"10-bit channels the loader reads as black",
          ChannelFormBytes(bw, {"10-10-10", 40, 32, 0x3FF00000, 0x000FFC00, 0x000003FF}), noBitmap},
     };
@@ -632,7 +723,8 @@ TEST_F(ScatterGrainsTest, RefusesFilesThatAreNoReadableBitmap)
             ScatterGrains(target, 100, file, Rust, random);
             ADD_FAILURE() << "no error";
         } catch (const KalvenorError &error) {
-            const QString expected = QStringLiteral("Vzor zrna „%1“ nelze načíst: %2").arg(QDir::toNativeSeparators(file), c.reason);
+            const QString expected = QStringLiteral("Vzor zrna „%1“ nelze načíst: %2")
+                                         .arg(QDir::toNativeSeparators(file), c.reason);
             EXPECT_TRUE(error.message().startsWith(expected)) << error.message().toStdString();
         }
         EXPECT_EQ(CompareImages(target, before).toStdString(), "same");
@@ -674,7 +766,9 @@ TEST_F(ScatterGrainsTest, NamesTheSystemsReasonForAFileThatCannotBeRead)
             ScatterGrains(target, 100, file, Rust, random);
             ADD_FAILURE() << "no error";
         } catch (const KalvenorError &error) {
-            EXPECT_EQ(error.message(), QStringLiteral("Vzor zrna „%1“ nelze načíst: %2").arg(QDir::toNativeSeparators(file), reason))
+            EXPECT_EQ(
+                error.message(),
+                QStringLiteral("Vzor zrna „%1“ nelze načíst: %2").arg(QDir::toNativeSeparators(file), reason))
                 << error.message().toStdString();
             EXPECT_FALSE(reason.isEmpty());
         }
@@ -721,20 +815,27 @@ TEST_F(ScatterGrainsTest, TheFilesOwnWhiteIsBackgroundInEveryHeaderForm)
         EXPECT_EQ(CompareImages(target, expected).toStdString(), "same");
 
         QImage untouched = WhiteImage(400, 400);
-        ScatterGrains(untouched, 100, writeBytes(QStringLiteral("BLANK.bmp"), ChannelFormBytes(blank, form)), Rust, random);
-        EXPECT_EQ(CompareImages(untouched, WhiteImage(400, 400)).toStdString(), "same") << "an all-white strip paints nothing";
+        ScatterGrains(untouched, 100, writeBytes(QStringLiteral("BLANK.bmp"), ChannelFormBytes(blank, form)),
+                      Rust, random);
+        EXPECT_EQ(CompareImages(untouched, WhiteImage(400, 400)).toStdString(), "same")
+            << "an all-white strip paints nothing";
     }
     // 4 000 grains of an all-white 2 x 2 strip with the core header.
     QImage tiny(2, 2, QImage::Format_RGB888);
     tiny.fill(Qt::white);
     QImage untouched = WhiteImage(40, 40);
     std::mt19937 tinyRandom(6);
-    ScatterGrains(untouched, 100, writeBytes(QStringLiteral("TINY.bmp"), ChannelFormBytes(tiny, forms[0])), Rust, tinyRandom);
-    EXPECT_EQ(CompareImages(untouched, WhiteImage(40, 40)).toStdString(), "same") << "2 x 2 white strip, core header";
+    ScatterGrains(untouched, 100, writeBytes(QStringLiteral("TINY.bmp"), ChannelFormBytes(tiny, forms[0])),
+                  Rust, tinyRandom);
+    EXPECT_EQ(CompareImages(untouched, WhiteImage(40, 40)).toStdString(), "same")
+        << "2 x 2 white strip, core header";
 
     QImage big = WhiteImage(400, 400);
     std::mt19937 random(6);
-    ScatterGrains(big, 100, writeBytes(QStringLiteral("BIGCORE.bmp"), WithGap(ChannelFormBytes(strip, forms[0]), 2 << 20)), Rust, random);
+    ScatterGrains(
+        big, 100,
+        writeBytes(QStringLiteral("BIGCORE.bmp"), WithGap(ChannelFormBytes(strip, forms[0]), 2 << 20)), Rust,
+        random);
     EXPECT_EQ(CompareImages(big, expected).toStdString(), "same") << "core header, 2 MiB file";
 }
 
@@ -749,15 +850,21 @@ TEST_F(ScatterGrainsTest, ReadsEveryBitDepth)
     } cases[] = {
         {"1 bit", writeStrip(QStringLiteral("DEPTH1"), strip.convertToFormat(QImage::Format_Mono))},
         {"indexed", writeStrip(QStringLiteral("DEPTH8"), strip.convertToFormat(QImage::Format_Indexed8))},
-        {"16 bits 5-5-5", writeBytes(QStringLiteral("DEPTH16.bmp"), BitmapFileBytes(strip, BitmapLayout::Rgb555))},
-        {"16 bits 5-6-5 masks", writeBytes(QStringLiteral("DEPTH565.bmp"), BitmapFileBytes(strip, BitmapLayout::Rgb565))},
+        {"16 bits 5-5-5",
+         writeBytes(QStringLiteral("DEPTH16.bmp"), BitmapFileBytes(strip, BitmapLayout::Rgb555))},
+        {"16 bits 5-6-5 masks",
+         writeBytes(QStringLiteral("DEPTH565.bmp"), BitmapFileBytes(strip, BitmapLayout::Rgb565))},
         {"32 bits", writeBytes(QStringLiteral("DEPTH32.bmp"), BitmapFileBytes(strip, BitmapLayout::Rgb32))},
-        {"32 bits with masks", writeBytes(QStringLiteral("DEPTH32M.bmp"), BitmapFileBytes(strip, BitmapLayout::Masked32))},
-        {"24 bits, 2 MiB file", writeBytes(QStringLiteral("BIG24.bmp"), WithGap(BitmapFileBytes(strip, BitmapLayout::Rgb24), 2 << 20))},
-        {"16 bits, 2 MiB file", writeBytes(QStringLiteral("BIG16.bmp"), WithGap(BitmapFileBytes(strip, BitmapLayout::Rgb555), 2 << 20))},
+        {"32 bits with masks",
+         writeBytes(QStringLiteral("DEPTH32M.bmp"), BitmapFileBytes(strip, BitmapLayout::Masked32))},
+        {"24 bits, 2 MiB file", writeBytes(QStringLiteral("BIG24.bmp"),
+                                           WithGap(BitmapFileBytes(strip, BitmapLayout::Rgb24), 2 << 20))},
+        {"16 bits, 2 MiB file", writeBytes(QStringLiteral("BIG16.bmp"),
+                                           WithGap(BitmapFileBytes(strip, BitmapLayout::Rgb555), 2 << 20))},
         {"8 bits, run lengths", writeBytes(QStringLiteral("RLE8.bmp"), RunLengthBytes(strip, 8))},
         {"4 bits, run lengths", writeBytes(QStringLiteral("RLE4.bmp"), RunLengthBytes(strip, 4))},
-        {"4 bits, run lengths, 2 MiB file", writeBytes(QStringLiteral("BIGRLE4.bmp"), WithGap(RunLengthBytes(strip, 4), 2 << 20))},
+        {"4 bits, run lengths, 2 MiB file",
+         writeBytes(QStringLiteral("BIGRLE4.bmp"), WithGap(RunLengthBytes(strip, 4), 2 << 20))},
     };
     QImage expected = WhiteImage(400, 400);
     std::mt19937 referenceRandom(6);
@@ -793,7 +900,9 @@ TEST_F(ScatterGrainsTest, ReadsAStripWhoseNameIsNotUtf8)
 
     // A message about it names the file as the user reads its name.
     ASSERT_EQ(std::remove(native.constData()), 0);
-    ASSERT_EQ(std::rename(QFile::encodeName(writeBytes(QStringLiteral("x.bmp"), "BM")).constData(), native.constData()), 0);
+    ASSERT_EQ(std::rename(QFile::encodeName(writeBytes(QStringLiteral("x.bmp"), "BM")).constData(),
+                          native.constData()),
+              0);
     try {
         ScatterGrains(actual, 100, file, Rust, random);
         ADD_FAILURE() << "no error";
@@ -820,7 +929,8 @@ TEST_F(ScatterGrainsTest, SeesEveryChangeToTheStrip)
         std::mt19937 referenceRandom(8);
         ScatterGrains(actual, 100, file, Rust, random);
         writeStrip(QStringLiteral("CHANGE_REF"), stripNow);
-        ReferenceScatter(expected, 100, folder.patternFolder() + QStringLiteral("/CHANGE_REF.bmp"), Rust, referenceRandom);
+        ReferenceScatter(expected, 100, folder.patternFolder() + QStringLiteral("/CHANGE_REF.bmp"), Rust,
+                         referenceRandom);
         EXPECT_EQ(CompareImages(actual, expected).toStdString(), "same");
         return actual;
     };
@@ -908,7 +1018,7 @@ TEST_F(ScatterGrainsTest, SeesAStripThatChangesItsSizeOrIsNoLongerAFile)
 // One grain per call (120 x 120 target, strip of ten 10 x 10 sprites, 1 %), many calls from one
 // seeded generator: positions, sprites and shades must cover their whole ranges evenly. The
 // seed is fixed, so the counts are always the same; the bounds are far from them.
-template <class Random>
+template<class Random>
 void ExpectUniformDraws(ScatterGrainsTest &test, Random random)
 {
     // Sprite k is a run of k + 1 pixels in its top row, so the grain tells its sprite.

@@ -26,8 +26,8 @@ struct SeenBox
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
-    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;   // the one Enter presses
-    QRect frame;   // where the box stood, frame included
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton; // the one Enter presses
+    QRect frame;                                                       // where the box stood, frame included
 };
 
 // Waits for the next modal QMessageBox, records it in `seen` and presses `button`.
@@ -38,13 +38,13 @@ struct SeenFileDialog
 {
     bool seen = false;
     QString title;
-    QString directory;            // the folder it started in
-    QString fileName;             // the name box before anything was typed
+    QString directory; // the folder it started in
+    QString fileName;  // the name box before anything was typed
     QStringList nameFilters;
     QString defaultSuffix;
     QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
     bool native = true;
-    QStringList selected;         // what it handed back
+    QStringList selected; // what it handed back
 };
 
 // Waits for the next modal QFileDialog, records it in `seen`, types `name` into its name box

@@ -48,8 +48,7 @@ void ProgramFolder::writePantone(int count) const
     QByteArray text;
     for (int i = 0; i < count; ++i) {
         text += "C" + QByteArray::number(i) + '\t' + QByteArray::number((i * 37) % 256) + '\t'
-                + QByteArray::number((i * 91) % 256) + '\t' + QByteArray::number((i * 53) % 256)
-                + "\r\n";
+                + QByteArray::number((i * 91) % 256) + '\t' + QByteArray::number((i * 53) % 256) + "\r\n";
     }
     writeFile(QStringLiteral("pantone.txt"), text);
 }

@@ -81,7 +81,8 @@ void ReferenceScatter(QImage &target, int percent, const QString &patternFile, C
     const GrainShades shades = GrainShadesOf(color);
     const QRgb colors[3] = {ToQRgb(shades.lighter), ToQRgb(shades.base), ToQRgb(shades.darker)};
     for (long long c = 0; c < count; ++c) {
-        const ReferencePlacement p = PlaceReferenceGrain(random, target.width(), target.height(), std::max(n - 1, 1));
+        const ReferencePlacement p =
+            PlaceReferenceGrain(random, target.width(), target.height(), std::max(n - 1, 1));
         for (int i = 0; i < h; ++i)
             for (int j = 0; j < h; ++j)
                 if ((strip.pixel(p.sprite * h + i, j) & 0xFFFFFF) != 0xFFFFFF && p.x + i < target.width()
@@ -119,9 +120,9 @@ void ReferenceCompose(QImage &picture, ColorValue baseColor, const QList<DesignF
 QByteArray BitmapFileBytes(const QImage &image, BitmapLayout layout, int storedHeight)
 {
     const bool masked = layout == BitmapLayout::Rgb565 || layout == BitmapLayout::Masked32;
-    const int bits = layout == BitmapLayout::Rgb24 ? 24
+    const int bits = layout == BitmapLayout::Rgb24                                         ? 24
                      : (layout == BitmapLayout::Rgb32 || layout == BitmapLayout::Masked32) ? 32
-                                                                                            : 16;
+                                                                                           : 16;
     const int rowBytes = (image.width() * bits + 31) / 32 * 4;
     QByteArray pixels;
     for (int y = image.height() - 1; y >= 0; --y) {
@@ -180,7 +181,10 @@ QString CompareImages(const QImage &actual, const QImage &expected)
 {
     if (actual.size() != expected.size())
         return QStringLiteral("size %1x%2, expected %3x%4")
-            .arg(actual.width()).arg(actual.height()).arg(expected.width()).arg(expected.height());
+            .arg(actual.width())
+            .arg(actual.height())
+            .arg(expected.width())
+            .arg(expected.height());
     int differences = 0;
     QString first;
     for (int y = 0; y < actual.height(); ++y)
@@ -189,7 +193,10 @@ QString CompareImages(const QImage &actual, const QImage &expected)
             const QRgb e = expected.pixel(x, y) & 0xFFFFFF;
             if (a != e && differences++ == 0)
                 first = QStringLiteral("(%1,%2) is %3, expected %4")
-                            .arg(x).arg(y).arg(a, 6, 16, QLatin1Char('0')).arg(e, 6, 16, QLatin1Char('0'));
+                            .arg(x)
+                            .arg(y)
+                            .arg(a, 6, 16, QLatin1Char('0'))
+                            .arg(e, 6, 16, QLatin1Char('0'));
         }
     if (differences == 0)
         return QStringLiteral("same");

@@ -35,11 +35,11 @@ void ReferenceCompose(QImage &picture, ColorValue baseColor, const QList<DesignF
 // Pixel layouts of Windows bitmap files that Qt's writer does not make.
 enum class BitmapLayout
 {
-    Rgb555,      // 16 bits, no masks
-    Rgb565,      // 16 bits, channel masks
+    Rgb555, // 16 bits, no masks
+    Rgb565, // 16 bits, channel masks
     Rgb24,
-    Rgb32,       // 32 bits, no masks
-    Masked32,    // 32 bits, 8-bit channel masks
+    Rgb32,    // 32 bits, no masks
+    Masked32, // 32 bits, 8-bit channel masks
 };
 
 // `image` as a Windows bitmap file, bottom-up; `storedHeight` overrides the height written

@@ -28,7 +28,8 @@
 
 namespace {
 
-struct GrainSize {
+struct GrainSize
+{
     const char *fileName;
     int spriteSize;
     std::uint32_t seed;
@@ -54,7 +55,9 @@ const QRgb Grain = qRgb(0, 0, 0);
 class Dice
 {
 public:
-    explicit Dice(std::uint32_t seed) : engine(seed) {}
+    explicit Dice(std::uint32_t seed)
+        : engine(seed)
+    {}
 
     double uniform(double low, double high)
     {
@@ -104,7 +107,8 @@ QPolygonF GrainOutline(Dice &dice, int size)
     const QRectF fitted = placed.boundingRect();
     const double slackX = (size - fitted.width()) / 2.0;
     const double slackY = (size - fitted.height()) / 2.0;
-    const QPointF offset(size / 2.0 + dice.uniform(-slackX, slackX), size / 2.0 + dice.uniform(-slackY, slackY));
+    const QPointF offset(size / 2.0 + dice.uniform(-slackX, slackX),
+                         size / 2.0 + dice.uniform(-slackY, slackY));
     placed.translate(offset);
     return placed;
 }
@@ -177,8 +181,10 @@ void SmoothOutline(Mask &mask, int size)
         for (int y = 0; y < size; ++y) {
             for (int x = 0; x < size; ++x) {
                 int neighbours = 0;
-                for (const auto &[nx, ny] : std::array<std::array<int, 2>, 4>{{{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}}})
-                    if (nx >= 0 && ny >= 0 && nx < size && ny < size && mask[static_cast<std::size_t>(ny * size + nx)])
+                for (const auto &[nx, ny] :
+                     std::array<std::array<int, 2>, 4>{{{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}}})
+                    if (nx >= 0 && ny >= 0 && nx < size && ny < size
+                        && mask[static_cast<std::size_t>(ny * size + nx)])
                         ++neighbours;
                 const auto index = static_cast<std::size_t>(y * size + x);
                 if (mask[index] && neighbours < 2)
@@ -272,7 +278,8 @@ int main(int argc, char *argv[])
 
     for (const GrainSize &grainSize : GrainSizes) {
         QImage strip;
-        const QString path = folder.filePath(QString::fromLatin1(grainSize.fileName) + QStringLiteral(".bmp"));
+        const QString path =
+            folder.filePath(QString::fromLatin1(grainSize.fileName) + QStringLiteral(".bmp"));
         if (!DrawStrip(grainSize, strip)) {
             std::fprintf(stderr, "No usable grain shapes for %s\n", grainSize.fileName);
             return 1;
@@ -282,7 +289,7 @@ int main(int argc, char *argv[])
             return 1;
         }
         std::printf("%s: %d x %d, sprites %d x %d\n", qPrintable(path), strip.width(), strip.height(),
-            grainSize.spriteSize, grainSize.spriteSize);
+                    grainSize.spriteSize, grainSize.spriteSize);
     }
     return 0;
 }
