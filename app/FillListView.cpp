@@ -2,7 +2,6 @@
 
 #include "widgets/Artwork.h"
 #include "widgets/FillRow.h"
-#include "widgets/Fonts.h"
 #include "core/Pantone.h"
 #include "util/NumberText.h"
 
@@ -124,13 +123,10 @@ void FillListView::drawFillRow(QPainter *painter, const QTreeWidgetItem *row, co
     painter->setPen(text);
     painter->setFont(font());
 
-    // A text's cell starts at the row's top and holds the accents of capitals above the font's
-    // ascent, as a font whose ascent includes them would.
-    const int textTop = r.top() + Fonts::CapitalAccentRoom(font());
-    const int textHeight = r.bottom() + 1 - textTop;
+    const int textHeight = r.height();
     auto writeAt = [&](int x, const QString &s) {
         // Texts are not cut at column borders: a long one runs on under the next.
-        painter->drawText(QRect(x, textTop, 10000, textHeight),
+        painter->drawText(QRect(x, r.top(), 10000, textHeight),
                           Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, s);
     };
     writeAt(r.left() + CaptionOffset, FillRow::Caption(row));

@@ -19,7 +19,6 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFrame>
-#include <QItemDelegate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,30 +50,6 @@ QPushButton *MakeButton(const QString &text, const QIcon &glyph, const QRect &ge
     button->setIconSize(QSize(24, 24));
     return button;
 }
-
-// Entries of the grain-size list with room for the accents of capitals ("ŠEDÉ"): each row is
-// taller by what they reach above the font's ascent, and its text sits at the row's foot.
-class GrainEntryDelegate : public QItemDelegate
-{
-public:
-    using QItemDelegate::QItemDelegate;
-
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QSize size = QItemDelegate::sizeHint(option, index);
-        size.rheight() += Fonts::CapitalAccentRoom(option.font);
-        return size;
-    }
-
-protected:
-    void drawDisplay(QPainter *painter, const QStyleOptionViewItem &option, const QRect &rect,
-                     const QString &text) const override
-    {
-        QStyleOptionViewItem atFoot = option;
-        atFoot.displayAlignment = (option.displayAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignBottom;
-        QItemDelegate::drawDisplay(painter, atFoot, rect, text);
-    }
-};
 
 // The index of the entry that equals `text` ignoring case, or -1.
 int FindEntry(const QComboBox *box, const QString &text)
@@ -145,7 +120,6 @@ TVyplnDlg::TVyplnDlg(QWidget *parent)
     EdVelikostZrna->setEditable(true);
     // Typed text never becomes a new entry: only pattern files are grain sizes.
     EdVelikostZrna->setInsertPolicy(QComboBox::NoInsert);
-    EdVelikostZrna->setItemDelegate(new GrainEntryDelegate(EdVelikostZrna));
     MakeLabel(QStringLiteral("&Velikost zrna"), QPoint(8, 44), EdVelikostZrna, this)
         ->setObjectName(QStringLiteral("Label1"));
 

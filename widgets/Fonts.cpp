@@ -118,11 +118,4 @@ QFont Bold(QFont font)
     return font;
 }
 
-int CapitalAccentRoom(const QFont &font)
-{
-    const QFontMetrics metrics(font);
-    const int top = metrics.boundingRect(QStringLiteral("ŠÉŮŽÁ")).top();
-    return qMax(0, -top - metrics.ascent());
-}
-
 } // namespace Fonts

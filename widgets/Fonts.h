@@ -19,9 +19,4 @@ QFont Calibri(int pixelHeight);
 // drawn so.
 QFont Bold(QFont font);
 
-// How far the accents of capitals (Š, É, Ů) reach above the font's ascent, in pixels; 0 for a
-// font whose ascent holds them. Wine's Tahoma clone leaves them out of its ascent, so a text
-// laid out at the top of a row of the font's height loses them.
-int CapitalAccentRoom(const QFont &font);
-
 } // namespace Fonts

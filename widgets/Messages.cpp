@@ -1,6 +1,5 @@
 #include "widgets/Messages.h"
 
-#include "widgets/Fonts.h"
 #include "widgets/Screens.h"
 
 #include <QApplication>
@@ -18,8 +17,7 @@ constexpr int TitleBarRoom = 110;
 
 // A box placed as asked. It knows its size only once it is being shown, so a box for the
 // middle of the screen is placed then, before it appears. A box is at least as wide as its
-// caption needs, so the title bar shows the whole caption; its text keeps room above its
-// first line for the accents of capitals ("Úspěšně").
+// caption needs, so the title bar shows the whole caption.
 class PlacedBox : public QMessageBox
 {
 public:
@@ -28,12 +26,6 @@ public:
         : QMessageBox(icon, caption, text, buttons, parent),
           m_placement(placement)
     {
-        // A selectable text is drawn clipped to its lines, which would cut the accents off
-        // again; the whole text is still copied with Ctrl+C.
-        if (QLabel *label = textLabel()) {
-            label->setTextInteractionFlags(Qt::NoTextInteraction);
-            label->setContentsMargins(0, Fonts::CapitalAccentRoom(label->font()), 0, 0);
-        }
     }
 
 protected:
