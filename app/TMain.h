@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 #include <optional>
 
 class FillListView;
@@ -152,6 +154,9 @@ private:
     void createReportComponents();
     void applyBaseColor(int Index);
     void pushChange(QUndoCommand *command);
+    // Undoes or redoes `step` through `take`, then brings NeedToSave, the menu and the picture
+    // up to date.
+    void takeStep(const QUndoCommand *step, const std::function<void()> &take);
     void updateEditActions();
     std::optional<QSize> frameExtra() const;
     void applyOuterBounds(const QRect &bounds);

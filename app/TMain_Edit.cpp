@@ -71,25 +71,20 @@ void TMain::pushChange(QUndoCommand *command)
 
 void TMain::undoChange()
 {
-    if (!UndoStack->canUndo())
-        return;
-    const bool setsNeedToSave = FillCommands::SetsNeedToSave(UndoStack->command(UndoStack->index() - 1));
-    UndoStack->undo();
-    if (UndoStack->isClean())
-        NeedToSave = false;
-    else if (setsNeedToSave)
-        NeedToSave = StepsNeedSaving(UndoStack, UndoStack->index(), UndoStack->cleanIndex());
-    updateEditActions();
-    SeznamVyplni->viewport()->update();
-    DrawDesign();
+    if (UndoStack->canUndo())
+        takeStep(UndoStack->command(UndoStack->index() - 1), [this] { UndoStack->undo(); });
 }
 
 void TMain::redoChange()
 {
-    if (!UndoStack->canRedo())
-        return;
-    const bool setsNeedToSave = FillCommands::SetsNeedToSave(UndoStack->command(UndoStack->index()));
-    UndoStack->redo();
+    if (UndoStack->canRedo())
+        takeStep(UndoStack->command(UndoStack->index()), [this] { UndoStack->redo(); });
+}
+
+void TMain::takeStep(const QUndoCommand *step, const std::function<void()> &take)
+{
+    const bool setsNeedToSave = FillCommands::SetsNeedToSave(step);
+    take();
     if (UndoStack->isClean())
         NeedToSave = false;
     else if (setsNeedToSave)

@@ -12,19 +12,19 @@
 
 namespace {
 
-QFont fontOf(const ReportFont &spec)
+QFont FontOf(const ReportFont &wanted)
 {
     QFont font;
     // The layouts were drawn for Calibri and Tahoma; their stand-ins keep the metrics.
-    if (spec.family.compare(QLatin1String("Calibri"), Qt::CaseInsensitive) == 0)
+    if (wanted.family.compare(QLatin1String("Calibri"), Qt::CaseInsensitive) == 0)
         font = Fonts::Calibri(12);
-    else if (spec.family.compare(QLatin1String("Tahoma"), Qt::CaseInsensitive) == 0)
+    else if (wanted.family.compare(QLatin1String("Tahoma"), Qt::CaseInsensitive) == 0)
         font = Fonts::Tahoma(8);
     else
-        font = QFont(spec.family);
-    font.setPointSizeF(spec.size);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
+        font = QFont(wanted.family);
+    font.setPointSizeF(wanted.size);
+    font.setBold(wanted.bold);
+    font.setItalic(wanted.italic);
     return font;
 }
 
@@ -103,7 +103,7 @@ void PaintReportPage(QPainter &painter, const PreparedReport &report, bool lossl
         const ReportItem &item = ready.item;
         switch (item.kind) {
         case ReportItem::Kind::Text: {
-            painter.setFont(fontOf(item.font));
+            painter.setFont(FontOf(item.font));
             painter.setPen(item.color);
             const qreal pageWidth = report.pageLayout.fullRect(QPageLayout::Millimeter).width();
             const qreal width = item.width > 0 ? item.width : pageWidth - item.x;

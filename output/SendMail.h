@@ -38,8 +38,8 @@ class SendMailCancelled
 // Parses "starttls", "tls" or "none" (any case); false for anything else.
 bool ParseSmtpSecurity(const QString &text, SmtpOptions::Security *security);
 
-// True when `address` is an RFC 5322 addr-spec (dot-atom or quoted local part, dot-atom or
-// literal domain), in ASCII and without folding white space.
+// True when `address` is a bare RFC 5322 address (dot-atom or quoted local part, dot-atom or
+// literal domain), in ASCII, without display name, angle brackets or folding white space.
 bool IsMailAddress(const QString &address);
 
 // Sends one MIME message (ISO-8859-2) and returns true once the server accepted it.
