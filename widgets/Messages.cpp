@@ -25,8 +25,7 @@ public:
               QWidget *parent, Placement placement)
         : QMessageBox(icon, caption, text, buttons, parent),
           m_placement(placement)
-    {
-    }
+    {}
 
 protected:
     void showEvent(QShowEvent *event) override

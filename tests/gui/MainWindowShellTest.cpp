@@ -28,17 +28,6 @@ namespace {
 
 const QString Prefix = QStringLiteral("ALDERMONT Kalvenor Designer - ");
 
-QByteArray WindowIni(int state, int left, int top, int width, int height)
-{
-    return QStringLiteral("[WINDOW]\r\nState=%1\r\nTop=%2\r\nLeft=%3\r\nWidth=%4\r\nHeight=%5\r\n")
-        .arg(state)
-        .arg(top)
-        .arg(left)
-        .arg(width)
-        .arg(height)
-        .toLatin1();
-}
-
 void PressEscape(TMain *window)
 {
     QApplication::setActiveWindow(window);

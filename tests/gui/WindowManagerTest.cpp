@@ -90,17 +90,6 @@ private:
     QProcess m_windowManager;
 };
 
-QByteArray WindowIni(int state, int left, int top, int width, int height)
-{
-    return QStringLiteral("[WINDOW]\r\nState=%1\r\nTop=%2\r\nLeft=%3\r\nWidth=%4\r\nHeight=%5\r\n")
-        .arg(state)
-        .arg(top)
-        .arg(left)
-        .arg(width)
-        .arg(height)
-        .toLatin1();
-}
-
 class WindowOnX : public testing::Test
 {
 protected:

@@ -38,3 +38,6 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// A settings file's [WINDOW] section with the given placement, as the program writes it.
+QByteArray WindowIni(int state, int left, int top, int width, int height);
