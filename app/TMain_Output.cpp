@@ -140,11 +140,9 @@ void TMain::MakeReport(int Mode)
     RvProject->SetParam(QStringLiteral("GetBColor"), OutputFiles::BaseColorSwatch(Setup.ExePath));
     RvProject->SetParam(QStringLiteral("GetList"), OutputFiles::FillTablePicture(Setup.ExePath));
 
-    QList<FillTableRow> rows;
-    for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *row = SeznamVyplni->topLevelItem(i);
-        rows.append(FillTableRow{FillRow::Caption(row), FillRow::SubItems(row)});
-    }
+    QList<Fill> rows;
+    for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i)
+        rows.append(FillRow::Read(SeznamVyplni->topLevelItem(i)));
     WriteBitmapOrFail(OutputFiles::FillTablePicture(Setup.ExePath),
                       DrawFillTable(rows, ScreenPixelsPerInch()));
 
