@@ -2,8 +2,9 @@
 
 #include "widgets/Artwork.h"
 #include "widgets/DialogParts.h"
+#include "app/FillListModel.h"
 #include "app/FillListView.h"
-#include "widgets/FillRow.h"
+#include "core/DesignDocument.h"
 #include "widgets/IconView.h"
 #include "widgets/ImageView.h"
 #include "widgets/Messages.h"
@@ -31,7 +32,6 @@
 #include <QStyleOption>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUndoStack>
 #include <QWindow>
 
 #include <algorithm>
@@ -96,12 +96,15 @@ TMain::TMain(const QString &executablePath, QWidget *parent)
     setCentralWidget(client);
     resize(792, 586);
 
+    m_document = new DesignDocument(this);
+    m_fillModel = new FillListModel(m_document, this);
     createActions();
     createMenus();
     createToolBar(client);
     createPictureSide(client);
     createListSide(client);
     createReportComponents();
+    followDocument();
     // The layout rules work on the client area, which the main window lays out after its own
     // resize: they run when the client area itself has its new size.
     client->installEventFilter(this);
@@ -150,7 +153,6 @@ void TMain::createActions()
     ToolButton6 = make("ToolButton6", QStringLiteral("Základní velikost okna"),
                        QStringLiteral("Základní velikost okna"), 4, {}, &TMain::ToolButton6Click);
 
-    UndoStack = new QUndoStack(this);
     UndoAction = make("UndoAction", QStringLiteral("Zpět"), {}, -1, QKeySequence(Qt::CTRL | Qt::Key_Z),
                       &TMain::undoChange);
     RedoAction = make("RedoAction", QStringLiteral("Znovu"), {}, -1, QKeySequence(Qt::CTRL | Qt::Key_Y),
@@ -259,7 +261,7 @@ void TMain::createListSide(QWidget *client)
 
     Label9 = MakeHeading("Label9", QStringLiteral("Seznam drcených výplní"), PanelSeznam, QPoint(12, 9));
 
-    SeznamVyplni = new FillListView(PanelSeznam);
+    SeznamVyplni = new FillListView(m_fillModel, PanelSeznam);
     SeznamVyplni->setObjectName(QStringLiteral("SeznamVyplni"));
     SeznamVyplni->setGeometry(10, 28, 337, 456);
     Messages::ConnectCommand(SeznamVyplni, &FillListView::keyDown, this,
@@ -301,11 +303,9 @@ void TMain::FormCreate(const QString &executablePath)
     // empty colour list or a plain picture.
     CreatePantoneList();
     Messages::RunCommand([] { LoadPantoneList(Setup.ExePath + QStringLiteral("pantone.txt")); });
-    Messages::RunCommand([this] { SetBaseColor(Setup.ColorInfo.PantoneIndex); });
+    Messages::RunCommand([this] { m_document->replace(DesignRecord{Setup.ColorInfo.PantoneIndex, {}}); });
     Messages::RunCommand([this] { loadLastDesign(); });
     SetWindowMode(false);
-    NeedToSave = false;
-    designReplaced();
 }
 
 void TMain::showEvent(QShowEvent *event)
@@ -316,7 +316,7 @@ void TMain::showEvent(QShowEvent *event)
 
 void TMain::closeEvent(QCloseEvent *event)
 {
-    if (NeedToSave) {
+    if (NeedToSave()) {
         // Yes throws the design away: a reflex Enter answers No.
         if (!Messages::AskYesNo(this, QStringLiteral("Varování"),
                                 QStringLiteral("Skutečně chcete ukončit bez uložení?"), QMessageBox::Warning,

@@ -2,10 +2,10 @@
 
 #include <QMainWindow>
 
-#include <functional>
-
 #include <optional>
 
+class DesignDocument;
+class FillListModel;
 class FillListView;
 class IconView;
 class ImageView;
@@ -17,15 +17,15 @@ class QLineEdit;
 class QPushButton;
 class QToolBar;
 class QToolButton;
-class QUndoCommand;
-class QUndoStack;
 class TRvProject;
 class TRvRenderPDF;
 class TRvSystem;
 
 // The main window: the sample picture on the left, the list of fills on the right, the
-// toolbar and the menus. The design lives here: the fills are the rows of SeznamVyplni, the
-// base colour is Setup.ColorInfo and the brush colour of Pozadi.
+// toolbar and the menus. It shows the design document it owns (the fills, the base colour,
+// their history) and follows its changes: the list through a model, the picture and the base
+// colour's field through the document's signals. The base colour is also kept in
+// Setup.ColorInfo for the settings file.
 class TMain : public QMainWindow
 {
     Q_OBJECT
@@ -36,9 +36,15 @@ public:
     explicit TMain(const QString &executablePath = QString(), QWidget *parent = nullptr);
     ~TMain() override;
 
-    // The design has changed since it was last saved.
-    bool NeedToSave = false;
+    // The design the window shows; it changes only through the window's commands.
+    const DesignDocument &document() const { return *m_document; }
 
+    // The design has changed since it was last saved or opened: the history is away from its
+    // clean state, or an output found the design not saved with its picture.
+    bool NeedToSave() const;
+
+    // Makes PANTONE entry `Index` the base colour, a step of the history when it is another
+    // colour, and redraws the picture.
     void SetBaseColor(int Index);
     void DrawDesign();
     void SetFileCaption(const QString &FileName);
@@ -57,57 +63,6 @@ public:
     // The customer (TMain_Settings.cpp).
     void EditCustomer();
     void CheckUser(bool Force);
-
-    // The history of the design's changes (TMain_Edit.cpp). The design as it was last saved
-    // or opened is the history's clean state; NeedToSave follows it through undo and redo.
-    // Call designReplaced whenever the rows or the base colour have been replaced outside the
-    // history (start-up, New, Open, also a failed one that touched them): the history starts
-    // again from the design as it now is, and NeedToSave is left as the caller set it. Call
-    // designSaved after a successful write (Save, Save As): the design as it now is counts as
-    // saved, and NeedToSave is cleared.
-    void designReplaced();
-    void designSaved();
-
-    QToolBar *ToolBar1 = nullptr;
-    QFrame *PanelPozadi = nullptr;
-    QLabel *Label1 = nullptr;         // "Výsledný vzhled vzorku materiálu KALVENOR®"
-    QFrame *Bevel2 = nullptr;         // frame around the picture
-    ImageView *Pozadi = nullptr;      // the sample picture
-    QGroupBox *GroupBox1 = nullptr;   // " Materiál  "
-    QLabel *Label10 = nullptr;        // "Pantone barva"
-    QLineEdit *EdPantone = nullptr;   // the base colour's PANTONE text
-    QToolButton *BtPantone = nullptr; // "Pantone paleta"
-    QFrame *PanelSeznam = nullptr;
-    QLabel *Label9 = nullptr;             // "Seznam drcených výplní"
-    FillListView *SeznamVyplni = nullptr; // the fills
-    QPushButton *BitBtn2 = nullptr;       // "Přidat"
-    QPushButton *BitBtn3 = nullptr;       // "Upravit"
-    QPushButton *BitBtn4 = nullptr;       // "Smazat"
-    IconView *Logo = nullptr;
-
-    // The report components, owned by the window (TMain_Output.cpp).
-    TRvProject *RvProject = nullptr;
-    TRvSystem *RvSystem = nullptr;
-    TRvRenderPDF *RvRenderPDF1 = nullptr;
-
-    // Menu items; the toolbar buttons share them. ToolButton6 has no menu item.
-    QAction *Nov1 = nullptr;            // "Nový"
-    QAction *Otevt1 = nullptr;          // "Otevřít"
-    QAction *Uloit1 = nullptr;          // "Uložit"
-    QAction *Uloitjako1 = nullptr;      // "Uložit jako..."
-    QAction *isk1 = nullptr;            // "Tisk"
-    QAction *Odeslatpoptvku1 = nullptr; // "Odeslat poptávku"
-    QAction *Konec1 = nullptr;          // "Konec"
-    QAction *Nastaven1 = nullptr;       // "Nastavení"
-    QAction *Uivatel1 = nullptr;        // "Uživatel"
-    QAction *Oprogramu1 = nullptr;      // "O programu"
-    QAction *ToolButton6 = nullptr;     // "Základní velikost okna"
-    // "Úpravy": undo and redo name the step they take; the move actions move the selected fill.
-    QAction *UndoAction = nullptr;
-    QAction *RedoAction = nullptr;
-    QAction *MoveUpAction = nullptr;
-    QAction *MoveDownAction = nullptr;
-    QUndoStack *UndoStack = nullptr;
 
 public slots:
     void Nov1Click();
@@ -152,11 +107,8 @@ private:
     void createPictureSide(QWidget *client);
     void createListSide(QWidget *client);
     void createReportComponents();
+    void followDocument();
     void applyBaseColor(int Index);
-    void pushChange(QUndoCommand *command);
-    // Undoes or redoes `step` through `take`, then brings NeedToSave, the menu and the picture
-    // up to date.
-    void takeStep(const QUndoCommand *step, const std::function<void()> &take);
     void updateEditActions();
     std::optional<QSize> frameExtra() const;
     void applyOuterBounds(const QRect &bounds);
@@ -172,6 +124,49 @@ private:
     void showSaveFailure(const QString &name);
     // Start-up: brings back Setup.LastFile.
     void loadLastDesign();
+
+    DesignDocument *m_document = nullptr;
+    FillListModel *m_fillModel = nullptr;
+
+    QToolBar *ToolBar1 = nullptr;
+    QFrame *PanelPozadi = nullptr;
+    QLabel *Label1 = nullptr;         // "Výsledný vzhled vzorku materiálu KALVENOR®"
+    QFrame *Bevel2 = nullptr;         // frame around the picture
+    ImageView *Pozadi = nullptr;      // the sample picture
+    QGroupBox *GroupBox1 = nullptr;   // " Materiál  "
+    QLabel *Label10 = nullptr;        // "Pantone barva"
+    QLineEdit *EdPantone = nullptr;   // the base colour's PANTONE text
+    QToolButton *BtPantone = nullptr; // "Pantone paleta"
+    QFrame *PanelSeznam = nullptr;
+    QLabel *Label9 = nullptr;             // "Seznam drcených výplní"
+    FillListView *SeznamVyplni = nullptr; // the fills
+    QPushButton *BitBtn2 = nullptr;       // "Přidat"
+    QPushButton *BitBtn3 = nullptr;       // "Upravit"
+    QPushButton *BitBtn4 = nullptr;       // "Smazat"
+    IconView *Logo = nullptr;
+
+    // The report components, owned by the window (TMain_Output.cpp).
+    TRvProject *RvProject = nullptr;
+    TRvSystem *RvSystem = nullptr;
+    TRvRenderPDF *RvRenderPDF1 = nullptr;
+
+    // Menu items; the toolbar buttons share them. ToolButton6 has no menu item.
+    QAction *Nov1 = nullptr;            // "Nový"
+    QAction *Otevt1 = nullptr;          // "Otevřít"
+    QAction *Uloit1 = nullptr;          // "Uložit"
+    QAction *Uloitjako1 = nullptr;      // "Uložit jako..."
+    QAction *isk1 = nullptr;            // "Tisk"
+    QAction *Odeslatpoptvku1 = nullptr; // "Odeslat poptávku"
+    QAction *Konec1 = nullptr;          // "Konec"
+    QAction *Nastaven1 = nullptr;       // "Nastavení"
+    QAction *Uivatel1 = nullptr;        // "Uživatel"
+    QAction *Oprogramu1 = nullptr;      // "O programu"
+    QAction *ToolButton6 = nullptr;     // "Základní velikost okna"
+    // "Úpravy": undo and redo name the step they take; the move actions move the selected fill.
+    QAction *UndoAction = nullptr;
+    QAction *RedoAction = nullptr;
+    QAction *MoveUpAction = nullptr;
+    QAction *MoveDownAction = nullptr;
 
     // Outer bounds asked for before the window manager's frame was known; applied again, in
     // the same sense, once the frame is known.

@@ -3,18 +3,17 @@
 
 #include "app/FillListView.h"
 #include "core/Config.h"
+#include "core/DesignDocument.h"
 #include "core/DesignFile.h"
 #include "util/FileNames.h"
 #include "util/KalvenorError.h"
 #include "util/SafeWrite.h"
-#include "widgets/FillRow.h"
 #include "widgets/ImageView.h"
 #include "widgets/Messages.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QTreeWidgetItem>
 
 namespace {
 
@@ -68,11 +67,7 @@ bool TMain::KvrSave(const QString &FName)
     if (FName.isEmpty() || pictureName.compare(FName, Qt::CaseInsensitive) == 0)
         return false;
 
-    DesignRecord design;
-    design.BaseColorIndex = Setup.ColorInfo.PantoneIndex;
-    for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i)
-        design.Rows.append(FillRow::Read(SeznamVyplni->topLevelItem(i)));
-    if (!DesignFile::Write(FName, design))
+    if (!DesignFile::Write(FName, m_document->record()))
         return false;
 
     // An existing picture whose name differs only in case is the one Windows would replace.
@@ -93,13 +88,11 @@ QString TMain::KvrLoad(const QString &FName, QString *drawError)
     if (!design)
         return QString();
 
-    SeznamVyplni->clear();
-    for (const Fill &fill : design->Rows)
-        FillRow::Write(new QTreeWidgetItem(SeznamVyplni), fill);
     // The design is the file's now, even when a pattern cannot be drawn: the file must become
-    // the current one, or the next Save would write this design over the previous file.
+    // the current one, or the next Save would write this design over the previous file. The
+    // opened design is the saved state of a new history.
     try {
-        SetBaseColor(design->BaseColorIndex);
+        m_document->replace(*design);
     } catch (const KalvenorError &error) {
         if (!drawError)
             throw;
@@ -138,7 +131,7 @@ QString TMain::GetSaveName()
 
 bool TMain::saveBeforeReplacing()
 {
-    if (!NeedToSave)
+    if (!NeedToSave())
         return true;
     if (!Messages::AskYesNo(this, QStringLiteral("Potvrzení"), QStringLiteral("Uložit aktuální návrh?"),
                             QMessageBox::Warning))
@@ -152,7 +145,7 @@ bool TMain::saveBeforeReplacing()
         showSaveFailure(name);
         return false;
     }
-    designSaved();
+    m_document->setSaved();
     SetFileCaption(name);
     return true;
 }
@@ -170,7 +163,7 @@ void TMain::saveDesignTo(QString name, bool standardBox)
         const QString text = QStringLiteral("Definice návrhu byla uložena do souboru.\n") + NativePath(name);
         Messages::Show(this, standardBox ? QStringLiteral("Informace") : QStringLiteral("Information"), text,
                        QMessageBox::Information);
-        designSaved();
+        m_document->setSaved();
     } else {
         showSaveFailure(name);
         name.clear();
@@ -198,12 +191,10 @@ void TMain::Nov1Click()
 {
     if (!saveBeforeReplacing())
         return;
-    SeznamVyplni->clear();
-    SetBaseColor(-1);
+    // No fills and no base colour, unchanged: the history starts again.
+    m_document->replace(DesignRecord{});
     Setup.LastFile.clear();
     SetFileCaption(QString());
-    NeedToSave = false;
-    designReplaced();
 }
 
 void TMain::Otevt1Click()
@@ -216,10 +207,6 @@ void TMain::Otevt1Click()
     QString drawError;
     const QString loaded = KvrLoad(name, &drawError);
     SetFileCaption(loaded);
-    if (!loaded.isEmpty()) {
-        NeedToSave = false;
-        designReplaced();
-    }
     if (!drawError.isEmpty())
         throw KalvenorError(drawError);
 }

@@ -1,25 +1,43 @@
 // The fill commands: the fill list, its buttons and keys, and the base colour.
 #include "app/TMain.h"
 
-#include "app/FillCommands.h"
 #include "app/FillListView.h"
 #include "core/Config.h"
+#include "core/DesignDocument.h"
 #include "core/Pantone.h"
 #include "dialogs/TPantoneDlg.h"
 #include "dialogs/TVyplnDlg.h"
 #include "render/DesignComposer.h"
 #include "widgets/DialogParts.h"
-#include "widgets/FillRow.h"
 #include "widgets/ImageView.h"
 #include "widgets/Messages.h"
 
 #include <QLineEdit>
 #include <QScopeGuard>
 
+void TMain::followDocument()
+{
+    // The base colour is applied before the picture is drawn over it; a change ends in one
+    // redraw. A pattern that cannot be drawn throws out of the change, which is complete by
+    // then, to the command that made it.
+    connect(m_document, &DesignDocument::baseColorChanged, this,
+            [this](qint32 index) { applyBaseColor(index); });
+    connect(m_document, &DesignDocument::changed, this, [this] {
+        updateEditActions();
+        SeznamVyplni->viewport()->update();
+        DrawDesign();
+    });
+    connect(m_document, &DesignDocument::fillToShow, this,
+            [this](int position) { SeznamVyplni->showPosition(position); });
+}
+
 void TMain::SetBaseColor(int Index)
 {
-    applyBaseColor(Index);
-    DrawDesign();
+    // The same colour again is no change, but the picture is drawn anew all the same.
+    if (!m_document->setBaseColor(Index)) {
+        applyBaseColor(Index);
+        DrawDesign();
+    }
 }
 
 void TMain::applyBaseColor(int Index)
@@ -40,71 +58,63 @@ void TMain::applyBaseColor(int Index)
 
 void TMain::DrawDesign()
 {
-    QList<Fill> fills;
-    fills.reserve(SeznamVyplni->topLevelItemCount());
-    for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i)
-        fills.append(FillRow::Read(SeznamVyplni->topLevelItem(i)));
     // Whatever was drawn before an unreadable pattern stops the drawing is shown.
     const auto repaint = qScopeGuard([this] { Pozadi->update(); });
-    ComposeDesign(Pozadi->picture(), Pozadi->brushColor(), fills, Setup.DataPath);
+    ComposeDesign(Pozadi->picture(), Pozadi->brushColor(), m_document->fills(), Setup.DataPath);
 }
 
+// The fill commands redraw the picture also when nothing changed: Cancel in the dialog gives
+// the fills new random grains. A change redraws through the document.
 void TMain::BitBtn2Click()
 {
     TVyplnDlg dialog(this);
     dialog.Akce = 0;
     dialog.TypVyplne = 0;
-    const int number = SeznamVyplni->topLevelItemCount() + 1;
+    const int number = m_document->fillCount() + 1;
     dialog.EdName->setText(QStringLiteral("VYPLN ")
                            + QStringLiteral("%1").arg(number, 2, 16, QLatin1Char('0')).toUpper());
     dialog.SetColor(Setup.ColorInfo.PantoneIndex);
-    if (dialog.exec() == QDialog::Accepted && dialog.Validate()) {
-        auto *row = new QTreeWidgetItem;
-        FillRow::Write(row, dialog.SetItems(Fill{QString(), 1, {}}));
-        pushChange(FillCommands::AddFill(SeznamVyplni, row));
-    }
-    DrawDesign();
+    if (dialog.exec() == QDialog::Accepted && dialog.Validate())
+        m_document->appendFill(dialog.SetItems(Fill{QString(), 1, {}}));
+    else
+        DrawDesign();
 }
 
 void TMain::BitBtn3Click()
 {
-    QTreeWidgetItem *row = SeznamVyplni->selectedRow();
-    if (!row)
+    const int position = SeznamVyplni->selectedPosition();
+    if (position < 0)
         return;
     TVyplnDlg dialog(this);
     dialog.Akce = 1;
     dialog.SetColor(Setup.ColorInfo.PantoneIndex);
-    const Fill before = FillRow::Read(row);
+    const Fill before = m_document->fill(position);
     dialog.GetItems(before);
     if (dialog.exec() == QDialog::Accepted && dialog.Validate())
-        pushChange(FillCommands::EditFill(SeznamVyplni, SeznamVyplni->indexOfTopLevelItem(row), before,
-                                          dialog.SetItems(before)));
-    DrawDesign();
+        m_document->replaceFill(position, dialog.SetItems(before));
+    else
+        DrawDesign();
 }
 
 void TMain::BitBtn4Click()
 {
-    QTreeWidgetItem *row = SeznamVyplni->selectedRow();
-    if (!row)
+    const int position = SeznamVyplni->selectedPosition();
+    if (position < 0)
         return;
     TVyplnDlg dialog(this);
     dialog.Akce = 2;
-    dialog.GetItems(FillRow::Read(row));
+    dialog.GetItems(m_document->fill(position));
     if (dialog.Validate())
-        pushChange(FillCommands::DeleteFill(SeznamVyplni, SeznamVyplni->indexOfTopLevelItem(row)));
-    DrawDesign();
+        m_document->removeFill(position);
+    else
+        DrawDesign();
 }
 
 void TMain::BtPantoneClick()
 {
-    const qint32 before = Setup.ColorInfo.PantoneIndex;
-    const qint32 chosen = ChoosePantoneColor(this, before);
-    if (chosen == -1)
-        return;
-    if (chosen != before)
-        pushChange(
-            FillCommands::ChooseBaseColor([this](qint32 index) { applyBaseColor(index); }, before, chosen));
-    SetBaseColor(chosen);
+    const qint32 chosen = ChoosePantoneColor(this, Setup.ColorInfo.PantoneIndex);
+    if (chosen != -1)
+        SetBaseColor(chosen);
 }
 
 void TMain::SeznamVyplniKeyDown(int Key)
@@ -127,13 +137,11 @@ void TMain::SeznamVyplniKeyDown(int Key)
 
 void TMain::SeznamVyplniMouseDown(Qt::MouseButton, QPoint Position)
 {
-    QTreeWidgetItem *row = SeznamVyplni->itemAt(Position);
-    if (!row)
+    const int position = SeznamVyplni->positionAt(Position);
+    if (position < 0)
         return;
     const int left = SeznamVyplni->rowLeft();
     if (Position.x() < left || Position.x() > left + 16)
         return;
-    pushChange(FillCommands::SwitchFill(SeznamVyplni, SeznamVyplni->indexOfTopLevelItem(row)));
-    SeznamVyplni->viewport()->update();
-    DrawDesign();
+    m_document->switchFill(position);
 }

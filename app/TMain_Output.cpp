@@ -3,6 +3,7 @@
 
 #include "app/FillListView.h"
 #include "core/Config.h"
+#include "core/DesignDocument.h"
 #include "core/InstallSettings.h"
 #include "core/Pantone.h"
 #include "output/FillTablePicture.h"
@@ -17,13 +18,11 @@
 #include "util/KalvenorError.h"
 #include "util/Orvik.h"
 #include "util/SafeWrite.h"
-#include "widgets/FillRow.h"
 #include "widgets/Messages.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTreeWidgetItem>
 
 // ---------------------------------------------------------------------------------------------
 // The report
@@ -80,9 +79,9 @@ void TMain::MakeReport(int Mode)
     const QString picture = designFile.isEmpty()
                                 ? QString()
                                 : FindPathCaseInsensitive(ChangeFileExt(designFile, QStringLiteral(".BMP")));
-    if (NeedToSave || designFile.isEmpty() || !QFileInfo(designFile).isFile() || picture.isEmpty()
+    if (NeedToSave() || designFile.isEmpty() || !QFileInfo(designFile).isFile() || picture.isEmpty()
         || !QFileInfo(picture).isFile()) {
-        NeedToSave = true;
+        m_document->setModified();
         Messages::Show(this, QStringLiteral("Kontrola před výstupem"),
                        QStringLiteral("Nejdříve uložte Váš návrh do souboru!"), QMessageBox::Critical);
         return;
@@ -140,11 +139,8 @@ void TMain::MakeReport(int Mode)
     RvProject->SetParam(QStringLiteral("GetBColor"), OutputFiles::BaseColorSwatch(Setup.ExePath));
     RvProject->SetParam(QStringLiteral("GetList"), OutputFiles::FillTablePicture(Setup.ExePath));
 
-    QList<Fill> rows;
-    for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i)
-        rows.append(FillRow::Read(SeznamVyplni->topLevelItem(i)));
     WriteBitmapOrFail(OutputFiles::FillTablePicture(Setup.ExePath),
-                      DrawFillTable(rows, ScreenPixelsPerInch()));
+                      DrawFillTable(m_document->fills(), ScreenPixelsPerInch()));
 
     RvProject->Execute();
 }

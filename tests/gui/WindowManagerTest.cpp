@@ -2,6 +2,7 @@
 // without one. The test starts its own X server on a free display; with --window-manager it
 // also starts openbox there. Without the X server or openbox the tests are skipped.
 #include "app/KalvenorApplication.h"
+#include "support/DesignInWindow.h"
 #include "app/TMain.h"
 #include "core/Config.h"
 #include "support/ProgramFolder.h"
@@ -103,10 +104,9 @@ protected:
 
     void TearDown() override
     {
-        if (window) {
-            window->NeedToSave = false;
+        // Nothing here changes the design, so the window closes without a question.
+        if (window)
             window->close();
-        }
         window.reset();
     }
 
@@ -153,7 +153,7 @@ protected:
 
     void quit()
     {
-        window->Konec1->trigger();
+        DesignInWindow::Control<QAction>(*window, "Konec1")->trigger();
         EXPECT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }, waitMilliseconds));
         window.reset();
     }
@@ -212,7 +212,7 @@ TEST_F(WindowOnX, BasicWindowSizeIsTheMinimumCentred)
         if (state == 2) {
             ASSERT_TRUE(QTest::qWaitFor([this] { return window->isMaximized(); }, waitMilliseconds));
         }
-        window->ToolButton6->trigger();
+        DesignInWindow::Control<QAction>(*window, "ToolButton6")->trigger();
         EXPECT_TRUE(waitForBounds(QRect(240, 192, 800, 640)))
             << Describe(window->frameGeometry()).toStdString();
         EXPECT_FALSE(window->isMaximized());

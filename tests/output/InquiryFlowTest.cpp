@@ -90,7 +90,7 @@ protected:
         ::Setup.Customer = {QStringLiteral("Zákazník"),    QStringLiteral("Úzká 5"),
                             QStringLiteral("Plzeň"),       QStringLiteral("301 00"),
                             QStringLiteral("123 456 789"), QStringLiteral("zakaznik@example.cz")};
-        window->NeedToSave = false;
+        ASSERT_FALSE(window->NeedToSave());
     }
 
     void writeInstall(const QString &security = QStringLiteral("starttls"),
@@ -116,7 +116,7 @@ protected:
         error = {};
         AnswerBox(QStringLiteral("Odeslání poptávky"), &success);
         AnswerBox(QStringLiteral("Kalvenor Designer"), &error);
-        window->Odeslatpoptvku1->trigger();
+        DesignInWindow::Control<QAction>(*window, "Odeslatpoptvku1")->trigger();
         QApplication::processEvents();
     }
 
@@ -203,7 +203,7 @@ TEST_F(InquiryFlowTest, UnsavedDesignIsRefused)
     ASSERT_TRUE(server.start());
     prepare();
     writeInstall();
-    window->NeedToSave = true;
+    DesignInWindow::MakeChanged(*window);
     ModalAnswer::SeenBox check;
     AnswerBox(QStringLiteral("Kontrola před výstupem"), &check);
     runInquiry();

@@ -1,6 +1,7 @@
 // The report as it comes out: the PDF read by poppler, and the preview mode driven through the
 // real output setup dialog, the preview and the printer dialog.
 #include "ReportFixture.h"
+#include "support/DesignInWindow.h"
 
 #include "output/TOutputSetupDlg.h"
 #include "output/TRvProject.h"
@@ -83,13 +84,12 @@ class ReportPdfTest : public ReportFixture
 protected:
     void prepareDesign()
     {
-        saveDesign();
         window->SetBaseColor(5);
         addRow(QStringLiteral("ČERVENÁ ZRNA"),
                {QStringLiteral("6"), QStringLiteral("15"), QStringLiteral("JEMNE"), QStringLiteral("0")});
         addRow(QStringLiteral("MODRÁ"),
                {QStringLiteral("9"), QStringLiteral("5"), QStringLiteral("JEMNE"), QStringLiteral("0")}, 0);
-        window->NeedToSave = false;
+        saveDesign();
     }
 };
 
@@ -159,7 +159,7 @@ TEST_F(ReportPdfTest, PdfTextHoldsEveryParameterAndTheLayoutsCzechTexts)
     const QStringList imageParameters{QStringLiteral("VyplnImage"), QStringLiteral("GetBColor"),
                                       QStringLiteral("GetList")};
     int checked = 0;
-    for (const auto &[name, value] : window->RvProject->Params()) {
+    for (const auto &[name, value] : DesignInWindow::Control<TRvProject>(*window, "RvProject")->Params()) {
         if (imageParameters.contains(name))
             continue;
         ++checked;
@@ -277,7 +277,7 @@ TEST_F(ReportPdfTest, SetupDialogOffersTheThreeDestinationsWithThePreviewChosen)
     EXPECT_TRUE(previewChosen);
     EXPECT_TRUE(formats.contains(QStringLiteral("Adobe Acrobat (PDF)")));
     EXPECT_TRUE(enterIgnored);
-    EXPECT_FALSE(window->NeedToSave);
+    EXPECT_FALSE(window->NeedToSave());
     EXPECT_FALSE(QFile::exists(pdfPath()));
 }
 
