@@ -329,7 +329,9 @@ TEST_F(DesignComposerTest, EachFillsSeedGivesItsOwnArrangement)
         QList<DesignFill> fills;
         FillSeeds seeds;
     } cases[] = {
-        {"two rows", {Row(RedIndex, 40, "ZRNO A"), Row(BlueIndex, 70, "ZRNO B")}, {0x1234, 0xFEDCBA9876543210u}},
+        {"two rows",
+         {Row(RedIndex, 40, "ZRNO A"), Row(BlueIndex, 70, "ZRNO B")},
+         {0x1234, 0xFEDCBA9876543210u}},
         {"a hidden row between",
          {Row(RedIndex, 40, "ZRNO A"), Row(LeafIndex, 90, "ZRNO A", false), Row(BlueIndex, 70, "ZRNO B")},
          {0x1234, 99, 0xFEDCBA9876543210u}},
