@@ -51,6 +51,7 @@ struct PreparedFill
 {
     std::shared_ptr<const GrainMask> mask;
     int count = 0;
+    int row = 0; // its place in the list of rows
     QRgb colors[3] = {};
 };
 
@@ -105,7 +106,7 @@ std::uint64_t StampWork(int spriteSize, int count)
 namespace {
 
 void Compose(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
-             std::mt19937 *random)
+             std::mt19937 *random, const FillSeeds *seeds)
 {
     // An indexed picture cannot take arbitrary grain colours; it becomes RGB32, as the window's
     // picture is anyway.
@@ -133,6 +134,7 @@ void Compose(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, co
             if (count <= 0)
                 continue;
             PreparedFill &next = prepared.emplace_back();
+            next.row = int(&fill - fills.constData());
             next.mask = std::move(mask);
             next.count = count;
             // The grains go straight onto the picture, each fill over the ones before it. That
@@ -158,6 +160,9 @@ void Compose(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, co
             count = int(std::uint64_t(count) * MaxDesignStampWork / work);
         if (random) {
             PaintGrains(picture, *fill.mask, count, fill.colors, *random);
+        } else if (seeds && fill.row < seeds->size()) {
+            GrainRandom seeded(seeds->at(fill.row));
+            PaintGrains(picture, *fill.mask, count, fill.colors, seeded);
         } else {
             // A new seed for every fill, so every redraw is a new arrangement.
             GrainRandom seeded = ClockSeededRandom();
@@ -171,11 +176,22 @@ void Compose(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, co
 } // namespace
 void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath)
 {
-    Compose(picture, baseColor, fills, dataPath, nullptr);
+    Compose(picture, baseColor, fills, dataPath, nullptr, nullptr);
+}
+
+void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills,
+                   const QString &dataPath, const FillSeeds &seeds)
+{
+    Compose(picture, baseColor, fills, dataPath, nullptr, &seeds);
+}
+
+std::uint64_t NewFillSeed()
+{
+    return ClockSeed();
 }
 
 void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
                    std::mt19937 &random)
 {
-    Compose(picture, baseColor, fills, dataPath, &random);
+    Compose(picture, baseColor, fills, dataPath, &random, nullptr);
 }

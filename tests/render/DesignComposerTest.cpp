@@ -310,3 +310,51 @@ TEST_F(DesignComposerTest, AnExcessiveDesignIsThinnedEvenly)
 }
 
 } // namespace
+
+namespace {
+
+// The picture of per-fill seeds is each fill's own scatter from its seed, in order, over the
+// base colour; a hidden row keeps its seed's place, so no other row changes.
+TEST_F(DesignComposerTest, EachFillsSeedGivesItsOwnArrangement)
+{
+    const QString a = folder.patternFolder() + QStringLiteral("/ZRNO A.bmp");
+    const QString b = folder.patternFolder() + QStringLiteral("/ZRNO B.bmp");
+    QImage expected = NewPicture();
+    expected.fill(QColor::fromRgb(ToQRgb(Leaf)));
+    GrainRandom first(0x1234), third(0xFEDCBA9876543210u);
+    ScatterGrains(expected, 40, a, Red, first);
+    ScatterGrains(expected, 70, b, Blue, third);
+
+    const struct
+    {
+        const char *name;
+        QList<Fill> fills;
+        FillSeeds seeds;
+    } cases[] = {
+        {"two rows",
+         {Row(RedIndex, 40, "ZRNO A"), Row(BlueIndex, 70, "ZRNO B")},
+         {0x1234, 0xFEDCBA9876543210u}},
+        {"a hidden row between",
+         {Row(RedIndex, 40, "ZRNO A"), Row(LeafIndex, 90, "ZRNO A", false), Row(BlueIndex, 70, "ZRNO B")},
+         {0x1234, 99, 0xFEDCBA9876543210u}},
+        {"more seeds than rows",
+         {Row(RedIndex, 40, "ZRNO A"), Row(BlueIndex, 70, "ZRNO B")},
+         {0x1234, 0xFEDCBA9876543210u, 5, 6}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage picture = NewPicture();
+        ComposeDesign(picture, Leaf, c.fills, dataPath, c.seeds);
+        EXPECT_EQ(CompareImages(picture, expected).toStdString(), "same");
+    }
+
+    // Rows without a seed are seeded from the clock: a new arrangement at every call.
+    const QList<Fill> design = {Row(RedIndex, 40, "ZRNO A"), Row(BlueIndex, 70, "ZRNO B")};
+    QImage once = NewPicture(), again = NewPicture();
+    ComposeDesign(once, Leaf, design, dataPath, FillSeeds{0x1234});
+    ComposeDesign(again, Leaf, design, dataPath, FillSeeds{0x1234});
+    EXPECT_NE(CompareImages(once, again).toStdString(), "same");
+    EXPECT_NE(NewFillSeed(), NewFillSeed());
+}
+
+} // namespace
