@@ -688,7 +688,7 @@ TEST_F(FillDialogTest, ShowsTheColourTheFillIsStoredWith)
         if (c.row) {
             auto row = Row(QStringLiteral("A"), {QString::fromLatin1(c.row), QStringLiteral("40"),
                                                  QStringLiteral("JEMNE"), QStringLiteral("0")});
-            dialog.GetItems(row.get());
+            dialog.GetItems(row);
         } else {
             PickEntry(dialog.EdVelikostZrna, Fine);
             dialog.EdProcento->setValue(40);
@@ -703,9 +703,8 @@ TEST_F(FillDialogTest, ShowsTheColourTheFillIsStoredWith)
         allowed.insert(ToQRgb(dialog.backgroundColor()));
         EXPECT_EQ(ColorsIn(dialog.Preview->picture()), allowed);
 
-        QTreeWidgetItem stored;
-        dialog.SetItems(&stored);
-        EXPECT_EQ(FillRow::SubItems(&stored).value(0), QString::number(c.stored));
+        const Fill stored = dialog.SetItems(Fill{});
+        EXPECT_EQ(stored.SubItems.value(0), QString::number(c.stored));
     }
 }
 
