@@ -179,8 +179,8 @@ void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fil
     Compose(picture, baseColor, fills, dataPath, nullptr, nullptr);
 }
 
-void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills,
-                   const QString &dataPath, const FillSeeds &seeds)
+void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
+                   const FillSeeds &seeds)
 {
     Compose(picture, baseColor, fills, dataPath, nullptr, &seeds);
 }

@@ -29,8 +29,8 @@ std::uint64_t StampWork(int spriteSize, int count);
 // at 100 % of a strip of a single 1 x 1 sprite (1.6 million grains), a hundred fills at 100 %
 // of the finest sample grain, or 350 of the heavy ten-sprite strips of 10 pixels.
 constexpr std::uint64_t MaxDesignStampWork = 8'000'000;
-void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills,
-                   const QString &dataPath, std::mt19937 &random);
+void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
+                   std::mt19937 &random);
 
 // The seeds of the fills' arrangements, one a fill, in the order of the fills.
 using FillSeeds = QList<std::uint64_t>;
@@ -45,5 +45,5 @@ std::uint64_t NewFillSeed();
 // its coverage and the picture's size: the same seeds give the same pixels on every processor
 // and every stamping path, and a row moved in the list keeps its arrangement when its seed moves
 // with it. A fill beyond the end of `seeds` is seeded from the clock.
-void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills,
-                   const QString &dataPath, const FillSeeds &seeds);
+void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
+                   const FillSeeds &seeds);
