@@ -4,6 +4,7 @@
 #include "render/GrainMask.h"
 #include "render/GrainPainter.h"
 #include "render/GrainStamp.h"
+#include "render/RenderThreads.h"
 #include "render/StampPath.h"
 #include "render/StripCache.h"
 #include "util/FileNames.h"
@@ -14,6 +15,8 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -146,15 +149,183 @@ __attribute__((target("avx2"))) void StampAllAvx2(uchar *bits, qsizetype stride,
 }
 #endif
 
+// Grains of one fill drawn for bands of the picture: the accepted numbers, from which each band
+// takes those of the grains that reach into it, in the order they were drawn.
+struct FillJob
+{
+    const GrainMask *mask;
+    const QRgb *colors;
+    GrainPlacer placer;
+};
+
+// X, Y, sprite and colour of an accepted number, as GrainPlacer::place gives them.
+struct DecodedGrain
+{
+    int x;
+    int y;
+    int sprite;
+    QRgb color;
+};
+
+inline DecodedGrain Decode(std::uint32_t number, const GrainPlacer &placer, const QRgb *colors)
+{
+    DecodedGrain grain;
+    std::uint64_t p = std::uint64_t(number) * placer.width;
+    grain.x = int(p >> 32);
+    p = (p & 0xFFFFFFFFu) * placer.height;
+    grain.y = int(p >> 32);
+    p = (p & 0xFFFFFFFFu) * placer.sprites;
+    grain.sprite = int(p >> 32);
+    p = (p & 0xFFFFFFFFu) * 3u;
+    grain.color = colors[p >> 32];
+    return grain;
+}
+
+// The picture's 32-bit pixels and the rows of one band, top .. bottom - 1.
+struct Band
+{
+    uchar *bits;
+    qsizetype stride;
+    int width;
+    int top;
+    int bottom;
+
+    QRgb *at(int x, int y) const { return reinterpret_cast<QRgb *>(bits + qsizetype(y) * stride) + x; }
+};
+
+// Sprites of 1 x 1 and 2 x 2 pixels are most of a fine design's grains: their few pixels are
+// written one by one, which costs less than any vector store.
+inline bool StampTiny(const Band &band, const FillJob &job, const std::uint32_t *numbers, std::size_t count)
+{
+    const GrainMask &mask = *job.mask;
+    if (mask.size == 1) {
+        for (std::size_t n = 0; n < count; ++n) {
+            const DecodedGrain grain = Decode(numbers[n], job.placer, job.colors);
+            const quint32 grainBits = mask.words[std::size_t(grain.sprite)];
+            QRgb &pixel = *band.at(grain.x, grain.y);
+            pixel = (pixel & ~grainBits) | (grain.color & grainBits);
+        }
+        return true;
+    }
+    if (mask.size == 2) {
+        for (std::size_t n = 0; n < count; ++n) {
+            const DecodedGrain grain = Decode(numbers[n], job.placer, job.colors);
+            const quint32 *sprite = mask.spriteWords(grain.sprite);
+            const int columns = std::min(2, band.width - grain.x);
+            for (int j = std::max(grain.y, band.top); j < std::min(grain.y + 2, band.bottom); ++j) {
+                QRgb *const to = band.at(grain.x, j);
+                const quint32 *const row = sprite + 2 * (j - grain.y);
+                for (int i = 0; i < columns; ++i)
+                    to[i] = (to[i] & ~row[i]) | (grain.color & row[i]);
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+// The rows of a grain within the band: the first row of the sprite and how many.
+struct RowsInBand
+{
+    int first;
+    int rows;
+};
+
+inline RowsInBand RowsOf(const DecodedGrain &grain, int size, const Band &band)
+{
+    const int top = std::max(grain.y, band.top);
+    return {top - grain.y, std::min(grain.y + size, band.bottom) - top};
+}
+
+void StampBandPortable(const Band &band, const FillJob &job, const std::uint32_t *numbers, std::size_t count)
+{
+    if (StampTiny(band, job, numbers, count))
+        return;
+    const GrainMask &mask = *job.mask;
+    const qsizetype strideWords = band.stride / qsizetype(sizeof(QRgb));
+    for (std::size_t n = 0; n < count; ++n) {
+        const DecodedGrain grain = Decode(numbers[n], job.placer, job.colors);
+        const RowsInBand in = RowsOf(grain, mask.size, band);
+        StampPortable(band.at(grain.x, grain.y + in.first), strideWords,
+                      mask.spriteWords(grain.sprite) + qsizetype(in.first) * mask.size, mask.size, in.rows,
+                      std::min(mask.size, band.width - grain.x), grain.color);
+    }
+}
+
+#ifdef KALVENOR_STAMP_AVX512
+__attribute__((target("avx512f"))) void StampBandAvx512(const Band &band, const FillJob &job,
+                                                        const std::uint32_t *numbers, std::size_t count)
+{
+    if (StampTiny(band, job, numbers, count))
+        return;
+    const GrainMask &mask = *job.mask;
+    const qsizetype strideWords = band.stride / qsizetype(sizeof(QRgb));
+    for (std::size_t n = 0; n < count; ++n) {
+        const DecodedGrain grain = Decode(numbers[n], job.placer, job.colors);
+        const RowsInBand in = RowsOf(grain, mask.size, band);
+        StampAvx512(band.at(grain.x, grain.y + in.first), strideWords,
+                    mask.spriteBits(grain.sprite) + qsizetype(in.first) * mask.chunks, mask.chunks, in.rows,
+                    std::min(mask.size, band.width - grain.x), grain.color);
+    }
+}
+#endif
+
+#ifdef KALVENOR_STAMP_AVX2
+__attribute__((target("avx2"))) void StampBandAvx2(const Band &band, const FillJob &job,
+                                                   const std::uint32_t *numbers, std::size_t count)
+{
+    if (StampTiny(band, job, numbers, count))
+        return;
+    const GrainMask &mask = *job.mask;
+    const qsizetype strideWords = band.stride / qsizetype(sizeof(QRgb));
+    for (std::size_t n = 0; n < count; ++n) {
+        const DecodedGrain grain = Decode(numbers[n], job.placer, job.colors);
+        const RowsInBand in = RowsOf(grain, mask.size, band);
+        const GrainMask::Extent &extent = mask.extents[std::size_t(grain.sprite)];
+        const int used = extent.pieces * 8;
+        if (grain.x + used <= band.width) {
+            // Only the rows that hold grain, within the band.
+            const int first = std::max(in.first, extent.top);
+            const int last = std::min(in.first + in.rows, extent.top + extent.rows);
+            if (last > first)
+                StampAvx2(band.at(grain.x, grain.y + first), strideWords,
+                          mask.spriteLanes(grain.sprite) + qsizetype(first) * mask.lanes, mask.lanes, used,
+                          last - first, grain.color);
+        } else {
+            StampPortable(band.at(grain.x, grain.y + in.first), strideWords,
+                          mask.spriteWords(grain.sprite) + qsizetype(in.first) * mask.size, mask.size,
+                          in.rows, std::min(mask.size, band.width - grain.x), grain.color);
+        }
+    }
+}
+#endif
+
+void StampBand(const Band &band, const FillJob &job, const std::uint32_t *numbers, std::size_t count)
+{
+    switch (ChosenPath().load(std::memory_order_relaxed)) {
+#ifdef KALVENOR_STAMP_AVX512
+    case StampPath::Avx512:
+        StampBandAvx512(band, job, numbers, count);
+        return;
+#endif
+#ifdef KALVENOR_STAMP_AVX2
+    case StampPath::Avx2:
+        StampBandAvx2(band, job, numbers, count);
+        return;
+#endif
+    default:
+        StampBandPortable(band, job, numbers, count);
+        return;
+    }
+}
+
+// One grain after another, as drawn: for small pictures, a single thread, pictures of formats
+// other than 32-bit pixels and pictures too large for the banded form.
 template<class Random>
-void Paint(QImage &target, const GrainMask &mask, int count, const QRgb (&colors)[3], Random &random)
+void PaintInOrder(QImage &target, const GrainMask &mask, int count, const QRgb (&colors)[3], Random &random)
 {
     const int width = target.width();
     const int height = target.height();
-    // Indexed images cannot hold an arbitrary colour: the target becomes RGB32 (ARGB32 when
-    // it has transparency) with its picture unchanged, and the grains are painted on that.
-    if (IsIndexed(target.format()))
-        target.convertTo(target.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
 
     // The last sprite of a strip is never picked: the pattern sets in use were drawn for that
     // range, and a set whose last cell holds no real grain must keep its look. A strip of one
@@ -212,6 +383,124 @@ void Paint(QImage &target, const GrainMask &mask, int count, const QRgb (&colors
     }
 }
 
+// Grains handed to the bands at a time: about 4 MB of numbers a thread, so that a design of
+// hundreds of fills never holds all its grains at once.
+constexpr std::int64_t RoundGrainsPerThread = 1 << 20;
+
+// Paints the fills in order, each fill's grains in the order its generator draws them. A
+// picture with enough grains is stamped in horizontal bands side by side: the grains are drawn
+// first (each fill's by its own generator, so fills are drawn side by side too, unless one
+// generator serves them all), each into the list of every band it reaches, and then every band
+// stamps its lists in the order of the fills and of the draws. A pixel lies in one band only
+// and sees the grains that cover it in the same order as one thread would stamp them: the
+// pixels are the same for any number of threads and bands.
+template<class Random>
+bool PaintFillsWith(QImage &target, std::span<const FillGrains> fills, Random *const *generators,
+                    bool sharedGenerator, const std::atomic<bool> *cancel)
+{
+    // Indexed images cannot hold an arbitrary colour: the target becomes RGB32 (ARGB32 when
+    // it has transparency) with its picture unchanged, and the grains are painted on that.
+    if (IsIndexed(target.format()))
+        target.convertTo(target.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const auto cancelled = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
+
+    const int width = target.width();
+    const int height = target.height();
+    const int threads = RenderThreads();
+    std::int64_t total = 0;
+    bool banded = threads > 1 && IsDirect32Bit(target.format()) && width <= 0xFFFF && height <= 0xFFFF;
+    std::vector<FillJob> jobs;
+    jobs.reserve(fills.size());
+    for (const FillGrains &fill : fills) {
+        jobs.push_back(
+            FillJob{fill.mask, fill.colors, GrainPlacer(width, height, std::max(fill.mask->sprites - 1, 1))});
+        banded = banded && jobs.back().placer.combined;
+        total += std::max(fill.count, 0);
+    }
+    if (!banded || total < ParallelFromGrains()) {
+        for (std::size_t f = 0; f < fills.size(); ++f) {
+            if (cancelled())
+                return false;
+            PaintInOrder(target, *fills[f].mask, fills[f].count, fills[f].colors, *generators[f]);
+        }
+        return true;
+    }
+
+    // Two bands a thread even out what the threads are given.
+    const int bandHeight = std::max((height + 2 * threads - 1) / (2 * threads), 1);
+    const int bands = (height + bandHeight - 1) / bandHeight;
+    uchar *const bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
+
+    // A round: pieces of consecutive fills, each fill at most once, up to the round's grains.
+    struct Piece
+    {
+        std::size_t fill;
+        int count;
+        std::vector<std::vector<std::uint32_t>> perBand;
+    };
+    const std::int64_t roundGrains = RoundGrainsPerThread * threads;
+    std::vector<Piece> round;
+    std::size_t fill = 0;
+    int drawn = 0; // of the fill `fill`
+    while (fill < fills.size()) {
+        if (cancelled())
+            return false;
+        std::size_t pieces = 0;
+        for (std::int64_t room = roundGrains; room > 0 && fill < fills.size();) {
+            const int left = std::max(fills[fill].count, 0) - drawn;
+            const int take = int(std::min<std::int64_t>(left, room));
+            if (pieces == round.size())
+                round.emplace_back();
+            Piece &piece = round[pieces++];
+            piece.fill = fill;
+            piece.count = take;
+            piece.perBand.resize(std::size_t(bands));
+            room -= take;
+            drawn += take;
+            if (drawn == std::max(fills[fill].count, 0)) {
+                ++fill;
+                drawn = 0;
+            }
+        }
+        const auto draw = [&](std::size_t p) {
+            Piece &piece = round[p];
+            const FillJob &job = jobs[piece.fill];
+            Random &random = *generators[piece.fill];
+            const int size = job.mask->size;
+            for (auto &list : piece.perBand) {
+                list.clear();
+                list.reserve(std::size_t(piece.count / bands + piece.count / (bands * 8) + 64));
+            }
+            for (int n = 0; n < piece.count; ++n) {
+                const std::uint32_t number =
+                    AcceptedNumber(random, job.placer.combinations, job.placer.threshold);
+                const int y = int(
+                    (((std::uint64_t(number) * job.placer.width) & 0xFFFFFFFFu) * job.placer.height) >> 32);
+                const int first = y / bandHeight;
+                const int last = std::min((y + size - 1) / bandHeight, bands - 1);
+                for (int b = first; b <= last; ++b)
+                    piece.perBand[std::size_t(b)].push_back(number);
+            }
+        };
+        if (sharedGenerator) {
+            // One generator: its numbers go to the fills in order.
+            for (std::size_t p = 0; p < pieces; ++p)
+                draw(p);
+        } else {
+            ParallelFor(int(pieces), [&](int p) { draw(std::size_t(p)); });
+        }
+        ParallelFor(bands, [&](int b) {
+            const Band band{bits, stride, width, b * bandHeight, std::min((b + 1) * bandHeight, height)};
+            for (std::size_t p = 0; p < pieces; ++p) {
+                const std::vector<std::uint32_t> &numbers = round[p].perBand[std::size_t(b)];
+                StampBand(band, jobs[round[p].fill], numbers.data(), numbers.size());
+            }
+        });
+    }
+    return true;
+}
+
 // Everything of a scatter but the clock: the target's grains in `colors` (lighter, base,
 // darker).
 template<class Random>
@@ -224,8 +513,11 @@ void Scatter(QImage &target, int percent, const QString &patternFile, const QRgb
     if (!mask || mask->sprites <= 0)
         return;
     const int count = GrainCount(target.size(), QSize(mask->stripWidth, mask->stripHeight), percent);
-    if (count > 0)
-        Paint(target, *mask, count, colors, random);
+    if (count > 0) {
+        const FillGrains fill{mask.get(), count, {colors[0], colors[1], colors[2]}};
+        Random *generator = &random;
+        PaintFillsWith(target, std::span(&fill, 1), &generator, false, nullptr);
+    }
 }
 
 } // namespace
@@ -320,16 +612,20 @@ void ShadeColors(ColorValue color, QRgb (&colors)[3])
     colors[2] = ToQRgb(shades.darker);
 }
 
-void PaintGrains(QImage &target, const GrainMask &mask, int count, const QRgb (&colors)[3],
-                 std::mt19937 &random)
+bool PaintFills(QImage &target, std::span<const FillGrains> fills, std::mt19937 &random,
+                const std::atomic<bool> *cancel)
 {
-    Paint(target, mask, count, colors, random);
+    std::vector<std::mt19937 *> generators(fills.size(), &random);
+    return PaintFillsWith(target, fills, generators.data(), true, cancel);
 }
 
-void PaintGrains(QImage &target, const GrainMask &mask, int count, const QRgb (&colors)[3],
-                 GrainRandom &random)
+bool PaintFills(QImage &target, std::span<const FillGrains> fills, std::span<GrainRandom> generators,
+                const std::atomic<bool> *cancel)
 {
-    Paint(target, mask, count, colors, random);
+    std::vector<GrainRandom *> each(fills.size());
+    for (std::size_t f = 0; f < fills.size(); ++f)
+        each[f] = &generators[f];
+    return PaintFillsWith(target, fills, each.data(), false, cancel);
 }
 
 bool StampPathAvailable(StampPath path)
