@@ -12,10 +12,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -383,9 +385,12 @@ void PaintInOrder(QImage &target, const GrainMask &mask, int count, const QRgb (
     }
 }
 
-// Grains handed to the bands at a time: about 4 MB of numbers a thread, so that a design of
+// Grains handed to the bands at a time: about 8 MB of numbers a thread, so that a design of
 // hundreds of fills never holds all its grains at once.
-constexpr std::int64_t RoundGrainsPerThread = 1 << 20;
+constexpr std::int64_t RoundGrainsPerThread = 2 << 20;
+constexpr int MaxBands = 16;
+// Numbers of one fill drawn by one thread at a time, where its generator can move ahead.
+constexpr int ChunkGrains = 1 << 17;
 
 // Paints the fills in order, each fill's grains in the order its generator draws them. A
 // picture with enough grains is stamped in horizontal bands side by side: the grains are drawn
@@ -428,34 +433,153 @@ bool PaintFillsWith(QImage &target, std::span<const FillGrains> fills, Random *c
 
     // Two bands a thread even out what the threads are given.
     const int bandHeight = std::max((height + 2 * threads - 1) / (2 * threads), 1);
+    static_assert(MaxBands >= 2 * MaxRenderThreads);
     const int bands = (height + bandHeight - 1) / bandHeight;
     uchar *const bits = target.bits();
     const qsizetype stride = target.bytesPerLine();
+    // The band of every row a grain may reach, below the picture too (the last band).
+    int tallest = 1;
+    for (const FillGrains &fill : fills)
+        tallest = std::max(tallest, fill.mask->size);
+    std::vector<int> bandOf(std::size_t(height) + std::size_t(tallest));
+    for (std::size_t y = 0; y < bandOf.size(); ++y)
+        bandOf[y] = std::min(int(y) / bandHeight, bands - 1);
 
-    // A round: pieces of consecutive fills, each fill at most once, up to the round's grains.
-    struct Piece
+    // A round: pieces of consecutive fills, each fill at most once, up to the round's grains;
+    // each piece drawn in chunks, in order.
+    struct Chunk
     {
         std::size_t fill;
-        int count;
+        Random random;    // at the chunk's first number
+        int numbers = 0;  // numbers of the generator to take, each accepted one a grain ...
+        int grains = 0;   // ... or grains to draw, as many numbers as that takes
+        int accepted = 0; // grains drawn
         std::vector<std::vector<std::uint32_t>> perBand;
     };
     const std::int64_t roundGrains = RoundGrainsPerThread * threads;
-    std::vector<Piece> round;
+    std::vector<Chunk> chunks;
+    std::size_t used = 0; // chunks of this round
+    const auto addChunk = [&](std::size_t fill, const Random &random, int numbers, int grains) -> Chunk & {
+        if (used == chunks.size())
+            chunks.push_back(Chunk{fill, random, 0, 0, 0, {}});
+        Chunk &chunk = chunks[used++];
+        chunk.fill = fill;
+        chunk.random = random;
+        chunk.numbers = numbers;
+        chunk.grains = grains;
+        chunk.accepted = 0;
+        chunk.perBand.resize(std::size_t(bands));
+        return chunk;
+    };
+
+    const auto draw = [&](Chunk &chunk) {
+        const FillJob &job = jobs[chunk.fill];
+        const int size = job.mask->size;
+        const int expectedGrains = std::max(chunk.numbers, chunk.grains);
+        // Room for what a band can expect and far beyond (many standard deviations); a band
+        // that still fills up grows.
+        const double expected = expectedGrains * std::min(1.0, double(bandHeight + size - 1) / height);
+        const auto room = std::size_t(expected + 8 * std::sqrt(expected) + 64);
+        std::uint32_t *at[MaxBands];
+        std::uint32_t *end[MaxBands];
+        for (int b = 0; b < bands; ++b) {
+            std::vector<std::uint32_t> &list = chunk.perBand[std::size_t(b)];
+            list.resize(room);
+            at[b] = list.data();
+            end[b] = list.data() + list.size();
+        }
+        const auto put = [&](int b, std::uint32_t number) {
+            if (at[b] == end[b]) [[unlikely]] {
+                std::vector<std::uint32_t> &list = chunk.perBand[std::size_t(b)];
+                const std::size_t have = list.size();
+                list.resize(have * 2);
+                at[b] = list.data() + have;
+                end[b] = list.data() + list.size();
+            }
+            *at[b]++ = number;
+        };
+        const auto sort = [&](std::uint32_t number) {
+            const GrainPlacer &placer = job.placer;
+            const int y = int((((std::uint64_t(number) * placer.width) & 0xFFFFFFFFu) * placer.height) >> 32);
+            const int first = bandOf[std::size_t(y)];
+            const int last = bandOf[std::size_t(y + size - 1)];
+            put(first, number);
+            for (int b = first + 1; b <= last; ++b)
+                put(b, number);
+        };
+        // The generator works on a copy on the stack, which the compiler keeps in registers
+        // (the lists' writes could otherwise alias it).
+        Random random = chunk.random;
+        const std::uint32_t combinations = job.placer.combinations;
+        const std::uint32_t threshold = job.placer.threshold;
+        int accepted = 0;
+        if (chunk.numbers > 0) {
+            for (int n = 0; n < chunk.numbers; ++n) {
+                const auto number = std::uint32_t(random());
+                if (std::uint32_t(std::uint64_t(number) * combinations) >= threshold) {
+                    sort(number);
+                    ++accepted;
+                }
+            }
+        } else {
+            for (; accepted < chunk.grains; ++accepted)
+                sort(AcceptedNumber(random, combinations, threshold));
+        }
+        chunk.random = random;
+        chunk.accepted = accepted;
+        for (int b = 0; b < bands; ++b) {
+            std::vector<std::uint32_t> &list = chunk.perBand[std::size_t(b)];
+            list.resize(std::size_t(at[b] - list.data()));
+        }
+    };
+
+    const auto stampRound = [&](const std::vector<std::size_t> &order) {
+        ParallelFor(bands, [&](int b) {
+            const Band band{bits, stride, width, b * bandHeight, std::min((b + 1) * bandHeight, height)};
+            for (const std::size_t c : order) {
+                const std::vector<std::uint32_t> &numbers = chunks[c].perBand[std::size_t(b)];
+                StampBand(band, jobs[chunks[c].fill], numbers.data(), numbers.size());
+            }
+        });
+    };
+
     std::size_t fill = 0;
     int drawn = 0; // of the fill `fill`
     while (fill < fills.size()) {
         if (cancelled())
             return false;
-        std::size_t pieces = 0;
+        used = 0;
+        // The pieces of this round: [first chunk, chunks) each, and whether a tail follows.
+        struct PieceChunks
+        {
+            std::size_t fill;
+            std::size_t first;
+            std::size_t end;
+            int grains;
+        };
+        std::vector<PieceChunks> pieces;
         for (std::int64_t room = roundGrains; room > 0 && fill < fills.size();) {
             const int left = std::max(fills[fill].count, 0) - drawn;
             const int take = int(std::min<std::int64_t>(left, room));
-            if (pieces == round.size())
-                round.emplace_back();
-            Piece &piece = round[pieces++];
-            piece.fill = fill;
-            piece.count = take;
-            piece.perBand.resize(std::size_t(bands));
+            PieceChunks piece{fill, used, used, take};
+            Random &random = *generators[fill];
+            if constexpr (std::is_same_v<Random, GrainRandom>) {
+                // Whether a number is taken depends on that number alone, so the grains of
+                // `take` numbers are those of consecutive ranges of them, each range drawn by
+                // a generator moved ahead to its start; the grains the refused numbers cost
+                // are drawn after them, one by one.
+                const int ranges = std::clamp(take / ChunkGrains, 1, 4 * threads);
+                const int each = take / ranges;
+                for (int r = 0; r < ranges; ++r) {
+                    Random start = random;
+                    start.advance(std::uint64_t(r) * std::uint64_t(each));
+                    addChunk(fill, start, r + 1 < ranges ? each : take - each * (ranges - 1), 0);
+                }
+            } else {
+                addChunk(fill, random, 0, take);
+            }
+            piece.end = used;
+            pieces.push_back(piece);
             room -= take;
             drawn += take;
             if (drawn == std::max(fills[fill].count, 0)) {
@@ -463,40 +587,50 @@ bool PaintFillsWith(QImage &target, std::span<const FillGrains> fills, Random *c
                 drawn = 0;
             }
         }
-        const auto draw = [&](std::size_t p) {
-            Piece &piece = round[p];
-            const FillJob &job = jobs[piece.fill];
-            Random &random = *generators[piece.fill];
-            const int size = job.mask->size;
-            for (auto &list : piece.perBand) {
-                list.clear();
-                list.reserve(std::size_t(piece.count / bands + piece.count / (bands * 8) + 64));
-            }
-            for (int n = 0; n < piece.count; ++n) {
-                const std::uint32_t number =
-                    AcceptedNumber(random, job.placer.combinations, job.placer.threshold);
-                const int y = int(
-                    (((std::uint64_t(number) * job.placer.width) & 0xFFFFFFFFu) * job.placer.height) >> 32);
-                const int first = y / bandHeight;
-                const int last = std::min((y + size - 1) / bandHeight, bands - 1);
-                for (int b = first; b <= last; ++b)
-                    piece.perBand[std::size_t(b)].push_back(number);
-            }
-        };
         if (sharedGenerator) {
             // One generator: its numbers go to the fills in order.
-            for (std::size_t p = 0; p < pieces; ++p)
-                draw(p);
-        } else {
-            ParallelFor(int(pieces), [&](int p) { draw(std::size_t(p)); });
-        }
-        ParallelFor(bands, [&](int b) {
-            const Band band{bits, stride, width, b * bandHeight, std::min((b + 1) * bandHeight, height)};
-            for (std::size_t p = 0; p < pieces; ++p) {
-                const std::vector<std::uint32_t> &numbers = round[p].perBand[std::size_t(b)];
-                StampBand(band, jobs[round[p].fill], numbers.data(), numbers.size());
+            for (std::size_t c = 0; c < used; ++c) {
+                chunks[c].random = *generators[chunks[c].fill];
+                draw(chunks[c]);
+                *generators[chunks[c].fill] = chunks[c].random;
             }
-        });
+        } else {
+            ParallelFor(int(used), [&](int c) { draw(chunks[std::size_t(c)]); });
+            // What the refused numbers left undrawn of each piece follows its ranges, from the
+            // generator at the end of its last range, which is where the fill goes on.
+            std::vector<std::size_t> tails;
+            for (PieceChunks &piece : pieces) {
+                int accepted = 0;
+                for (std::size_t c = piece.first; c < piece.end; ++c)
+                    accepted += chunks[c].accepted;
+                Random after = chunks[piece.end - 1].random;
+                if (accepted < piece.grains) {
+                    // Chunks of later pieces move up: the tail is stamped right after its piece.
+                    Chunk &tail = addChunk(piece.fill, after, 0, piece.grains - accepted);
+                    tails.push_back(std::size_t(&tail - chunks.data()));
+                    draw(tail);
+                    after = tail.random;
+                }
+                *generators[piece.fill] = after;
+            }
+            // The stamping order: every piece's ranges, then its tail.
+            if (!tails.empty()) {
+                std::vector<std::size_t> order;
+                std::size_t nextTail = 0;
+                for (const PieceChunks &piece : pieces) {
+                    for (std::size_t c = piece.first; c < piece.end; ++c)
+                        order.push_back(c);
+                    if (nextTail < tails.size() && chunks[tails[nextTail]].fill == piece.fill)
+                        order.push_back(tails[nextTail++]);
+                }
+                stampRound(order);
+                continue;
+            }
+        }
+        std::vector<std::size_t> order(used);
+        for (std::size_t c = 0; c < used; ++c)
+            order[c] = c;
+        stampRound(order);
     }
     return true;
 }

@@ -14,7 +14,6 @@ namespace GrainRender {
 
 namespace {
 
-constexpr int MaxThreads = 8;
 // Below this, handing out the bands costs more than it saves.
 constexpr int DefaultParallelFrom = 32 * 1024;
 
@@ -78,12 +77,12 @@ int RenderThreads()
     const int chosen = g_threads.load(std::memory_order_relaxed);
     if (chosen > 0)
         return chosen;
-    return std::clamp(QThread::idealThreadCount(), 1, MaxThreads);
+    return std::clamp(QThread::idealThreadCount(), 1, MaxRenderThreads);
 }
 
 void UseRenderThreads(int threads, int parallelFromGrains)
 {
-    g_threads = std::max(threads, 0);
+    g_threads = std::clamp(threads, 0, MaxRenderThreads);
     g_parallelFrom = parallelFromGrains < 0 ? DefaultParallelFrom : parallelFromGrains;
 }
 
@@ -102,7 +101,7 @@ void ParallelFor(int count, const std::function<void(int)> &work)
     }
     QThreadPool &pool = Helpers();
     if (pool.maxThreadCount() < helpers)
-        pool.setMaxThreadCount(std::max(helpers, MaxThreads));
+        pool.setMaxThreadCount(std::max(helpers, MaxRenderThreads));
     const auto shared = std::make_shared<Shared>(count, work);
     for (int n = 0; n < helpers; ++n)
         pool.start([shared] { shared->run(); });

@@ -6,8 +6,11 @@
 
 namespace GrainRender {
 
+// The most threads a picture is stamped by.
+constexpr int MaxRenderThreads = 8;
+
 // How many threads stamp one picture (the calling thread among them): the processor's
-// threads, at most eight, unless a test or benchmark set another number.
+// threads, at most MaxRenderThreads, unless a test or benchmark set another number.
 int RenderThreads();
 
 // Sets the number of threads (0: the default) and how many grains a picture must have before

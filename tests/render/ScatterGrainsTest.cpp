@@ -1168,3 +1168,21 @@ TEST_F(ScatterGrainsTest, EveryClockSeededCallIsANewArrangement)
 }
 
 } // namespace
+
+namespace {
+
+TEST(GrainRandomTest, MovingAheadIsDrawingThatManyNumbers)
+{
+    for (const std::uint64_t delta : {0u, 1u, 2u, 7u, 1000u, 131073u}) {
+        SCOPED_TRACE(delta);
+        GrainRandom drawn(0xC0FFEE, 3);
+        GrainRandom moved = drawn;
+        for (std::uint64_t n = 0; n < delta; ++n)
+            drawn();
+        moved.advance(delta);
+        EXPECT_TRUE(moved == drawn);
+        EXPECT_EQ(moved(), drawn());
+    }
+}
+
+} // namespace
