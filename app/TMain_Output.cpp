@@ -203,6 +203,12 @@ InquirySetup ReadInquirySetup()
     setup.options.Port = install.SmtpPort;
     setup.options.TimeoutSeconds = install.SmtpTimeout;
     setup.options.CaFile = install.SmtpCaFile;
+    if (!install.SenderAddress.isEmpty() && !IsMailAddress(install.SenderAddress))
+        throw KalvenorError(
+            QStringLiteral("Poptávku nelze odeslat: adresa odesílatele „%1“ (SenderAddress) v souboru %2 "
+                           "není platná e-mailová adresa.")
+                .arg(install.SenderAddress, file));
+    setup.options.SenderAddress = install.SenderAddress;
     return setup;
 }
 
