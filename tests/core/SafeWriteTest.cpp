@@ -1,5 +1,6 @@
 // The writers of the program's own files on file systems that fail: a full disk (a small tmpfs
-// mounted by the test) and folders and names that cannot take the file.
+// mounted by the test), a disk that fails writes or syncs (a pass-through file system of the
+// tests' own), and folders and names that cannot take the file.
 #include "core/DesignFile.h"
 #include "core/IniFile.h"
 #include "util/SafeWrite.h"
@@ -8,9 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
 
 #include <cerrno>
 #include <fcntl.h>
@@ -252,4 +257,95 @@ TEST(SafeWrite, NextSaveRemovesTheTemporariesKilledSavesLeft)
                            QStringLiteral("X.KVA"), QStringLiteral("X.KVA.ab12cd")}));
 }
 
+// A folder seen through the tests' pass-through file system, which fails on demand.
+class FailingDisk : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+#ifndef KALVENOR_FAILING_FS
+        GTEST_SKIP() << "built without libfuse3: failing-disk cases not run";
+#else
+        ASSERT_TRUE(folder.isValid());
+        backing = folder.filePath(QStringLiteral("backing"));
+        root = folder.filePath(QStringLiteral("disk"));
+        control = folder.filePath(QStringLiteral("control"));
+        ASSERT_TRUE(QDir().mkpath(backing));
+        ASSERT_TRUE(QDir().mkpath(root));
+        if (!QFileInfo::exists(QStringLiteral("/dev/fuse")))
+            GTEST_SKIP() << "no /dev/fuse: failing-disk cases not run";
+        struct stat before;
+        ASSERT_EQ(::stat(QFile::encodeName(root).constData(), &before), 0);
+        fs.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        fs.start(QStringLiteral(KALVENOR_FAILING_FS),
+                 {backing, root, control, QStringLiteral("-f"), QStringLiteral("-s")});
+        if (!fs.waitForStarted(5000))
+            GTEST_SKIP() << "the pass-through file system does not start: failing-disk cases not run";
+        // Mounted when the folder's device changes.
+        for (int i = 0; i < 500; ++i) {
+            struct stat now;
+            if (::stat(QFile::encodeName(root).constData(), &now) == 0 && now.st_dev != before.st_dev) {
+                mounted = true;
+                return;
+            }
+            if (fs.state() == QProcess::NotRunning)
+                break;
+            QThread::msleep(10);
+        }
+        GTEST_SKIP() << "cannot mount the pass-through file system here: failing-disk cases not run";
+#endif
+    }
+
+    void TearDown() override
+    {
+        if (mounted)
+            ::umount2(QFile::encodeName(root).constData(), MNT_DETACH);
+        if (fs.state() != QProcess::NotRunning) {
+            fs.terminate();
+            if (!fs.waitForFinished(5000))
+                fs.kill();
+            fs.waitForFinished(5000);
+        }
+    }
+
+    void Fail(const QByteArray &mode)
+    {
+        QFile file(control);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(mode);
+    }
+
+    QTemporaryDir folder;
+    QString backing, root, control;
+    QProcess fs;
+    bool mounted = false;
+};
+
+TEST_F(FailingDisk, FailedWriteOrSyncKeepsTheOldFileAndSaysSo)
+{
+    for (const QByteArray &mode : {QByteArray("write"), QByteArray("fsync")}) {
+        for (const Writer &writer : Writers()) {
+            SCOPED_TRACE(std::string(writer.what) + ", failing " + mode.toStdString());
+            const QString path = root + QLatin1Char('/') + QLatin1String(writer.fileName);
+            Fail("");
+            QString reason;
+            ASSERT_TRUE(writer.writeOld(path, &reason)) << qPrintable(reason);
+            const QByteArray old = ReadAll(path);
+            ASSERT_FALSE(old.isEmpty());
+
+            Fail(mode);
+            reason.clear();
+            EXPECT_FALSE(writer.writeNew(path, &reason));
+            EXPECT_TRUE(reason.contains(QStringLiteral("chyba vstupu a výstupu"))) << qPrintable(reason);
+            Fail("");
+            EXPECT_EQ(ReadAll(path), old) << "the previous file changed";
+            EXPECT_EQ(Entries(backing), QStringList{QLatin1String(writer.fileName)})
+                << "a temporary was left behind";
+            ASSERT_TRUE(QFile::remove(path));
+        }
+    }
+}
+
 } // namespace
+
+#endif
