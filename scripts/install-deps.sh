@@ -8,8 +8,8 @@ packages=(
     g++ clang cmake ninja-build pkg-config
     # Qt 6 widgets, printing, and Qt's own Czech translation of standard buttons and dialogs
     qt6-base-dev qt6-translations-l10n
-    # e-mail (MIME, SMTP over TLS) and the PDF's document information
-    libvmime-dev libgnutls28-dev libqpdf-dev
+    # e-mail (MIME, SMTP over TLS)
+    libvmime-dev libgnutls28-dev
     # fonts the fixed pixel layouts are drawn for: Tahoma (Wine's clone) and Calibri's metric twin
     fonts-wine fonts-crosextra-carlito
     # tests and benchmarks; a pass-through file system of the tests' own that fails on demand

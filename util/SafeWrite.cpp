@@ -97,7 +97,8 @@ void RemoveStrayTemporaries(const QString &folder, const QString &baseName)
     FindClose(find);
 }
 
-bool WriteFileBytes(const QString &fileName, const QByteArray &bytes, QString *errorText)
+bool WriteFileBytes(const QString &fileName, const QByteArray &bytes, QString *errorText,
+                    Durability durability)
 {
     const QFileInfo info(fileName);
     const QString target =
@@ -142,7 +143,8 @@ bool WriteFileBytes(const QString &fileName, const QByteArray &bytes, QString *e
         data += written;
         left -= written;
     }
-    if (!FlushFileBuffers(file))
+    const bool synced = durability == Durability::Synced;
+    if (synced && !FlushFileBuffers(file))
         return abandon(GetLastError());
     if (!CloseHandle(file)) {
         const DWORD error = GetLastError();
@@ -151,7 +153,7 @@ bool WriteFileBytes(const QString &fileName, const QByteArray &bytes, QString *e
     }
     // Written through: the new name is on the disk when the call returns.
     if (!MoveFileExW(temporary.c_str(), Wide(target).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+                     MOVEFILE_REPLACE_EXISTING | (synced ? MOVEFILE_WRITE_THROUGH : 0))) {
         const DWORD error = GetLastError();
         DeleteFileW(temporary.c_str());
         return fail(error);
@@ -315,7 +317,8 @@ int OpenNamed(int folder, const QByteArray &prefix, mode_t mode, QByteArray *nam
     return -1;
 }
 
-bool WriteFileBytes(const QString &fileName, const QByteArray &bytes, QString *errorText)
+bool WriteFileBytes(const QString &fileName, const QByteArray &bytes, QString *errorText,
+                    Durability durability)
 {
     auto fail = [&](int error) {
         if (errorText)
@@ -348,6 +351,7 @@ bool WriteFileBytes(const QString &fileName, const QByteArray &bytes, QString *e
     const QByteArray prefix = '.' + baseName + ".kvsave-";
     RemoveStrayTemporaries(folder.get(), prefix);
 
+    const bool synced = durability == Durability::Synced;
     int error = 0;
     QByteArray temporary;
     Descriptor file(OpenUnnamed(folder.get(), mode));
@@ -355,7 +359,7 @@ bool WriteFileBytes(const QString &fileName, const QByteArray &bytes, QString *e
     if (file.get() >= 0) {
         if (!WriteAllBytes(file.get(), bytes, &error))
             return fail(error);
-        if ((exists && ::fchmod(file.get(), mode) != 0) || ::fsync(file.get()) != 0)
+        if ((exists && ::fchmod(file.get(), mode) != 0) || (synced && ::fsync(file.get()) != 0))
             return fail(errno);
         named = NameUnnamed(file.get(), folder.get(), prefix, &temporary);
         if (!named)
@@ -371,7 +375,7 @@ bool WriteFileBytes(const QString &fileName, const QByteArray &bytes, QString *e
             return fail(error);
         if (!WriteAllBytes(file.get(), bytes, &error))
             return abandon(error);
-        if ((exists && ::fchmod(file.get(), mode) != 0) || ::fsync(file.get()) != 0)
+        if ((exists && ::fchmod(file.get(), mode) != 0) || (synced && ::fsync(file.get()) != 0))
             return abandon(errno);
     }
     // The lock stays until the file is in place, so that no other save takes it for a stray.
@@ -379,7 +383,7 @@ bool WriteFileBytes(const QString &fileName, const QByteArray &bytes, QString *e
         return abandon(errno);
     file.reset();
     // The new name must survive a power cut too. Some file systems cannot sync a folder at all.
-    if (::fsync(folder.get()) != 0 && errno != EINVAL && errno != ENOTSUP)
+    if (synced && ::fsync(folder.get()) != 0 && errno != EINVAL && errno != ENOTSUP)
         return fail(errno);
     return true;
 }
@@ -388,12 +392,13 @@ bool WriteFileBytes(const QString &fileName, const QByteArray &bytes, QString *e
 
 } // namespace
 
-bool WriteBytes(const QString &fileName, const QByteArray &bytes, QString *errorText)
+bool WriteBytes(const QString &fileName, const QByteArray &bytes, QString *errorText, Durability durability)
 {
-    return WriteFileBytes(fileName, bytes, errorText);
+    return WriteFileBytes(fileName, bytes, errorText, durability);
 }
 
-bool WriteWith(const QString &fileName, const std::function<bool(QIODevice &)> &write, QString *errorText)
+bool WriteWith(const QString &fileName, const std::function<bool(QIODevice &)> &write, QString *errorText,
+               Durability durability)
 {
     // Our files are small: they are made whole in memory, then written in one go.
     QByteArray bytes;
@@ -405,13 +410,13 @@ bool WriteWith(const QString &fileName, const std::function<bool(QIODevice &)> &
         return false;
     }
     buffer.close();
-    return WriteFileBytes(fileName, bytes, errorText);
+    return WriteFileBytes(fileName, bytes, errorText, durability);
 }
 
-bool WriteBitmap(const QString &fileName, const QImage &image, QString *errorText)
+bool WriteBitmap(const QString &fileName, const QImage &image, QString *errorText, Durability durability)
 {
     return WriteWith(
-        fileName, [&image](QIODevice &device) { return image.save(&device, "BMP"); }, errorText);
+        fileName, [&image](QIODevice &device) { return image.save(&device, "BMP"); }, errorText, durability);
 }
 
 } // namespace SafeWrite

@@ -65,6 +65,7 @@ struct Writer
     const char *fileName;
     std::function<bool(const QString &, QString *)> writeOld;
     std::function<bool(const QString &, QString *)> writeNew;
+    bool synced = true;
 };
 
 QList<Writer> Writers()
@@ -81,16 +82,19 @@ QList<Writer> Writers()
             return ini.save(path, reason);
         };
     };
-    auto picture = [](QRgb colour) {
-        return [colour](const QString &path, QString *reason) {
-            return SafeWrite::WriteBitmap(path, Picture(colour), reason);
+    auto picture = [](QRgb colour, SafeWrite::Durability durability = SafeWrite::Durability::Synced) {
+        return [colour, durability](const QString &path, QString *reason) {
+            return SafeWrite::WriteBitmap(path, Picture(colour), reason, durability);
         };
     };
+    constexpr auto unsynced = SafeWrite::Durability::Unsynced;
     return {
         {"one-row design", "SMALL.KVA", design(1, "old"), design(1, "new")},
         {"3000-row design", "LARGE.KVA", design(3000, "old"), design(3000, "new")},
         {"settings file", "kalvenor-designer.INI", settings("Stará"), settings("Nová")},
         {"design picture", "LARGE.BMP", picture(0xff102030), picture(0xff405060)},
+        {"report picture, not synced", "list.bmp", picture(0xff102030, unsynced),
+         picture(0xff405060, unsynced), false},
     };
 }
 
@@ -335,10 +339,17 @@ TEST_F(FailingDisk, FailedWriteOrSyncKeepsTheOldFileAndSaysSo)
 
             Fail(mode);
             reason.clear();
-            EXPECT_FALSE(writer.writeNew(path, &reason));
-            EXPECT_TRUE(reason.contains(QStringLiteral("chyba vstupu a výstupu"))) << qPrintable(reason);
+            const bool saved = writer.writeNew(path, &reason);
             Fail("");
-            EXPECT_EQ(ReadAll(path), old) << "the previous file changed";
+            if (mode == "fsync" && !writer.synced) {
+                // Never synced, so the failing sync is not met.
+                EXPECT_TRUE(saved) << qPrintable(reason);
+                EXPECT_NE(ReadAll(path), old);
+            } else {
+                EXPECT_FALSE(saved);
+                EXPECT_TRUE(reason.contains(QStringLiteral("chyba vstupu a výstupu"))) << qPrintable(reason);
+                EXPECT_EQ(ReadAll(path), old) << "the previous file changed";
+            }
             EXPECT_EQ(Entries(backing), QStringList{QLatin1String(writer.fileName)})
                 << "a temporary was left behind";
             ASSERT_TRUE(QFile::remove(path));
