@@ -14,8 +14,9 @@ packages=(
     fonts-wine fonts-crosextra-carlito
     # tests and benchmarks; a pass-through file system of the tests' own that fails on demand
     libgtest-dev libgmock-dev libbenchmark-dev libfuse3-dev fuse3
-    # real peers and readers: an SMTP server, PDF tools; a display with a real window manager
-    python3-aiosmtpd python3-cryptography poppler-utils imagemagick xvfb xauth xdotool openbox
+    # real peers and readers: an SMTP server, PDF tools; a display with a real window manager and
+    # the X tools that read what it shows (xprop, xwininfo)
+    python3-aiosmtpd python3-cryptography poppler-utils imagemagick xvfb xauth xdotool openbox x11-utils
     # the formatting check
     clang-format
 )

@@ -44,10 +44,10 @@ DesignRecord Design(int rows, const char *name)
 {
     DesignRecord design{3, {}};
     for (int i = 0; i < rows; ++i)
-        design.Rows.append(DesignRow{QString::fromLatin1(name) + QString::number(i),
-                                     1,
-                                     {QStringLiteral("12"), QStringLiteral("40"),
-                                      QStringLiteral("ZRNO 3 STREDNI"), QStringLiteral("0")}});
+        design.Rows.append(Fill{QString::fromLatin1(name) + QString::number(i),
+                                1,
+                                {QStringLiteral("12"), QStringLiteral("40"), QStringLiteral("ZRNO 3 STREDNI"),
+                                 QStringLiteral("0")}});
     return design;
 }
 
