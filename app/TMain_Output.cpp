@@ -36,10 +36,12 @@ QString PdfCreator(const QString &makerWebAddress)
     return QStringLiteral("Aldermont (") + makerWebAddress + QLatin1Char(')');
 }
 
+// The report's own pictures are made afresh for every print and read back at once: checked
+// and put in place whole, but not synced to the disk, which would only make the user wait.
 void WriteBitmapOrFail(const QString &fileName, const QImage &image)
 {
     QString reason;
-    if (!SafeWrite::WriteBitmap(fileName, image, &reason))
+    if (!SafeWrite::WriteBitmap(fileName, image, &reason, SafeWrite::Durability::Unsynced))
         throw KalvenorError(reason);
 }
 
