@@ -2,7 +2,7 @@
 
 #include <QMainWindow>
 
-#include <optional>
+#include <memory>
 
 class DesignDocument;
 class FillListModel;
@@ -20,6 +20,7 @@ class QToolButton;
 class TRvProject;
 class TRvRenderPDF;
 class TRvSystem;
+class WindowPlacement;
 
 // The main window: the sample picture on the left, the list of fills on the right, the
 // toolbar and the menus. It shows the design document it owns (the fills, the base colour,
@@ -110,11 +111,6 @@ private:
     void followDocument();
     void applyBaseColor(int Index);
     void updateEditActions();
-    std::optional<QSize> frameExtra() const;
-    void applyOuterBounds(const QRect &bounds);
-    void placeFrameAt(QPoint topLeft);
-    void followFrame();
-    void keepMinimumSize();
 
     // The design file (TMain_File.cpp).
     // Asks before unsaved work is replaced and saves it on Yes; false when it must stay.
@@ -168,9 +164,6 @@ private:
     QAction *MoveUpAction = nullptr;
     QAction *MoveDownAction = nullptr;
 
-    // Outer bounds asked for before the window manager's frame was known; applied again, in
-    // the same sense, once the frame is known.
-    QRect m_wantedBounds;
-    // The frame's share of the outer size as last seen (nothing before the window is managed).
-    QSize m_knownFrameExtra{0, 0};
+    // The window's outer bounds and state, kept in the settings (WindowPlacement.cpp).
+    std::unique_ptr<WindowPlacement> m_placement;
 };

@@ -166,12 +166,13 @@ TVyplnDlg::TVyplnDlg(QWidget *parent)
     setTabOrder(BitBtn3, EdName);
     setTabOrder(EdName, EdPantone);
 
-    // What the dialog starts with: no grain size, type 0, the first colour, a white swatch and
-    // a black preview without PANTONE text.
+    // What the dialog starts with: no grain size, type 0 and a black preview. A new fill is
+    // stored with the first colour of the list, so the swatch, the PANTONE text and the preview
+    // grains show that colour from the start.
     ZrnoFile.clear();
     TypVyplne = 0;
     PantoneIndex = 0;
-    setFillColor(MakeColorValue(255, 255, 255));
+    showFillColor(PantoneIndex);
     SetColor(-1);
 
     EdVelikostZrna->clear();
@@ -213,13 +214,8 @@ void TVyplnDlg::showEvent(QShowEvent *event)
 
 void TVyplnDlg::SetColor(qint32 index)
 {
-    if (const TPantoneItem *item = GetPantoneItem(index)) {
-        m_backgroundColor = MakeColorValue(item->RGB.R, item->RGB.G, item->RGB.B);
-        DialogParts::ShowPantoneText(EdPantone, GetPantoneText(index));
-    } else {
-        m_backgroundColor = 0;
-        EdPantone->clear();
-    }
+    const TPantoneItem *item = GetPantoneItem(index);
+    m_backgroundColor = item ? MakeColorValue(item->RGB.R, item->RGB.G, item->RGB.B) : 0;
     Preview->setBrushColor(m_backgroundColor);
     Preview->clearToBrush();
 }
@@ -256,7 +252,7 @@ void TVyplnDlg::GetItems(const Fill &fill)
     }
     EdName->setText(fill.Caption);
     ZrnoFile = PatternFilePath(Setup.DataPath, grain);
-    setFillColor(GetPantoneColor(PantoneIndex));
+    showFillColor(PantoneIndex);
 }
 
 Fill TVyplnDlg::SetItems(const Fill &fill) const
@@ -345,10 +341,20 @@ void TVyplnDlg::SpeedButton1Click()
     const qint32 chosen = ChoosePantoneColor(this, PantoneIndex);
     if (chosen == -1)
         return;
-    DialogParts::ShowPantoneText(EdPantone, GetPantoneText(chosen));
-    setFillColor(GetPantoneColor(chosen));
     PantoneIndex = chosen;
+    showFillColor(chosen);
     ZrnoView();
+}
+
+// The swatch and the PANTONE text always show the colour the fill is stored with; without an
+// entry the grains are black (as the picture draws them) and there is no text.
+void TVyplnDlg::showFillColor(qint32 index)
+{
+    setFillColor(GetPantoneColor(index));
+    if (GetPantoneItem(index))
+        DialogParts::ShowPantoneText(EdPantone, GetPantoneText(index));
+    else
+        EdPantone->clear();
 }
 
 void TVyplnDlg::setFillColor(ColorValue color)

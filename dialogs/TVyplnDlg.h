@@ -28,7 +28,8 @@ public:
     int TypVyplne = 0; // fill type, carried from GetItems to SetItems
     qint32 PantoneIndex = 0;
 
-    // The preview's background: the PANTONE entry's colour and text, or black and nothing.
+    // The preview's background: the PANTONE entry's colour, or black without an entry. The
+    // PANTONE text stays the fill's own.
     void SetColor(qint32 index);
     // Loads the dialog from a fill. A fill with too few sub-items or text where numbers belong
     // throws KalvenorError, with the dialog unchanged.
@@ -63,6 +64,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void showFillColor(qint32 index);
     void setFillColor(ColorValue color);
     void saveClicked();
     // The pattern file ZrnoFile names, found whatever the case of its name; empty when none.

@@ -51,6 +51,7 @@ struct PreparedFill
 {
     std::shared_ptr<const GrainMask> mask;
     int count = 0;
+    int row = 0; // its place in the list of rows
     QRgb colors[3] = {};
 };
 
@@ -95,17 +96,10 @@ private:
 
 } // namespace
 
-std::uint64_t StampWork(int spriteSize, int count)
-{
-    // Measured: placing a grain costs about as much as four 16-pixel pieces of its rows.
-    const std::uint64_t pieces = std::uint64_t(spriteSize) * std::uint64_t((spriteSize + 15) / 16);
-    return std::uint64_t(std::max(count, 0)) * (4u + pieces);
-}
-
 namespace {
 
-void Compose(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
-             std::mt19937 *random)
+bool Compose(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
+             std::mt19937 *random, const FillSeeds *seeds, const std::atomic<bool> *cancel)
 {
     // An indexed picture cannot take arbitrary grain colours; it becomes RGB32, as the window's
     // picture is anyway.
@@ -118,7 +112,6 @@ void Compose(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, co
     // row ends the drawing with its error, after the rows before it are drawn.
     std::vector<PreparedFill> prepared;
     std::exception_ptr failure;
-    std::uint64_t work = 0;
     PictureStrips strips(dataPath);
     try {
         for (const Fill &fill : fills) {
@@ -133,6 +126,7 @@ void Compose(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, co
             if (count <= 0)
                 continue;
             PreparedFill &next = prepared.emplace_back();
+            next.row = int(&fill - fills.constData());
             next.mask = std::move(mask);
             next.count = count;
             // The grains go straight onto the picture, each fill over the ones before it. That
@@ -143,39 +137,61 @@ void Compose(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, co
             for (QRgb &shade : next.colors)
                 if (shade == qRgb(255, 255, 255))
                     shade = ToQRgb(baseColor);
-            work += StampWork(next.mask->size, count);
         }
     } catch (...) {
         failure = std::current_exception();
     }
 
-    // A picture that asks for more than MaxDesignStampWork is drawn with every fill's grains
-    // thinned in the same proportion: it covers the picture many times over, so it looks the
-    // same, and the window does not stall.
-    for (PreparedFill &fill : prepared) {
-        int count = fill.count;
-        if (work > MaxDesignStampWork)
-            count = int(std::uint64_t(count) * MaxDesignStampWork / work);
-        if (random) {
-            PaintGrains(picture, *fill.mask, count, fill.colors, *random);
-        } else {
-            // A new seed for every fill, so every redraw is a new arrangement.
-            GrainRandom seeded = ClockSeededRandom();
-            PaintGrains(picture, *fill.mask, count, fill.colors, seeded);
-        }
+    // Every fill with all its grains: the picture is exactly what the rows ask for.
+    std::vector<FillGrains> toPaint;
+    toPaint.reserve(prepared.size());
+    for (const PreparedFill &fill : prepared)
+        toPaint.push_back(
+            FillGrains{fill.mask.get(), fill.count, {fill.colors[0], fill.colors[1], fill.colors[2]}});
+    bool complete;
+    if (random) {
+        complete = PaintFills(picture, toPaint, *random, cancel);
+    } else {
+        // A row with a seed of its own keeps its arrangement; any other takes a new one.
+        std::vector<GrainRandom> generators;
+        generators.reserve(prepared.size());
+        for (const PreparedFill &fill : prepared)
+            generators.push_back(seeds && fill.row < seeds->size() ? GrainRandom(seeds->at(fill.row))
+                                                                   : ClockSeededRandom());
+        complete = PaintFills(picture, toPaint, generators, cancel);
     }
+    if (!complete)
+        return false;
     if (failure)
         std::rethrow_exception(failure);
+    return true;
 }
 
 } // namespace
 void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath)
 {
-    Compose(picture, baseColor, fills, dataPath, nullptr);
+    Compose(picture, baseColor, fills, dataPath, nullptr, nullptr, nullptr);
+}
+
+void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
+                   const FillSeeds &seeds)
+{
+    Compose(picture, baseColor, fills, dataPath, nullptr, &seeds, nullptr);
+}
+
+bool ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
+                   const FillSeeds &seeds, const std::atomic<bool> &cancel)
+{
+    return Compose(picture, baseColor, fills, dataPath, nullptr, &seeds, &cancel);
+}
+
+std::uint64_t NewFillSeed()
+{
+    return ClockSeed();
 }
 
 void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
                    std::mt19937 &random)
 {
-    Compose(picture, baseColor, fills, dataPath, &random);
+    Compose(picture, baseColor, fills, dataPath, &random, nullptr, nullptr);
 }

@@ -195,11 +195,12 @@ TEST_F(FillDialogTest, HasItsControlsPlacesAndTexts)
         EXPECT_FALSE(button->isDefault());
     }
 
-    // Creation: no grain size, type 0, the first colour, a white swatch, a black preview.
+    // Creation: no grain size, type 0, the first colour (white in this list) with its text,
+    // a black preview.
     EXPECT_TRUE(dialog.ZrnoFile.isEmpty());
     EXPECT_EQ(dialog.TypVyplne, 0);
     EXPECT_EQ(dialog.PantoneIndex, 0);
-    EXPECT_TRUE(dialog.EdPantone->text().isEmpty());
+    EXPECT_EQ(dialog.EdPantone->text(), QStringLiteral("Bílá (R:255/G:255/B:255)"));
     EXPECT_EQ(dialog.fillColor(), MakeColorValue(255, 255, 255));
     EXPECT_EQ(dialog.Barva->palette().color(QPalette::Window), QColor(Qt::white));
     EXPECT_EQ(dialog.Preview->picture().size(), QSize(400, 400));
@@ -386,7 +387,7 @@ TEST_F(FillDialogTest, GetItemsThenSetItemsKeepsTheRow)
     EXPECT_EQ(dialog.ZrnoFile, PatternOf(QStringLiteral("jemne")));
     EXPECT_EQ(dialog.fillColor(), GetPantoneColor(2));
     EXPECT_EQ(dialog.Barva->palette().color(QPalette::Window), QColor(Orange));
-    EXPECT_EQ(dialog.EdPantone->text(), GetPantoneText(1)); // still the base colour's
+    EXPECT_EQ(dialog.EdPantone->text(), GetPantoneText(2)); // the fill's own, not the base colour's
 
     row = dialog.SetItems(row);
     EXPECT_EQ(row.Caption, QStringLiteral("Moje výplň"));
@@ -632,30 +633,78 @@ TEST_F(FillDialogTest, EnterInTheDeleteQuestionKeepsTheFill)
     EXPECT_LE(offset.manhattanLength(), 2) << "centre off by " << offset.x() << ", " << offset.y();
 }
 
-TEST_F(FillDialogTest, SetColorSetsTheBackgroundAndItsText)
+TEST_F(FillDialogTest, SetColorSetsTheBackgroundAndLeavesTheFillsText)
 {
     struct Case
     {
         qint32 index;
-        const char *text;
         QRgb color;
     };
     const Case cases[] = {
-        {1, "Modrá (R:0/G:0/B:255)", Blue},
-        {3, "Zelená (R:0/G:160/B:0)", qRgb(0, 160, 0)},
-        {-1, "", qRgb(0, 0, 0)},
-        {4, "", qRgb(0, 0, 0)},
+        {1, Blue},
+        {3, qRgb(0, 160, 0)},
+        {-1, qRgb(0, 0, 0)},
+        {4, qRgb(0, 0, 0)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.index);
         TVyplnDlg dialog;
         dialog.SetColor(2);
         dialog.SetColor(c.index);
-        EXPECT_EQ(dialog.EdPantone->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(dialog.EdPantone->text(), GetPantoneText(0));
         EXPECT_EQ(dialog.backgroundColor(), FromQRgb(c.color));
         EXPECT_TRUE(OnlyColor(dialog.Preview->picture(), c.color));
         EXPECT_EQ(dialog.PantoneIndex, 0);
         EXPECT_EQ(dialog.fillColor(), MakeColorValue(255, 255, 255));
+    }
+}
+
+// What the dialog shows of a fill's colour is what it stores: the swatch, the PANTONE text and
+// the preview's grains, for a new fill (stored with the first colour of the list) and an edited
+// one, whatever the base colour is.
+TEST_F(FillDialogTest, ShowsTheColourTheFillIsStoredWith)
+{
+    struct Case
+    {
+        const char *name;
+        QList<TPantoneItem> list;
+        const char *row; // the edited fill's colour index; nullptr for a new fill
+        qint32 stored;
+    };
+    const QList<TPantoneItem> orangeFirst = {Entry(QStringLiteral("Oranžová"), 255, 128, 0),
+                                             Entry(QStringLiteral("Modrá"), 0, 0, 255),
+                                             Entry(QStringLiteral("Zelená"), 0, 160, 0)};
+    const Case cases[] = {
+        {"new fill", orangeFirst, nullptr, 0},
+        {"new fill, empty colour list", {}, nullptr, 0},
+        {"edited fill", orangeFirst, "2", 2},
+        {"edited fill, colour not in the list", orangeFirst, "7", 7},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogTest::SetPantoneList(c.list);
+        TVyplnDlg dialog;
+        dialog.SetColor(1);
+        if (c.row) {
+            auto row = Row(QStringLiteral("A"), {QString::fromLatin1(c.row), QStringLiteral("40"),
+                                                 QStringLiteral("JEMNE"), QStringLiteral("0")});
+            dialog.GetItems(row);
+        } else {
+            PickEntry(dialog.EdVelikostZrna, Fine);
+            dialog.EdProcento->setValue(40);
+        }
+        const ColorValue expected = GetPantoneColor(c.stored);
+        EXPECT_EQ(dialog.fillColor(), expected);
+        EXPECT_EQ(dialog.Barva->palette().color(QPalette::Window), QColor(ToQRgb(expected)));
+        EXPECT_EQ(dialog.EdPantone->text(), GetPantoneText(c.stored));
+        EXPECT_EQ(dialog.EdPantone->text().isEmpty(), GetPantoneItem(c.stored) == nullptr);
+        dialog.ZrnoView();
+        QSet<QRgb> allowed = ShadesOf(expected);
+        allowed.insert(ToQRgb(dialog.backgroundColor()));
+        EXPECT_EQ(ColorsIn(dialog.Preview->picture()), allowed);
+
+        const Fill stored = dialog.SetItems(Fill{});
+        EXPECT_EQ(stored.SubItems.value(0), QString::number(c.stored));
     }
 }
 
@@ -740,7 +789,7 @@ TEST_F(FillDialogTest, ThePaletteButtonChoosesTheFillColor)
         if (c.pickedRow < 0) {
             EXPECT_EQ(dialog.PantoneIndex, 2);
             EXPECT_EQ(dialog.fillColor(), GetPantoneColor(2));
-            EXPECT_EQ(dialog.EdPantone->text(), GetPantoneText(1));
+            EXPECT_EQ(dialog.EdPantone->text(), GetPantoneText(2));
             EXPECT_EQ(dialog.Preview->picture(), before);
         } else {
             EXPECT_EQ(dialog.PantoneIndex, c.pickedRow);
