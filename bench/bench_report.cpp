@@ -105,7 +105,8 @@ void BM_PlainPdfPage(benchmark::State &state)
 {
     ReportSetting &setting = Setting();
     setting.window->MakeReport(1);
-    const PreparedReport report = setting.window->findChild<TRvProject *>(QStringLiteral("RvProject"))->Prepare();
+    const PreparedReport report =
+        setting.window->findChild<TRvProject *>(QStringLiteral("RvProject"))->Prepare();
     const QString pdf = setting.dir.filePath(QStringLiteral("plain.pdf"));
     for (auto _ : state) {
         QPdfWriter writer(pdf);
