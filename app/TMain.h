@@ -51,11 +51,20 @@ public:
     void SetFileCaption(const QString &FileName);
     void SetWindowMode(bool Save);
 
-    // Design files (TMain_File.cpp). KvrLoad gives the file that is now the current design, or
-    // nothing when it did not load and the design is as it was. A pattern that could not be
-    // drawn does not undo the load: with `drawError` its message lands there, else it throws.
-    bool KvrSave(const QString &FName);
-    QString KvrLoad(const QString &FName, QString *drawError = nullptr);
+    // Design files (TMain_File.cpp). KvrSave writes the design file, then the design picture
+    // beside it, each through a temporary file that replaces the old one only when whole:
+    // - true: both files are the design as it now is;
+    // - false because the design file failed: nothing changed on disk, both old files (or
+    //   none) are as they were;
+    // - false because the picture failed: the new design file is in place beside the old
+    //   picture (or none).
+    // On false `reason` (if given) says why, as the writer worded it.
+    bool KvrSave(const QString &FName, QString *reason = nullptr);
+    // KvrLoad gives the file that is now the current design, or nothing when it did not load
+    // and the design is as it was; then `reason` (if given) says why (the line and its fault
+    // for a file that is no design). A pattern that could not be drawn does not undo the load:
+    // with `drawError` its message lands there, else it throws.
+    QString KvrLoad(const QString &FName, QString *drawError = nullptr, QString *reason = nullptr);
     QString GetSaveName();
 
     // Output (TMain_Output.cpp): mode 1 writes the PDF, any other value shows the preview.
@@ -117,7 +126,7 @@ private:
     bool saveBeforeReplacing();
     // Save and Save As after the name is known: the design file, the message, the title.
     void saveDesignTo(QString name, bool standardBox);
-    void showSaveFailure(const QString &name);
+    void showSaveFailure(const QString &name, const QString &reason);
     // Start-up: brings back Setup.LastFile.
     void loadLastDesign();
 

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QDebug>
 
 namespace {
 
@@ -59,32 +60,47 @@ QString NativePath(const QString &path)
 // ---------------------------------------------------------------------------------------------
 // The design file
 
-bool TMain::KvrSave(const QString &FName)
+bool TMain::KvrSave(const QString &FName, QString *reason)
 {
+    auto fail = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
     // The picture goes beside the design under the same name with ".BMP"; a design file named
     // so would be replaced by its own picture.
     const QString pictureName = ChangeFileExt(FName, QStringLiteral(".BMP"));
-    if (FName.isEmpty() || pictureName.compare(FName, Qt::CaseInsensitive) == 0)
-        return false;
+    if (FName.isEmpty())
+        return fail(QStringLiteral("Návrh nemá jméno souboru."));
+    if (pictureName.compare(FName, Qt::CaseInsensitive) == 0)
+        return fail(
+            QStringLiteral("Soubor %1 by přepsal obrázek návrhu téhož jména.").arg(NativePath(FName)));
 
-    if (!DesignFile::Write(FName, m_document->record()))
-        return false;
+    // Nothing is written when the design file fails: both old files stay as they were.
+    QString why;
+    if (!DesignFile::Write(FName, m_document->record(), &why))
+        return fail(why);
 
     // An existing picture whose name differs only in case is the one Windows would replace.
     const QString existingPicture = FindPathCaseInsensitive(pictureName);
     const QString pictureTarget = QFileInfo(existingPicture).isFile() ? existingPicture : pictureName;
-    return SafeWrite::WriteBitmap(pictureTarget, Pozadi->picture());
+    if (!SafeWrite::WriteBitmap(pictureTarget, Pozadi->picture(), &why))
+        return fail(why);
+    return true;
 }
 
-QString TMain::KvrLoad(const QString &FName, QString *drawError)
+QString TMain::KvrLoad(const QString &FName, QString *drawError, QString *reason)
 {
-    if (FName.isEmpty() || !FileExistsCaseInsensitive(FName))
+    if (FName.isEmpty() || !FileExistsCaseInsensitive(FName)) {
+        if (reason)
+            *reason = QStringLiteral("Soubor %1 neexistuje.").arg(NativePath(FName));
         return QString();
+    }
     const QString path = FindPathCaseInsensitive(FName);
 
     // The whole file is read before anything changes: a file that fails part-way leaves the
     // design in the window as it was.
-    const std::optional<DesignRecord> design = DesignFile::Read(path);
+    const std::optional<DesignRecord> design = DesignFile::Read(path, reason);
     if (!design)
         return QString();
 
@@ -141,8 +157,9 @@ bool TMain::saveBeforeReplacing()
     const QString name = Setup.LastFile.isEmpty() ? GetSaveName() : Setup.LastFile;
     if (name.isEmpty())
         return false;
-    if (!KvrSave(name)) {
-        showSaveFailure(name);
+    QString reason;
+    if (!KvrSave(name, &reason)) {
+        showSaveFailure(name, reason);
         return false;
     }
     m_document->setSaved();
@@ -150,8 +167,10 @@ bool TMain::saveBeforeReplacing()
     return true;
 }
 
-void TMain::showSaveFailure(const QString &name)
+void TMain::showSaveFailure(const QString &name, const QString &reason)
 {
+    // The box keeps its text; the reason goes to the log.
+    qWarning().noquote() << reason;
     Messages::Show(this, QStringLiteral("Information"),
                    QStringLiteral("Chyba uložení do souboru.\n") + NativePath(name),
                    QMessageBox::Information);
@@ -159,13 +178,14 @@ void TMain::showSaveFailure(const QString &name)
 
 void TMain::saveDesignTo(QString name, bool standardBox)
 {
-    if (KvrSave(name)) {
+    QString reason;
+    if (KvrSave(name, &reason)) {
         const QString text = QStringLiteral("Definice návrhu byla uložena do souboru.\n") + NativePath(name);
         Messages::Show(this, standardBox ? QStringLiteral("Informace") : QStringLiteral("Information"), text,
                        QMessageBox::Information);
         m_document->setSaved();
     } else {
-        showSaveFailure(name);
+        showSaveFailure(name, reason);
         name.clear();
     }
     SetFileCaption(name);
@@ -173,8 +193,10 @@ void TMain::saveDesignTo(QString name, bool standardBox)
 
 void TMain::loadLastDesign()
 {
-    QString drawError;
-    const QString loaded = KvrLoad(Setup.LastFile, &drawError);
+    QString drawError, reason;
+    const QString loaded = KvrLoad(Setup.LastFile, &drawError, &reason);
+    if (loaded.isEmpty() && !Setup.LastFile.isEmpty())
+        qWarning().noquote() << reason;
     // A last design that no longer loads is no longer the current file, so that a Save cannot
     // write over a file the window never showed.
     if (loaded.isEmpty())
@@ -204,8 +226,11 @@ void TMain::Otevt1Click()
     const QString name = RunFileDialog(this, QFileDialog::AcceptOpen);
     if (name.isEmpty())
         return;
-    QString drawError;
-    const QString loaded = KvrLoad(name, &drawError);
+    QString drawError, reason;
+    const QString loaded = KvrLoad(name, &drawError, &reason);
+    // A file that does not open is left without a message; the reason goes to the log.
+    if (loaded.isEmpty())
+        qWarning().noquote() << reason;
     SetFileCaption(loaded);
     if (!drawError.isEmpty())
         throw KalvenorError(drawError);

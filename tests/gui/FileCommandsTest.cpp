@@ -248,7 +248,9 @@ TEST_F(FileCommandsFixture, ReplacingAnExistingFileIsAskedFirst)
     EXPECT_EQ(::Setup.LastFile, data(QStringLiteral("Jiny.kva")));
 }
 
-TEST_F(FileCommandsFixture, FailedWritesLeaveTheOldFilesAndSaySo)
+// A failed save says so and leaves on disk either both old files as they were (the design file
+// failed) or the new design file beside the old picture (the picture failed).
+TEST_F(FileCommandsFixture, AFailedSaveLeavesTheOldFilesOrTheNewDesignBesideTheOldPictureAndSaysSo)
 {
     start();
 
@@ -301,6 +303,40 @@ TEST_F(FileCommandsFixture, FailedWritesLeaveTheOldFilesAndSaySo)
     EXPECT_FALSE(box.seen);
     EXPECT_TRUE(window->NeedToSave());
     EXPECT_EQ(::Setup.LastFile, second);
+}
+
+// The reasons of the writers and the reader reach the caller: the box keeps its text, the
+// reason names the file and the fault.
+TEST_F(FileCommandsFixture, AFailedSaveOrOpenGivesItsReason)
+{
+    start();
+    const QString current = openExisting(QStringLiteral("obraz.KVA"));
+    const QString picture = data(QStringLiteral("obraz.BMP"));
+    ASSERT_TRUE(QFile::remove(picture));
+    ASSERT_TRUE(QDir().mkdir(picture));
+    QString reason;
+    EXPECT_FALSE(window->KvrSave(current, &reason));
+    EXPECT_TRUE(
+        reason.startsWith(QStringLiteral("Soubor %1 nelze uložit: ").arg(QDir::toNativeSeparators(picture))))
+        << reason.toStdString();
+
+    const QString folderInstead = data(QStringLiteral("slozka.KVA"));
+    ASSERT_TRUE(QDir().mkdir(folderInstead));
+    EXPECT_FALSE(window->KvrSave(folderInstead, &reason));
+    EXPECT_TRUE(reason.startsWith(
+        QStringLiteral("Soubor %1 nelze uložit: ").arg(QDir::toNativeSeparators(folderInstead))))
+        << reason.toStdString();
+    EXPECT_FALSE(window->KvrSave(data(QStringLiteral("sam.bmp")), &reason));
+    EXPECT_FALSE(reason.isEmpty());
+
+    const DesignRecord before = window->document().record();
+    WriteBytes(data(QStringLiteral("kratky.KVA")), "KVR$DSN\r\n0001\r\n03\r\nA\r\n01\r\n00\r\n");
+    EXPECT_EQ(window->KvrLoad(data(QStringLiteral("kratky.KVA")), nullptr, &reason), QString());
+    EXPECT_EQ(reason, QStringLiteral("Soubor %1 není návrh: řádek 8: soubor končí, kde má být stav výplně")
+                          .arg(QDir::toNativeSeparators(data(QStringLiteral("kratky.KVA")))));
+    EXPECT_EQ(window->document().record(), before);
+    EXPECT_EQ(window->KvrLoad(data(QStringLiteral("zadny.KVA")), nullptr, &reason), QString());
+    EXPECT_FALSE(reason.isEmpty());
 }
 
 TEST_F(FileCommandsFixture, OpenLoadsOnlyWholeDesigns)
