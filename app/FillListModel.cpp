@@ -14,25 +14,21 @@ FillListModel::FillListModel(const DesignDocument *document, QObject *parent)
     : QAbstractTableModel(parent),
       m_document(document)
 {
-    connect(document, &DesignDocument::fillInserted, this, [this](int position) {
-        beginInsertRows(QModelIndex(), position, position);
-        endInsertRows();
-    });
-    connect(document, &DesignDocument::fillRemoved, this, [this](int position) {
-        beginRemoveRows(QModelIndex(), position, position);
-        endRemoveRows();
-    });
+    connect(document, &DesignDocument::fillAboutToBeInserted, this,
+            [this](int position) { beginInsertRows(QModelIndex(), position, position); });
+    connect(document, &DesignDocument::fillInserted, this, [this] { endInsertRows(); });
+    connect(document, &DesignDocument::fillAboutToBeRemoved, this,
+            [this](int position) { beginRemoveRows(QModelIndex(), position, position); });
+    connect(document, &DesignDocument::fillRemoved, this, [this] { endRemoveRows(); });
     connect(document, &DesignDocument::fillChanged, this,
             [this](int position) { emit dataChanged(index(position, 0), index(position, ColumnCount - 1)); });
-    connect(document, &DesignDocument::fillMoved, this, [this](int from, int to) {
-        // The document has moved the fill already; the views learn it as one move.
+    connect(document, &DesignDocument::fillAboutToBeMoved, this, [this](int from, int to) {
+        // Qt names the row the moved one goes before.
         beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
-        endMoveRows();
     });
-    connect(document, &DesignDocument::designReset, this, [this] {
-        beginResetModel();
-        endResetModel();
-    });
+    connect(document, &DesignDocument::fillMoved, this, [this] { endMoveRows(); });
+    connect(document, &DesignDocument::designAboutToBeReset, this, [this] { beginResetModel(); });
+    connect(document, &DesignDocument::designReset, this, [this] { endResetModel(); });
 }
 
 int FillListModel::rowCount(const QModelIndex &parent) const
