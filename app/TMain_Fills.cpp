@@ -48,7 +48,7 @@ void TMain::DrawDesign()
     }
     // Whatever was drawn before an unreadable pattern stops the drawing is shown.
     const auto repaint = qScopeGuard([this] { Pozadi->update(); });
-    ComposeDesign(Pozadi->picture(), Pozadi->brushColor(), fills, Setup.DataPath);
+    ComposeDesign(Pozadi->picture(), Pozadi->brushColor(), fills, PatternDataPath());
 }
 
 void TMain::BitBtn2Click()
