@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QTimer>
 #include <QTreeWidgetItem>
 
 namespace {
@@ -214,9 +215,12 @@ void TMain::loadStartDesign(const QString &designFile)
             : info.isDir()
                 ? QStringLiteral("Je to složka, ne soubor návrhu.")
                 : QStringLiteral("Soubor nelze přečíst, nebo to není návrh programu Kalvenor Designer.");
-        Messages::Show(this, QStringLiteral("Varování"),
-                       QStringLiteral("Návrh nelze otevřít:\n%1\n\n%2").arg(NativePath(designFile), reason),
-                       QMessageBox::Warning);
+        // Said over the window once it is up, with the last design already back in it.
+        const QString text =
+            QStringLiteral("Návrh nelze otevřít:\n%1\n\n%2").arg(NativePath(designFile), reason);
+        QTimer::singleShot(0, this, [this, text] {
+            Messages::Show(this, QStringLiteral("Varování"), text, QMessageBox::Warning);
+        });
         loadLastDesign();
         return;
     }
