@@ -46,7 +46,7 @@ void TMain::DrawDesign()
         fills.append(FillRow::Read(SeznamVyplni->topLevelItem(i)));
     // Whatever was drawn before an unreadable pattern stops the drawing is shown.
     const auto repaint = qScopeGuard([this] { Pozadi->update(); });
-    ComposeDesign(Pozadi->picture(), Pozadi->brushColor(), fills, Setup.DataPath);
+    ComposeDesign(Pozadi->picture(), Pozadi->brushColor(), fills, PatternDataPath());
 }
 
 void TMain::BitBtn2Click()

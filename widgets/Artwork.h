@@ -39,4 +39,7 @@ QIcon SettingsPicture();
 // The program's window icon.
 QIcon ApplicationIcon();
 
+// The icon of a design file (*.KVA) in file managers.
+QIcon DesignFileIcon();
+
 } // namespace Artwork
