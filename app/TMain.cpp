@@ -15,6 +15,7 @@
 #include "dialogs/TVyplnDlg.h"
 #include "render/DesignComposer.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QShortcut>
@@ -134,7 +136,7 @@ void TMain::createActions()
     isk1 = make("isk1", QStringLiteral("Tisk"), QStringLiteral("Tisk"), 5, QKeySequence(Qt::CTRL | Qt::Key_P),
                 &TMain::isk1Click);
     Odeslatpoptvku1 = make("Odeslatpoptvku1", QStringLiteral("Odeslat poptávku"),
-                           QStringLiteral("Odeslat poptávku"), 6, {}, &TMain::Odeslatpoptvku1Click);
+                           QStringLiteral("Odeslat poptávku"), 6, {}, &TMain::inquiryCommand);
     Konec1 = make("Konec1", QStringLiteral("Konec"), {}, -1, {}, &TMain::Konec1Click);
     Nastaven1 = make("Nastaven1", QStringLiteral("Nas&tavení"), QStringLiteral("Nastavení"), 7, {},
                      &TMain::Nastaven1Click);
@@ -402,6 +404,18 @@ void TMain::SetFileCaption(const QString &FileName)
         Setup.LastFile = FileName;
     const QString name = Setup.LastFile.isEmpty() ? QString() : QFileInfo(Setup.LastFile).fileName();
     setWindowTitle(TitlePrefix + QLocale().toUpper(name));
+}
+
+// The inquiry's progress window and its message boxes take the keyboard focus; afterwards the
+// user goes on where he was, also after an error box.
+void TMain::inquiryCommand()
+{
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    Messages::RunCommand([this] { Odeslatpoptvku1Click(); });
+    if (focused && focused->window() == this && isVisible()) {
+        activateWindow();
+        focused->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TMain::Konec1Click()

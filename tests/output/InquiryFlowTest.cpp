@@ -12,7 +12,9 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 namespace {
 
@@ -194,6 +196,38 @@ TEST_F(InquiryFlowTest, SendsFreshPdfAndDesignAndConfirms)
                                          "  ALDERMONT Kalvenor Designer.pdf\n  vzorek.KVA\n \n")))
             << body.toStdString();
         EXPECT_FALSE(body.contains(u"zakaznik@example.cz"));
+        ++pollGeneration;
+    }
+}
+
+// The inquiry started from the toolbar ends where the user was: the keyboard focus is back in
+// the fill list, after a sent inquiry and after one that failed.
+TEST_F(InquiryFlowTest, TheFocusComesBackToTheFillListAfterTheToolbarCommand)
+{
+    ASSERT_TRUE(server.start());
+    prepare();
+    QApplication::setActiveWindow(window.get());
+    for (const bool sends : {true, false}) {
+        SCOPED_TRACE(sends ? "sent" : "failed");
+        writeInstall(QStringLiteral("starttls"),
+                     sends ? QStringLiteral("s3cret-Pa55") : QStringLiteral("wrong"));
+        window->SeznamVyplni->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), window->SeznamVyplni);
+        success = {};
+        error = {};
+        AnswerBox(QStringLiteral("Odeslání poptávky"), &success);
+        AnswerBox(QStringLiteral("Kalvenor Designer"), &error);
+        QWidget *button = window->ToolBar1->widgetForAction(window->Odeslatpoptvku1);
+        ASSERT_TRUE(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(success.seen, sends);
+        EXPECT_EQ(error.seen, !sends) << error.text.toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 5000));
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), window->SeznamVyplni)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                            : std::string("no focus"));
         ++pollGeneration;
     }
 }

@@ -10,7 +10,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -77,6 +83,52 @@ TEST_F(MakeReportTest, DestinationSettingsOfBothModes)
 
     runPreviewCancelled();
     EXPECT_EQ(window->RvSystem->RenderObject, window->RvRenderPDF1); // kept from the last run
+}
+
+// The print's output setup offers the last choice of the run: the destination and the file
+// name, also after an inquiry wrote its own PDF; a cancelled dialog changes nothing.
+TEST_F(MakeReportTest, TheOutputSetupKeepsTheLastChoiceForTheRun)
+{
+    saveDesign();
+    const QString chosen = folder.filePath(QStringLiteral("moje zpráva.pdf"));
+    struct Offered
+    {
+        TOutputSetupDlg::Destination destination;
+        QString fileName;
+    };
+    auto print = [&](const std::function<void(TOutputSetupDlg *)> &answer) {
+        std::optional<Offered> offered;
+        ModalAnswer::WithNext<TOutputSetupDlg>([&](TOutputSetupDlg *dialog) {
+            offered = Offered{dialog->GetDestination(), dialog->FileName()};
+            answer(dialog);
+        });
+        Messages::RunCommand([&] { window->MakeReport(0); });
+        ModalAnswer::CancelPending();
+        return offered;
+    };
+
+    std::optional<Offered> offered = print([&](TOutputSetupDlg *dialog) {
+        dialog->RbFile->click();
+        dialog->EdFileName->setText(chosen);
+        dialog->BtOk->click();
+    });
+    ASSERT_TRUE(offered);
+    EXPECT_EQ(offered->destination, TOutputSetupDlg::Preview);
+    EXPECT_TRUE(offered->fileName.isEmpty());
+    EXPECT_TRUE(QFileInfo(chosen).size() > 0) << "no PDF at the chosen name";
+
+    ASSERT_EQ(runReportError(1), QString());
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        offered = print([&](TOutputSetupDlg *dialog) {
+            dialog->RbPrinter->click();
+            dialog->BtCancel->click();
+        });
+        ASSERT_TRUE(offered);
+        EXPECT_EQ(offered->destination, TOutputSetupDlg::File);
+        EXPECT_EQ(offered->fileName, chosen);
+    }
 }
 
 // The 18 parameters in order, for a base colour with and without an entry, in both modes.
