@@ -227,6 +227,7 @@ void TMain::createPictureSide(QWidget *client)
 
     Pozadi = new ImageView(QSize(400, 400), PanelPozadi);
     Pozadi->setObjectName(QStringLiteral("Pozadi"));
+    Pozadi->setAccessibleName(Label1->text());
     Pozadi->move(10, 30);
 
     GroupBox1 = DialogParts::MakeGroupBox(PanelPozadi, QStringLiteral(" Materiál  "), QRect(9, 440, 218, 93));
@@ -236,11 +237,14 @@ void TMain::createPictureSide(QWidget *client)
 
     EdPantone = DialogParts::MakePantoneField(GroupBox1, QRect(8, 49, 143, 21));
     EdPantone->setObjectName(QStringLiteral("EdPantone"));
+    // Screen readers would otherwise read both controls of the box by the box's caption.
+    EdPantone->setAccessibleName(Label10->text());
 
     BtPantone = new QToolButton(GroupBox1);
     BtPantone->setObjectName(QStringLiteral("BtPantone"));
     BtPantone->setAutoRaise(true);
     BtPantone->setToolTip(QStringLiteral("Pantone paleta"));
+    BtPantone->setAccessibleName(BtPantone->toolTip());
     BtPantone->setIcon(Artwork::PaletteIcon());
     BtPantone->setIconSize(QSize(48, 48));
     BtPantone->setGeometry(155, 16, 56, 56);
@@ -256,6 +260,7 @@ void TMain::createListSide(QWidget *client)
 
     SeznamVyplni = new FillListView(PanelSeznam);
     SeznamVyplni->setObjectName(QStringLiteral("SeznamVyplni"));
+    SeznamVyplni->setAccessibleName(Label9->text());
     SeznamVyplni->setGeometry(10, 28, 337, 456);
     Messages::ConnectCommand(SeznamVyplni, &FillListView::keyDown, this,
                              [this](int key) { SeznamVyplniKeyDown(key); });
@@ -396,6 +401,17 @@ void TMain::SetWindowMode(bool Save)
 void TMain::ToolButton6Click()
 {
     m_placement->restoreBasicSize();
+}
+
+// What a screen reader says of the picture: the base colour and the fills.
+void TMain::describePicture(int fills, int hidden)
+{
+    const QString base = EdPantone->text().isEmpty() ? QStringLiteral("Základní barva není vybrána")
+                                                     : QStringLiteral("Základní barva ") + EdPantone->text();
+    QString description = base + QStringLiteral(", výplní: ") + QString::number(fills);
+    if (hidden > 0)
+        description += QStringLiteral(", z toho skrytých: ") + QString::number(hidden);
+    Pozadi->setAccessibleDescription(description);
 }
 
 void TMain::SetFileCaption(const QString &FileName)

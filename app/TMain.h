@@ -156,6 +156,7 @@ private:
     // "Odeslat poptávku" from the menu or the toolbar: the inquiry, then the focus back.
     void inquiryCommand();
     void applyBaseColor(int Index);
+    void describePicture(int fills, int hidden);
     void pushChange(QUndoCommand *command);
     // Undoes or redoes `step` through `take`, then brings NeedToSave, the menu and the picture
     // up to date.

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 
+#include <algorithm>
+
 void TMain::SetBaseColor(int Index)
 {
     applyBaseColor(Index);
@@ -46,6 +48,8 @@ void TMain::DrawDesign()
         const QTreeWidgetItem *row = SeznamVyplni->topLevelItem(i);
         fills.append(DesignFill{FillRow::IsShown(row), FillRow::SubItems(row)});
     }
+    describePicture(int(fills.size()), int(std::count_if(fills.cbegin(), fills.cend(),
+                                                         [](const DesignFill &f) { return !f.shown; })));
     // Whatever was drawn before an unreadable pattern stops the drawing is shown.
     const auto repaint = qScopeGuard([this] { Pozadi->update(); });
     ComposeDesign(Pozadi->picture(), Pozadi->brushColor(), fills, Setup.DataPath);

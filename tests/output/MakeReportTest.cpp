@@ -7,6 +7,7 @@
 #include "output/TRvProject.h"
 #include "output/TRvRenderPDF.h"
 #include "output/TRvSystem.h"
+#include "support/AccessibleNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,6 +130,17 @@ TEST_F(MakeReportTest, TheOutputSetupKeepsTheLastChoiceForTheRun)
         EXPECT_EQ(offered->destination, TOutputSetupDlg::File);
         EXPECT_EQ(offered->fileName, chosen);
     }
+}
+
+// A screen reader reads each control of the output setup by its own label.
+TEST(OutputSetupDialog, EveryControlIsReadByItsOwnLabel)
+{
+    TOutputSetupDlg dialog(QStringLiteral("Nastavení výstupu"), {QStringLiteral("Adobe Acrobat (PDF)")},
+                           {QStringLiteral("*.pdf")});
+    dialog.show();
+    EXPECT_EQ(TestAccessibility::ControlsWithoutTheirOwnName(&dialog), QStringList());
+    EXPECT_EQ(TestAccessibility::NameOf(dialog.EdFileName), QStringLiteral("Název"));
+    EXPECT_EQ(TestAccessibility::NameOf(dialog.BtBrowse), QStringLiteral("Vybrat soubor"));
 }
 
 // The 18 parameters in order, for a base colour with and without an entry, in both modes.
