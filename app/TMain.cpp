@@ -287,7 +287,7 @@ void TMain::createListSide(QWidget *client)
     BitBtn4 = makeButton("BitBtn4", QStringLiteral("Smazat"), QStringLiteral("Smazat vybranou drcenou výplň"),
                          Artwork::Glyph::Delete, 154, &TMain::BitBtn4Click);
 
-    Logo = new IconView(Artwork::Logo(), PanelSeznam);
+    Logo = new IconView(Artwork::Logo(PanelSeznam->palette().color(QPalette::Window)), PanelSeznam);
     Logo->setObjectName(QStringLiteral("Logo"));
     Logo->setGeometry(230, 508, 107, 23);
 }

@@ -449,4 +449,11 @@ TEST_F(MainWindowFixture, EveryTextStaysReadableOnADarkDesktop)
     writeIni("[COLORS]\r\nPantoneIndex=3\r\n");
     start();
     EXPECT_EQ(TestAccessibility::TestContrast::UnreadableTexts(window.get()), QStringList());
+    // The maker's name in the logo is text too: drawn light on the dark panel.
+    const QImage logo = window->Logo->grab().toImage();
+    int light = 0;
+    for (int y = 0; y < logo.height(); ++y)
+        for (int x = logo.width() / 3; x < logo.width(); ++x)
+            light += QColor(logo.pixel(x, y)).lightness() > 150 ? 1 : 0;
+    EXPECT_GT(light, 20) << "the logo's name is not readable on the dark panel";
 }

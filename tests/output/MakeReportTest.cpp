@@ -143,6 +143,15 @@ TEST(OutputSetupDialog, EveryControlIsReadByItsOwnLabel)
     EXPECT_EQ(TestAccessibility::NameOf(dialog.BtBrowse), QStringLiteral("Vybrat soubor"));
 }
 
+TEST(OutputSetupDialog, EveryTextStaysReadableOnADarkDesktop)
+{
+    const TestAccessibility::DarkDesktop dark;
+    TOutputSetupDlg dialog(QStringLiteral("Nastavení výstupu"), {QStringLiteral("Adobe Acrobat (PDF)")},
+                           {QStringLiteral("*.pdf")});
+    dialog.show();
+    EXPECT_EQ(TestAccessibility::TestContrast::UnreadableTexts(&dialog), QStringList());
+}
+
 // The 18 parameters in order, for a base colour with and without an entry, in both modes.
 TEST_F(MakeReportTest, ParametersInOrderWithTheirValues)
 {
