@@ -1,5 +1,7 @@
 #pragma once
 
+#include "output/TRvSystem.h"
+
 #include <QMainWindow>
 
 #include <functional>
@@ -20,7 +22,6 @@ class QUndoCommand;
 class QUndoStack;
 class TRvProject;
 class TRvRenderPDF;
-class TRvSystem;
 class WindowPlacement;
 
 // The main window: the sample picture on the left, the list of fills on the right, the
@@ -162,7 +163,10 @@ private:
     void createPictureSide(QWidget *client);
     void createListSide(QWidget *client);
     void createReportComponents();
+    // "Odeslat poptávku" from the menu or the toolbar: the inquiry, then the focus back.
+    void inquiryCommand();
     void applyBaseColor(int Index);
+    void describePicture(int fills, int hidden);
     void pushChange(QUndoCommand *command);
     // Undoes or redoes `step` through `take`, then brings NeedToSave, the menu and the picture
     // up to date.
@@ -176,6 +180,10 @@ private:
     // Start-up: brings back Setup.LastFile, or opens the design file given instead.
     void loadLastDesign();
     void loadStartDesign(const QString &designFile);
+
+    // What the user last chose in the print's output setup, for this run.
+    TReportDest m_printDestination = rdPreview;
+    QString m_printFileName;
 
     // The window's outer bounds and state, kept in the settings (WindowPlacement.cpp).
     std::unique_ptr<WindowPlacement> m_placement;

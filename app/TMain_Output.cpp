@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTreeWidgetItem>
 
 // ---------------------------------------------------------------------------------------------
@@ -111,11 +112,19 @@ void TMain::MakeReport(int Mode)
         RvSystem->OutputFileName = OutputFiles::InquiryPdf(OutputFolder());
         RvSystem->SystemSetups &= ~TSystemSetups(ssAllowSetup);
     } else {
-        RvSystem->DefaultDest = rdPreview;
+        // The setup dialog offers the print's last choice of this run; the inquiry's PDF is not
+        // one of them.
+        RvSystem->DefaultDest = m_printDestination;
         RvSystem->DoNativeOutput = true;
-        RvSystem->OutputFileName.clear();
+        RvSystem->OutputFileName = m_printFileName;
         RvSystem->SystemSetups |= ssAllowSetup;
     }
+    const auto keepPrintChoice = qScopeGuard([this, toPdf] {
+        if (toPdf)
+            return;
+        m_printDestination = RvSystem->DefaultDest;
+        m_printFileName = RvSystem->OutputFileName;
+    });
 
     RvProject->SelectReport(QStringLiteral("Poptavka"), false);
 
