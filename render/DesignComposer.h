@@ -48,7 +48,9 @@ std::uint64_t NewFillSeed();
 void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fills,
                    const QString &dataPath, const FillSeeds &seeds);
 
-// The same, stopped early once `cancel` is set (by another thread): false, with the picture
-// incomplete, when it was.
+// The same with the rows' colours looked up before (colors[i] for fills[i], in place of the
+// colour list's entry of its PANTONE index), for drawing on another thread; stopped early once
+// `cancel` is set: false, with the picture incomplete, when it was.
 bool ComposeDesign(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fills,
-                   const QString &dataPath, const FillSeeds &seeds, const std::atomic<bool> &cancel);
+                   const QString &dataPath, const FillSeeds &seeds, const QList<ColorValue> &colors,
+                   const std::atomic<bool> &cancel);
