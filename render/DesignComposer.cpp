@@ -5,7 +5,6 @@
 #include "render/GrainPainter.h"
 #include "render/Grafikon.h"
 #include "render/StripCache.h"
-#include "util/NumberText.h"
 
 #include <QColor>
 #include <QHash>
@@ -29,22 +28,21 @@ struct DrawableFill
     ColorValue color = 0;
 };
 
-std::optional<DrawableFill> DrawableFillOf(const DesignFill &fill, const ColorValue *knownColor)
+std::optional<DrawableFill> DrawableFillOf(const Fill &fill, const ColorValue *knownColor)
 {
-    if (!fill.shown || fill.subItems.size() < 3)
+    if (!fill.IsShown())
         return std::nullopt;
-    // Rows come from design files too; one whose numbers are not numbers is left out rather
+    const FillValues values = fill.Values();
+    // Fills come from design files too; one whose numbers are not numbers is left out rather
     // than drawn with a guessed colour or coverage.
-    const std::optional<qint32> pantoneIndex = ParseInteger(fill.subItems[0]);
-    const std::optional<qint32> percent = ParseInteger(fill.subItems[1]);
-    if (!pantoneIndex || !percent || *percent <= 0)
+    if (!values.HasPatternValues() || *values.Coverage <= 0)
         return std::nullopt;
     DrawableFill drawable;
-    drawable.grainName = fill.subItems[2];
-    // The fill dialog holds a coverage within 0 ... 100 and loads a larger one as 100; a row
+    drawable.grainName = *values.Grain;
+    // The fill dialog holds a coverage within 0 ... 100 and loads a larger one as 100; a fill
     // from a file with an absurd coverage would otherwise keep the window busy for minutes.
-    drawable.percent = std::min(*percent, 100);
-    drawable.color = knownColor ? *knownColor : GetPantoneColor(*pantoneIndex);
+    drawable.percent = std::min(*values.Coverage, 100);
+    drawable.color = knownColor ? *knownColor : GetPantoneColor(*values.PantoneIndex);
     return drawable;
 }
 
@@ -100,7 +98,7 @@ private:
 
 namespace {
 
-bool Compose(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fills, const QString &dataPath,
+bool Compose(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
              std::mt19937 *random, const FillSeeds *seeds, const QList<ColorValue> *colors,
              const std::atomic<bool> *cancel)
 {
@@ -117,7 +115,7 @@ bool Compose(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fil
     std::exception_ptr failure;
     PictureStrips strips(dataPath);
     try {
-        for (const DesignFill &fill : fills) {
+        for (const Fill &fill : fills) {
             const qsizetype row = &fill - fills.constData();
             const std::optional<DrawableFill> drawable =
                 DrawableFillOf(fill, colors && row < colors->size() ? &colors->at(row) : nullptr);
@@ -173,21 +171,25 @@ bool Compose(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fil
 }
 
 } // namespace
-void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fills,
-                   const QString &dataPath)
+void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath)
 {
     Compose(picture, baseColor, fills, dataPath, nullptr, nullptr, nullptr, nullptr);
 }
 
-void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fills,
-                   const QString &dataPath, const FillSeeds &seeds)
+void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
+                   const FillSeeds &seeds)
 {
     Compose(picture, baseColor, fills, dataPath, nullptr, &seeds, nullptr, nullptr);
 }
 
-bool ComposeDesign(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fills,
-                   const QString &dataPath, const FillSeeds &seeds, const QList<ColorValue> &colors,
-                   const std::atomic<bool> &cancel)
+bool ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
+                   const FillSeeds &seeds, const std::atomic<bool> &cancel)
+{
+    return Compose(picture, baseColor, fills, dataPath, nullptr, &seeds, nullptr, &cancel);
+}
+
+bool ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
+                   const FillSeeds &seeds, const QList<ColorValue> &colors, const std::atomic<bool> &cancel)
 {
     return Compose(picture, baseColor, fills, dataPath, nullptr, &seeds, &colors, &cancel);
 }
@@ -197,8 +199,8 @@ std::uint64_t NewFillSeed()
     return ClockSeed();
 }
 
-void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fills,
-                   const QString &dataPath, std::mt19937 &random)
+void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
+                   std::mt19937 &random)
 {
     Compose(picture, baseColor, fills, dataPath, &random, nullptr, nullptr, nullptr);
 }

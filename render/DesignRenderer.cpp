@@ -19,8 +19,7 @@ std::atomic<int> g_waitBudget{25};
 } // namespace
 
 DesignSnapshot DesignSnapshot::Of(QSize size, QImage::Format format, ColorValue baseColor,
-                                  const QList<DesignFill> &fills, const FillSeeds &seeds,
-                                  const QString &dataPath)
+                                  const QList<Fill> &fills, const FillSeeds &seeds, const QString &dataPath)
 {
     DesignSnapshot design;
     design.size = size;
@@ -30,9 +29,8 @@ DesignSnapshot DesignSnapshot::Of(QSize size, QImage::Format format, ColorValue 
     design.seeds = seeds;
     design.dataPath = dataPath;
     design.colors.reserve(fills.size());
-    for (const DesignFill &fill : fills) {
-        const std::optional<qint32> index =
-            fill.subItems.isEmpty() ? std::nullopt : ParseInteger(fill.subItems[0]);
+    for (const Fill &fill : fills) {
+        const std::optional<qint32> index = fill.Values().PantoneIndex;
         design.colors.append(index ? GetPantoneColor(*index) : ColorValue(0));
     }
     return design;

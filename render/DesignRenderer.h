@@ -23,7 +23,7 @@ struct DesignSnapshot
     QSize size{400, 400};
     QImage::Format format = QImage::Format_RGB32;
     ColorValue baseColor = 0;
-    QList<DesignFill> fills;
+    QList<Fill> fills;
     FillSeeds seeds; // empty: every fill seeded from the clock
     QString dataPath;
     // The PANTONE colours of the fills' rows, looked up when the snapshot was taken (the colour
@@ -32,7 +32,7 @@ struct DesignSnapshot
 
     // The snapshot of a design, its rows' colours looked up now.
     static DesignSnapshot Of(QSize size, QImage::Format format, ColorValue baseColor,
-                             const QList<DesignFill> &fills, const FillSeeds &seeds, const QString &dataPath);
+                             const QList<Fill> &fills, const FillSeeds &seeds, const QString &dataPath);
 };
 
 // A finished picture: the whole design, or the fills before a pattern that could not be read

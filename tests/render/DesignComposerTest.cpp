@@ -28,10 +28,11 @@ enum Index
     LeafIndex
 };
 
-DesignFill Row(int index, int percent, const char *grain, bool shown = true)
+Fill Row(int index, int percent, const char *grain, bool shown = true)
 {
-    return DesignFill{
-        shown,
+    return Fill{
+        QString(),
+        shown ? 1 : 0,
         {QString::number(index), QString::number(percent), QString::fromUtf8(grain), QStringLiteral("0")}};
 }
 
@@ -69,7 +70,7 @@ protected:
         dataPath = folder.dataPath();
     }
 
-    QImage compose(const QList<DesignFill> &fills, unsigned seed, ColorValue base = Leaf) const
+    QImage compose(const QList<Fill> &fills, unsigned seed, ColorValue base = Leaf) const
     {
         QImage picture = NewPicture();
         std::mt19937 random(seed);
@@ -77,7 +78,7 @@ protected:
         return picture;
     }
 
-    QImage reference(const QList<DesignFill> &fills, unsigned seed, ColorValue base = Leaf) const
+    QImage reference(const QList<Fill> &fills, unsigned seed, ColorValue base = Leaf) const
     {
         QImage picture = NewPicture();
         std::mt19937 random(seed);
@@ -96,7 +97,7 @@ TEST_F(DesignComposerTest, WithNothingToDrawThePictureIsTheBaseColor)
     {
         const char *name;
         ColorValue base;
-        QList<DesignFill> fills;
+        QList<Fill> fills;
     } cases[] = {
         {"no rows", Leaf, {}},
         {"no rows, no base colour", GetPantoneColor(-1), {}},
@@ -116,15 +117,15 @@ TEST_F(DesignComposerTest, WithNothingToDrawThePictureIsTheBaseColor)
 
 TEST_F(DesignComposerTest, PaintsWhatThePlainReferencePaints)
 {
-    const QList<DesignFill> design = {
+    const QList<Fill> design = {
         Row(RedIndex, 50, "ZRNO A"),
         Row(BlueIndex, 50, "ZRNO A"), // the same pattern over the first
         Row(LeafIndex, 100, "ZRNO B", false),
         Row(PaleLinenIndex, 30, "ZRNO B"),
         Row(BlueIndex, 40, "NONE"),
-        DesignFill{
-            true,
-            {QStringLiteral("$2"), QStringLiteral("20"), QStringLiteral("zrno b")}}, // hex index, other case
+        Fill{QString(),
+             1,
+             {QStringLiteral("$2"), QStringLiteral("20"), QStringLiteral("zrno b")}}, // hex index, other case
         Row(7, 10, "ZRNO A"), // an index past the list's end: black
         Row(RedIndex, 150, "ZRNO B"),
     };
@@ -139,18 +140,19 @@ TEST_F(DesignComposerTest, PaintsWhatThePlainReferencePaints)
 TEST_F(DesignComposerTest, RowsThatCannotBeDrawnAreLeftOut)
 {
     const auto row = [](const char *index, const char *percent, const char *grain) {
-        return DesignFill{true,
-                          {QString::fromLatin1(index), QString::fromLatin1(percent),
-                           QString::fromLatin1(grain), QStringLiteral("0")}};
+        return Fill{QString(),
+                    1,
+                    {QString::fromLatin1(index), QString::fromLatin1(percent), QString::fromLatin1(grain),
+                     QStringLiteral("0")}};
     };
     const struct
     {
         const char *name;
-        DesignFill fill;
+        Fill fill;
     } cases[] = {
         {"hidden", Row(RedIndex, 100, "ZRNO A", false)},
-        {"no sub-items", DesignFill{true, {}}},
-        {"two sub-items", DesignFill{true, {QStringLiteral("0"), QStringLiteral("100")}}},
+        {"no sub-items", Fill{QString(), 1, {}}},
+        {"two sub-items", Fill{QString(), 1, {QStringLiteral("0"), QStringLiteral("100")}}},
         {"index not a number", row("red", "100", "ZRNO A")},
         {"index empty", row("", "100", "ZRNO A")},
         {"index with a trailing space", row("0 ", "100", "ZRNO A")},
@@ -164,7 +166,7 @@ TEST_F(DesignComposerTest, RowsThatCannotBeDrawnAreLeftOut)
         {"coverage 0", row("0", "0", "ZRNO A")},
         {"negative coverage", row("0", "-20", "ZRNO A")},
     };
-    const QList<DesignFill> alone = {Row(BlueIndex, 60, "ZRNO B")};
+    const QList<Fill> alone = {Row(BlueIndex, 60, "ZRNO B")};
     const QImage expected = compose(alone, 11);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,8 +233,8 @@ TEST_F(DesignComposerTest, WhiteGrainsLetTheBaseColorThrough)
 TEST_F(DesignComposerTest, AnUnreadablePatternEndsTheDrawingWithTheEarlierRowsShown)
 {
     folder.writeFile(QStringLiteral("DATA/vzory/X.bmp"), QByteArray("junk bytes, no bitmap").repeated(10));
-    const QList<DesignFill> design = {Row(RedIndex, 60, "ZRNO A"), Row(BlueIndex, 60, "X"),
-                                      Row(LeafIndex, 60, "ZRNO B")};
+    const QList<Fill> design = {Row(RedIndex, 60, "ZRNO A"), Row(BlueIndex, 60, "X"),
+                                Row(LeafIndex, 60, "ZRNO B")};
     QImage picture = NewPicture();
     std::mt19937 random(21);
     EXPECT_THROW(ComposeDesign(picture, PaleLinen, design, dataPath, random), KalvenorError);
@@ -244,7 +246,7 @@ TEST_F(DesignComposerTest, AnUnreadablePatternEndsTheDrawingWithTheEarlierRowsSh
 
 TEST_F(DesignComposerTest, EveryRedrawIsANewArrangementOfTheSameColors)
 {
-    const QList<DesignFill> design = {Row(RedIndex, 30, "ZRNO A")};
+    const QList<Fill> design = {Row(RedIndex, 30, "ZRNO A")};
     QImage first = NewPicture();
     QImage second = NewPicture();
     ComposeDesign(first, Leaf, design, dataPath);
@@ -259,7 +261,7 @@ TEST_F(DesignComposerTest, EveryRedrawIsANewArrangementOfTheSameColors)
 
 TEST_F(DesignComposerTest, PicturesOfOtherFormatsGetTheSamePicture)
 {
-    const QList<DesignFill> design = {Row(RedIndex, 50, "ZRNO A"), Row(WhiteIndex, 50, "ZRNO B")};
+    const QList<Fill> design = {Row(RedIndex, 50, "ZRNO A"), Row(WhiteIndex, 50, "ZRNO B")};
     const QImage expected = compose(design, 9);
     for (QImage::Format format : {QImage::Format_RGB888, QImage::Format_ARGB32, QImage::Format_Indexed8}) {
         SCOPED_TRACE(format);
@@ -287,7 +289,7 @@ TEST_F(DesignComposerTest, AHeavyDesignIsDrawnInFull)
 
     for (const int count : {3, 16}) {
         SCOPED_TRACE(testing::Message() << count << " fills");
-        QList<DesignFill> fills;
+        QList<Fill> fills;
         for (int i = 0; i < count; ++i)
             fills.append(Row(i % 2 ? RedIndex : BlueIndex, 100, "DOT"));
         QImage picture = NewPicture();
@@ -332,7 +334,7 @@ TEST_F(DesignComposerTest, EachFillsSeedGivesItsOwnArrangement)
     const struct
     {
         const char *name;
-        QList<DesignFill> fills;
+        QList<Fill> fills;
         FillSeeds seeds;
     } cases[] = {
         {"two rows",
@@ -358,7 +360,7 @@ TEST_F(DesignComposerTest, EachFillsSeedGivesItsOwnArrangement)
     GrainRender::UseRenderThreads(0);
 
     // Rows without a seed are seeded from the clock: a new arrangement at every call.
-    const QList<DesignFill> design = {Row(RedIndex, 40, "ZRNO A"), Row(BlueIndex, 70, "ZRNO B")};
+    const QList<Fill> design = {Row(RedIndex, 40, "ZRNO A"), Row(BlueIndex, 70, "ZRNO B")};
     QImage once = NewPicture(), again = NewPicture();
     ComposeDesign(once, Leaf, design, dataPath, FillSeeds{0x1234});
     ComposeDesign(again, Leaf, design, dataPath, FillSeeds{0x1234});

@@ -15,10 +15,11 @@ const ColorValue Red = MakeColorValue(255, 0, 0);
 const ColorValue Blue = MakeColorValue(0, 0, 255);
 const ColorValue Leaf = MakeColorValue(60, 180, 75);
 
-DesignFill Row(int index, int percent, const char *grain)
+Fill Row(int index, int percent, const char *grain)
 {
-    return DesignFill{
-        true,
+    return Fill{
+        QString(),
+        1,
         {QString::number(index), QString::number(percent), QString::fromUtf8(grain), QStringLiteral("0")}};
 }
 
@@ -40,7 +41,7 @@ protected:
     // Sixteen fills of a 1 x 1 grain at 100 %: 25.6 million grains, far longer than the budget.
     DesignSnapshot heavy() const
     {
-        QList<DesignFill> fills;
+        QList<Fill> fills;
         FillSeeds seeds;
         for (int i = 0; i < 16; ++i) {
             fills.append(Row(i % 2, 100, "DOT"));
@@ -132,8 +133,10 @@ TEST_F(DesignRendererTest, AnUnreadablePatternComesWithTheFillsBeforeIt)
     const DesignSnapshot before = DesignSnapshot::Of({400, 400}, QImage::Format_RGB32, Leaf,
                                                      {Row(0, 50, "ZRNO")}, {5}, folder.dataPath());
     DesignRenderer renderer;
-    renderer.draw(design);
-    const std::optional<DrawnDesign> finished = renderer.finish();
+    // A drawing this small may be done before draw() looks: then draw() hands it over.
+    std::optional<DrawnDesign> finished = renderer.draw(design);
+    if (!finished)
+        finished = renderer.finish();
     ASSERT_TRUE(finished.has_value());
     EXPECT_NE(finished->error.indexOf(QStringLiteral("X.bmp")), -1) << finished->error.toStdString();
     EXPECT_EQ(CompareImages(finished->picture, drawnHere(before)).toStdString(), "same");
