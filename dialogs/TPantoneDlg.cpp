@@ -138,6 +138,7 @@ TPantoneDlg::TPantoneDlg(QWidget *parent)
     SearchField->setPlaceholderText(QStringLiteral("Hledat barvu (Ctrl+F)"));
     SearchField->setToolTip(QStringLiteral("Zobrazí jen barvy, jejichž název obsahuje zadaný text"));
     SearchField->setClearButtonEnabled(true);
+    SearchField->setAccessibleName(QStringLiteral("Hledat barvu"));
     SearchField->setFocusPolicy(Qt::ClickFocus);
     auto *findShortcut = new QShortcut(QKeySequence::Find, this);
     connect(findShortcut, &QShortcut::activated, this, [this] {
