@@ -25,6 +25,9 @@ QFont FontOf(const ReportFont &wanted)
     font.setPointSizeF(wanted.size);
     font.setBold(wanted.bold);
     font.setItalic(wanted.italic);
+    // No ligatures: the maker copies names and addresses out of the PDF, and a ligature glyph
+    // ("fi", "ffi") reads back as one other character, or as nothing ("fb").
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
     return font;
 }
 

@@ -139,6 +139,27 @@ TEST_F(ReportPdfTest, PdfHasTheDocumentInformationOneA4PageAndEmbeddedFonts)
     EXPECT_GE(imageCount, 3);
 }
 
+// The text layer gives back what was set: no ligature stands for fi, fl, ff, ffi or fb.
+TEST_F(ReportPdfTest, PdfTextHasNoLigatures)
+{
+    prepareDesign();
+    ::Setup.Customer.Name = QStringLiteral("Raffaela Fischerova");
+    ::Setup.Customer.Street = QStringLiteral("Offiziersgasse 7, Golfbahn");
+    ::Setup.Customer.City = QStringLiteral("Waffelfluss");
+    ::Setup.Customer.Email = QStringLiteral("info@firma.test");
+    ASSERT_EQ(runReportError(1), QString());
+    const ToolResult text =
+        RunTool(QStringLiteral("pdftotext"),
+                {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdfPath(), QStringLiteral("-")});
+    ASSERT_EQ(text.exitCode, 0);
+    const QString page = QString::fromUtf8(text.output);
+    for (const QString &value : {::Setup.Customer.Name, ::Setup.Customer.Street, ::Setup.Customer.City,
+                                 QStringLiteral("E-mail: info@firma.test")})
+        EXPECT_TRUE(page.contains(value)) << value.toStdString() << " in\n" << page.toStdString();
+    for (char16_t ligature = 0xfb00; ligature <= 0xfb06; ++ligature)
+        EXPECT_FALSE(page.contains(QChar(ligature))) << int(ligature);
+}
+
 TEST_F(ReportPdfTest, CreatorWithoutInstallationSettings)
 {
     prepareDesign();
