@@ -143,10 +143,13 @@ void TMain::MakeReport(int Mode)
     QList<FillTableRow> rows;
     for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *row = SeznamVyplni->topLevelItem(i);
-        rows.append(FillTableRow{FillRow::Caption(row), FillRow::SubItems(row)});
+        rows.append(FillTableRow{FillRow::Caption(row), FillRow::SubItems(row), FillRow::IsShown(row)});
     }
     WriteBitmapOrFail(OutputFiles::FillTablePicture(Setup.ExePath),
                       DrawFillTable(rows, ScreenPixelsPerInch()));
+    // The rows that list.bmp cannot show whole go on following pages, in the same table.
+    RvProject->SetContinuation(QStringLiteral("GetList"),
+                               DrawFillTableContinuation(rows, ScreenPixelsPerInch()));
 
     RvProject->Execute();
 }

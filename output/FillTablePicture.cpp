@@ -16,6 +16,10 @@ namespace {
 
 const QColor HeaderGrey(230, 230, 230);
 const QColor FrameGrey(128, 128, 128);
+const QColor HiddenGrey(128, 128, 128);
+constexpr int FirstRowTop = 25;
+constexpr int RowHeight = 25;
+constexpr int RowPitch = 24;
 
 // Rectangles as left, top, right, bottom with the right and bottom edge outside.
 QRect span(int left, int top, int right, int bottom)
@@ -71,6 +75,21 @@ int ScreenPixelsPerInch()
     return screen ? qRound(screen->logicalDotsPerInchY()) : 96;
 }
 
+int FillTableWholeRows(int pixelsPerInch)
+{
+    // Rows start at 25 and every 24 pixels, each 25 high: their frames share a line.
+    return qMax(0, (FillTableSize(pixelsPerInch).height() - FirstRowTop - RowHeight) / RowPitch + 1);
+}
+
+QList<QImage> DrawFillTableContinuation(const QList<FillTableRow> &rows, int pixelsPerInch)
+{
+    QList<QImage> pictures;
+    const int perPicture = qMax(1, FillTableWholeRows(pixelsPerInch));
+    for (qsizetype first = FillTableWholeRows(pixelsPerInch); first < rows.size(); first += perPicture)
+        pictures.append(DrawFillTable(rows.mid(first, perPicture), pixelsPerInch));
+    return pictures;
+}
+
 QImage DrawFillTable(const QList<FillTableRow> &rows, int pixelsPerInch)
 {
     const QSize size = FillTableSize(pixelsPerInch);
@@ -90,7 +109,7 @@ QImage DrawFillTable(const QList<FillTableRow> &rows, int pixelsPerInch)
     textAt(painter, 210, 6, QStringLiteral("Proc"), HeaderGrey);
     textAt(painter, 245, 6, QStringLiteral("File"), HeaderGrey);
 
-    int top = 25;
+    int top = FirstRowTop;
     for (const FillTableRow &row : rows) {
         if (row.subItems.size() < 3)
             throw KalvenorError(QStringLiteral("Výplň „%1“ nemá všechny údaje (má %2, potřebuje alespoň 3).")
@@ -103,19 +122,23 @@ QImage DrawFillTable(const QList<FillTableRow> &rows, int pixelsPerInch)
 
         // Rows wholly below the picture would change nothing: they are checked but not drawn.
         if (top < size.height()) {
-            const QRect cell = span(0, top, width - 10, top + 25);
+            const QRect cell = span(0, top, width - 10, top + RowHeight);
             painter.fillRect(cell, Qt::white);
             frame(painter, cell, FrameGrey);
             const QRect swatch = span(3, top + 4, 20, top + 21);
             painter.fillRect(swatch, QColor(ToQRgb(GetPantoneColor(*index))));
             frame(painter, swatch, FrameGrey);
 
-            textAt(painter, 25, top + 6, row.caption, Qt::white);
+            // A hidden fill is not in the picture: its row says so, in grey.
+            painter.setPen(row.shown ? QColor(Qt::black) : HiddenGrey);
+            textAt(painter, 25, top + 6, row.shown ? row.caption : row.caption + QStringLiteral(" (skrytá)"),
+                   Qt::white);
             textAt(painter, 160, top + 6, GetPantoneName(*index), Qt::white);
             textAt(painter, 215, top + 6, row.subItems.at(1), Qt::white);
             textAt(painter, 245, top + 6, row.subItems.at(2), Qt::white);
+            painter.setPen(Qt::black);
         }
-        top += 24;
+        top += RowPitch;
     }
     return picture;
 }

@@ -13,6 +13,7 @@ struct FillTableRow
 {
     QString caption;
     QStringList subItems; // PANTONE index, coverage, grain name, type
+    bool shown = true;    // a hidden fill keeps its row, marked and in grey
 };
 
 // 3.8 x 4.3 inches at `pixelsPerInch`, each side rounded to the nearest whole pixel, a half to
@@ -22,6 +23,13 @@ QSize FillTableSize(int pixelsPerInch);
 // The picture, 24 bits per pixel. Rows below the picture's height are cut off. A row with fewer
 // than three sub-items or whose PANTONE index is no whole number throws KalvenorError.
 QImage DrawFillTable(const QList<FillTableRow> &rows, int pixelsPerInch);
+
+// How many rows the picture shows whole.
+int FillTableWholeRows(int pixelsPerInch);
+
+// The rows the picture does not show whole, in pictures of the same size and layout (header
+// band, then the rows), as many as they need; none when every row fits.
+QList<QImage> DrawFillTableContinuation(const QList<FillTableRow> &rows, int pixelsPerInch);
 
 // The screen's logical pixels per inch, as the picture is sized by them.
 int ScreenPixelsPerInch();
