@@ -26,6 +26,9 @@ struct SmtpOptions
     Security TransportSecurity = Security::StartTls;
     int TimeoutSeconds = 60; // for connecting and for every wait for the server
     QString CaFile;          // PEM certificates trusted besides the system's, or empty
+    // The customer's note to the maker: after the file lines, under "[ Note ]", each line
+    // indented by two blanks and a line of one blank after it. Empty adds nothing.
+    QString Note;
     // The installation's own sender, or empty. When set, it is the envelope sender and the From
     // address, under the sender's display name, and the sender's own address goes into Reply-To:
     // many servers take mail only from the account that signs in.
