@@ -578,6 +578,13 @@ bool SendMail(const QStringList &Sender, const QStringList &Recipient, const QSt
         bodyText += QStringLiteral("  ") + name + QStringLiteral("\r\n");
     }
     bodyText += QStringLiteral(" \r\n");
+    const QString note = Options.Note.trimmed();
+    if (!note.isEmpty()) {
+        bodyText += QStringLiteral("[ Note ]\r\n");
+        for (const QString &line : SplitTextLines(note))
+            bodyText += QStringLiteral("  ") + line + QStringLiteral("\r\n");
+        bodyText += QStringLiteral(" \r\n");
+    }
 
     const QString server = Host.trimmed();
     AttemptState state;

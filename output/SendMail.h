@@ -25,6 +25,9 @@ struct SmtpOptions
     Security TransportSecurity = Security::StartTls;
     int TimeoutSeconds = 60; // for connecting and for every wait for the server
     QString CaFile;          // PEM certificates trusted besides the system's, or empty
+    // The customer's note to the maker: after the file lines, under "[ Note ]", each line
+    // indented by two blanks and a line of one blank after it. Empty adds nothing.
+    QString Note;
     // Told each step as it begins; called on the thread that runs SendMail.
     std::function<void(Step)> Progress;
     // Set from any thread to end the attempt; SendMail then raises SendMailCancelled.

@@ -5,7 +5,6 @@
 #include "render/GrainPainter.h"
 #include "render/Grafikon.h"
 #include "render/StripCache.h"
-#include "util/NumberText.h"
 
 #include <QColor>
 #include <QHash>
@@ -29,22 +28,21 @@ struct DrawableFill
     ColorValue color = 0;
 };
 
-std::optional<DrawableFill> DrawableFillOf(const DesignFill &fill)
+std::optional<DrawableFill> DrawableFillOf(const Fill &fill)
 {
-    if (!fill.shown || fill.subItems.size() < 3)
+    if (!fill.IsShown())
         return std::nullopt;
-    // Rows come from design files too; one whose numbers are not numbers is left out rather
+    const FillValues values = fill.Values();
+    // Fills come from design files too; one whose numbers are not numbers is left out rather
     // than drawn with a guessed colour or coverage.
-    const std::optional<qint32> pantoneIndex = ParseInteger(fill.subItems[0]);
-    const std::optional<qint32> percent = ParseInteger(fill.subItems[1]);
-    if (!pantoneIndex || !percent || *percent <= 0)
+    if (!values.HasPatternValues() || *values.Coverage <= 0)
         return std::nullopt;
     DrawableFill drawable;
-    drawable.grainName = fill.subItems[2];
-    // The fill dialog holds a coverage within 0 ... 100 and loads a larger one as 100; a row
+    drawable.grainName = *values.Grain;
+    // The fill dialog holds a coverage within 0 ... 100 and loads a larger one as 100; a fill
     // from a file with an absurd coverage would otherwise keep the window busy for minutes.
-    drawable.percent = std::min(*percent, 100);
-    drawable.color = GetPantoneColor(*pantoneIndex);
+    drawable.percent = std::min(*values.Coverage, 100);
+    drawable.color = GetPantoneColor(*values.PantoneIndex);
     return drawable;
 }
 
@@ -53,6 +51,7 @@ struct PreparedFill
 {
     std::shared_ptr<const GrainMask> mask;
     int count = 0;
+    int row = 0; // its place in the list of rows
     QRgb colors[3] = {};
 };
 
@@ -106,8 +105,8 @@ std::uint64_t StampWork(int spriteSize, int count)
 
 namespace {
 
-void Compose(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fills, const QString &dataPath,
-             std::mt19937 *random)
+void Compose(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
+             std::mt19937 *random, const FillSeeds *seeds)
 {
     // An indexed picture cannot take arbitrary grain colours; it becomes RGB32, as the window's
     // picture is anyway.
@@ -123,7 +122,7 @@ void Compose(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fil
     std::uint64_t work = 0;
     PictureStrips strips(dataPath);
     try {
-        for (const DesignFill &fill : fills) {
+        for (const Fill &fill : fills) {
             const std::optional<DrawableFill> drawable = DrawableFillOf(fill);
             if (!drawable)
                 continue;
@@ -135,6 +134,7 @@ void Compose(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fil
             if (count <= 0)
                 continue;
             PreparedFill &next = prepared.emplace_back();
+            next.row = int(&fill - fills.constData());
             next.mask = std::move(mask);
             next.count = count;
             // The grains go straight onto the picture, each fill over the ones before it. That
@@ -160,6 +160,9 @@ void Compose(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fil
             count = int(std::uint64_t(count) * MaxDesignStampWork / work);
         if (random) {
             PaintGrains(picture, *fill.mask, count, fill.colors, *random);
+        } else if (seeds && fill.row < seeds->size()) {
+            GrainRandom seeded(seeds->at(fill.row));
+            PaintGrains(picture, *fill.mask, count, fill.colors, seeded);
         } else {
             // A new seed for every fill, so every redraw is a new arrangement.
             GrainRandom seeded = ClockSeededRandom();
@@ -171,14 +174,24 @@ void Compose(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fil
 }
 
 } // namespace
-void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fills,
-                   const QString &dataPath)
+void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath)
 {
-    Compose(picture, baseColor, fills, dataPath, nullptr);
+    Compose(picture, baseColor, fills, dataPath, nullptr, nullptr);
 }
 
-void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fills,
-                   const QString &dataPath, std::mt19937 &random)
+void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
+                   const FillSeeds &seeds)
 {
-    Compose(picture, baseColor, fills, dataPath, &random);
+    Compose(picture, baseColor, fills, dataPath, nullptr, &seeds);
+}
+
+std::uint64_t NewFillSeed()
+{
+    return ClockSeed();
+}
+
+void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
+                   std::mt19937 &random)
+{
+    Compose(picture, baseColor, fills, dataPath, &random, nullptr);
 }

@@ -271,20 +271,37 @@ void ScatterGrainsOnBackground(QImage &target, int percent, const QString &patte
     Scatter(target, percent, patternFile, colors, random);
 }
 
-GrainRandom ClockSeededRandom()
+namespace {
+
+std::atomic<std::uint64_t> g_clockCalls{0};
+
+// The clock's ticks mixed with the call's number (splitmix64's finaliser spreads the few
+// changing low bits of the clock over the whole seed; the number keeps two calls apart even
+// on a clock too coarse to tell them apart).
+std::uint64_t MixedClock(std::uint64_t call)
 {
-    // A fresh seed for every call, so every redraw shows a new arrangement. The counter keeps
-    // two calls apart even on a clock too coarse to tell them apart: it picks the stream, and
-    // the mix (splitmix64's finaliser) spreads the few changing low bits of the clock over the
-    // whole seed.
-    static std::atomic<std::uint64_t> calls{0};
     const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
-    const std::uint64_t call = calls.fetch_add(1) + 1;
     std::uint64_t z = static_cast<std::uint64_t>(ticks) + 0x9E3779B97F4A7C15u * call;
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-    z ^= z >> 31;
-    return GrainRandom(z, call);
+    return z ^ (z >> 31);
+}
+
+} // namespace
+
+GrainRandom ClockSeededRandom()
+{
+    // A fresh seed for every call, so every redraw shows a new arrangement; the call's number
+    // also picks the stream.
+    const std::uint64_t call = g_clockCalls.fetch_add(1) + 1;
+    return GrainRandom(MixedClock(call), call);
+}
+
+std::uint64_t ClockSeed()
+{
+    // The mix is a bijection of ticks + call * odd constant, and the call numbers differ, so two
+    // calls in the same tick still differ; a later tick could only meet an earlier seed by chance.
+    return MixedClock(g_clockCalls.fetch_add(1) + 1);
 }
 
 void ScatterGrains(QImage &target, int percent, const QString &patternFile, ColorValue color)

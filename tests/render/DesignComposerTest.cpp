@@ -27,10 +27,11 @@ enum Index
     LeafIndex
 };
 
-DesignFill Row(int index, int percent, const char *grain, bool shown = true)
+Fill Row(int index, int percent, const char *grain, bool shown = true)
 {
-    return DesignFill{
-        shown,
+    return Fill{
+        QString(),
+        shown ? 1 : 0,
         {QString::number(index), QString::number(percent), QString::fromUtf8(grain), QStringLiteral("0")}};
 }
 
@@ -68,7 +69,7 @@ protected:
         dataPath = folder.dataPath();
     }
 
-    QImage compose(const QList<DesignFill> &fills, unsigned seed, ColorValue base = Leaf) const
+    QImage compose(const QList<Fill> &fills, unsigned seed, ColorValue base = Leaf) const
     {
         QImage picture = NewPicture();
         std::mt19937 random(seed);
@@ -76,7 +77,7 @@ protected:
         return picture;
     }
 
-    QImage reference(const QList<DesignFill> &fills, unsigned seed, ColorValue base = Leaf) const
+    QImage reference(const QList<Fill> &fills, unsigned seed, ColorValue base = Leaf) const
     {
         QImage picture = NewPicture();
         std::mt19937 random(seed);
@@ -95,7 +96,7 @@ TEST_F(DesignComposerTest, WithNothingToDrawThePictureIsTheBaseColor)
     {
         const char *name;
         ColorValue base;
-        QList<DesignFill> fills;
+        QList<Fill> fills;
     } cases[] = {
         {"no rows", Leaf, {}},
         {"no rows, no base colour", GetPantoneColor(-1), {}},
@@ -115,15 +116,15 @@ TEST_F(DesignComposerTest, WithNothingToDrawThePictureIsTheBaseColor)
 
 TEST_F(DesignComposerTest, PaintsWhatThePlainReferencePaints)
 {
-    const QList<DesignFill> design = {
+    const QList<Fill> design = {
         Row(RedIndex, 50, "ZRNO A"),
         Row(BlueIndex, 50, "ZRNO A"), // the same pattern over the first
         Row(LeafIndex, 100, "ZRNO B", false),
         Row(PaleLinenIndex, 30, "ZRNO B"),
         Row(BlueIndex, 40, "NONE"),
-        DesignFill{
-            true,
-            {QStringLiteral("$2"), QStringLiteral("20"), QStringLiteral("zrno b")}}, // hex index, other case
+        Fill{QString(),
+             1,
+             {QStringLiteral("$2"), QStringLiteral("20"), QStringLiteral("zrno b")}}, // hex index, other case
         Row(7, 10, "ZRNO A"), // an index past the list's end: black
         Row(RedIndex, 150, "ZRNO B"),
     };
@@ -138,18 +139,19 @@ TEST_F(DesignComposerTest, PaintsWhatThePlainReferencePaints)
 TEST_F(DesignComposerTest, RowsThatCannotBeDrawnAreLeftOut)
 {
     const auto row = [](const char *index, const char *percent, const char *grain) {
-        return DesignFill{true,
-                          {QString::fromLatin1(index), QString::fromLatin1(percent),
-                           QString::fromLatin1(grain), QStringLiteral("0")}};
+        return Fill{QString(),
+                    1,
+                    {QString::fromLatin1(index), QString::fromLatin1(percent), QString::fromLatin1(grain),
+                     QStringLiteral("0")}};
     };
     const struct
     {
         const char *name;
-        DesignFill fill;
+        Fill fill;
     } cases[] = {
         {"hidden", Row(RedIndex, 100, "ZRNO A", false)},
-        {"no sub-items", DesignFill{true, {}}},
-        {"two sub-items", DesignFill{true, {QStringLiteral("0"), QStringLiteral("100")}}},
+        {"no sub-items", Fill{QString(), 1, {}}},
+        {"two sub-items", Fill{QString(), 1, {QStringLiteral("0"), QStringLiteral("100")}}},
         {"index not a number", row("red", "100", "ZRNO A")},
         {"index empty", row("", "100", "ZRNO A")},
         {"index with a trailing space", row("0 ", "100", "ZRNO A")},
@@ -163,7 +165,7 @@ TEST_F(DesignComposerTest, RowsThatCannotBeDrawnAreLeftOut)
         {"coverage 0", row("0", "0", "ZRNO A")},
         {"negative coverage", row("0", "-20", "ZRNO A")},
     };
-    const QList<DesignFill> alone = {Row(BlueIndex, 60, "ZRNO B")};
+    const QList<Fill> alone = {Row(BlueIndex, 60, "ZRNO B")};
     const QImage expected = compose(alone, 11);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,8 +232,8 @@ TEST_F(DesignComposerTest, WhiteGrainsLetTheBaseColorThrough)
 TEST_F(DesignComposerTest, AnUnreadablePatternEndsTheDrawingWithTheEarlierRowsShown)
 {
     folder.writeFile(QStringLiteral("DATA/vzory/X.bmp"), QByteArray("junk bytes, no bitmap").repeated(10));
-    const QList<DesignFill> design = {Row(RedIndex, 60, "ZRNO A"), Row(BlueIndex, 60, "X"),
-                                      Row(LeafIndex, 60, "ZRNO B")};
+    const QList<Fill> design = {Row(RedIndex, 60, "ZRNO A"), Row(BlueIndex, 60, "X"),
+                                Row(LeafIndex, 60, "ZRNO B")};
     QImage picture = NewPicture();
     std::mt19937 random(21);
     EXPECT_THROW(ComposeDesign(picture, PaleLinen, design, dataPath, random), KalvenorError);
@@ -243,7 +245,7 @@ TEST_F(DesignComposerTest, AnUnreadablePatternEndsTheDrawingWithTheEarlierRowsSh
 
 TEST_F(DesignComposerTest, EveryRedrawIsANewArrangementOfTheSameColors)
 {
-    const QList<DesignFill> design = {Row(RedIndex, 30, "ZRNO A")};
+    const QList<Fill> design = {Row(RedIndex, 30, "ZRNO A")};
     QImage first = NewPicture();
     QImage second = NewPicture();
     ComposeDesign(first, Leaf, design, dataPath);
@@ -258,7 +260,7 @@ TEST_F(DesignComposerTest, EveryRedrawIsANewArrangementOfTheSameColors)
 
 TEST_F(DesignComposerTest, PicturesOfOtherFormatsGetTheSamePicture)
 {
-    const QList<DesignFill> design = {Row(RedIndex, 50, "ZRNO A"), Row(WhiteIndex, 50, "ZRNO B")};
+    const QList<Fill> design = {Row(RedIndex, 50, "ZRNO A"), Row(WhiteIndex, 50, "ZRNO B")};
     const QImage expected = compose(design, 9);
     for (QImage::Format format : {QImage::Format_RGB888, QImage::Format_ARGB32, QImage::Format_Indexed8}) {
         SCOPED_TRACE(format);
@@ -291,7 +293,7 @@ TEST_F(DesignComposerTest, AnExcessiveDesignIsThinnedEvenly)
     } cases[] = {{1, Full}, {16, Full / 16}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.fills << " fills");
-        QList<DesignFill> fills;
+        QList<Fill> fills;
         for (int i = 0; i < c.fills; ++i)
             fills.append(Row(i % 2 ? RedIndex : BlueIndex, 100, "DOT"));
         QImage picture = NewPicture();
@@ -305,6 +307,54 @@ TEST_F(DesignComposerTest, AnExcessiveDesignIsThinnedEvenly)
             EXPECT_EQ(CompareImages(picture, reference(fills, 12)).toStdString(), "same");
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The picture of per-fill seeds is each fill's own scatter from its seed, in order, over the
+// base colour; a hidden row keeps its seed's place, so no other row changes.
+TEST_F(DesignComposerTest, EachFillsSeedGivesItsOwnArrangement)
+{
+    const QString a = folder.patternFolder() + QStringLiteral("/ZRNO A.bmp");
+    const QString b = folder.patternFolder() + QStringLiteral("/ZRNO B.bmp");
+    QImage expected = NewPicture();
+    expected.fill(QColor::fromRgb(ToQRgb(Leaf)));
+    GrainRandom first(0x1234), third(0xFEDCBA9876543210u);
+    ScatterGrains(expected, 40, a, Red, first);
+    ScatterGrains(expected, 70, b, Blue, third);
+
+    const struct
+    {
+        const char *name;
+        QList<Fill> fills;
+        FillSeeds seeds;
+    } cases[] = {
+        {"two rows",
+         {Row(RedIndex, 40, "ZRNO A"), Row(BlueIndex, 70, "ZRNO B")},
+         {0x1234, 0xFEDCBA9876543210u}},
+        {"a hidden row between",
+         {Row(RedIndex, 40, "ZRNO A"), Row(LeafIndex, 90, "ZRNO A", false), Row(BlueIndex, 70, "ZRNO B")},
+         {0x1234, 99, 0xFEDCBA9876543210u}},
+        {"more seeds than rows",
+         {Row(RedIndex, 40, "ZRNO A"), Row(BlueIndex, 70, "ZRNO B")},
+         {0x1234, 0xFEDCBA9876543210u, 5, 6}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage picture = NewPicture();
+        ComposeDesign(picture, Leaf, c.fills, dataPath, c.seeds);
+        EXPECT_EQ(CompareImages(picture, expected).toStdString(), "same");
+    }
+
+    // Rows without a seed are seeded from the clock: a new arrangement at every call.
+    const QList<Fill> design = {Row(RedIndex, 40, "ZRNO A"), Row(BlueIndex, 70, "ZRNO B")};
+    QImage once = NewPicture(), again = NewPicture();
+    ComposeDesign(once, Leaf, design, dataPath, FillSeeds{0x1234});
+    ComposeDesign(again, Leaf, design, dataPath, FillSeeds{0x1234});
+    EXPECT_NE(CompareImages(once, again).toStdString(), "same");
+    EXPECT_NE(NewFillSeed(), NewFillSeed());
 }
 
 } // namespace
