@@ -2,16 +2,22 @@
 // real SMTP server on loopback.
 #include "../gui/MainWindowFixture.h"
 #include "SmtpTestServer.h"
+#include "dialogs/TInquiryDlg.h"
 #include "output/InquiryProgress.h"
 #include "output/OutputFiles.h"
+#include "support/TypeText.h"
 #include "util/KalvenorError.h"
 
 #include <QAction>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -114,6 +120,19 @@ protected:
     {
         success = {};
         error = {};
+        confirmation = {};
+        WhenModal([](QWidget *w) { return qobject_cast<TInquiryDlg *>(w) != nullptr; },
+                  [this](QWidget *w) {
+                      auto *dialog = qobject_cast<TInquiryDlg *>(w);
+                      confirmation.seen = true;
+                      confirmation.caption = dialog->windowTitle();
+                      confirmation.address = dialog->AddressLabel->text();
+                      for (int i = 0; i < dialog->AttachmentList->count(); ++i)
+                          confirmation.attachments.append(dialog->AttachmentList->item(i)->text());
+                      dialog->NoteEdit->setFocus();
+                      TypeText(dialog->NoteEdit, note);
+                      (sendConfirmed ? dialog->SendButton : dialog->CancelButton)->click();
+                  });
         AnswerBox(QStringLiteral("Odeslání poptávky"), &success);
         AnswerBox(QStringLiteral("Kalvenor Designer"), &error);
         window->Odeslatpoptvku1->trigger();
@@ -123,6 +142,15 @@ protected:
     SmtpTestServer server;
     QString design;
     ModalAnswer::SeenBox success, error;
+    // The window shown before sending: what it said, what is typed into it, which button.
+    struct
+    {
+        bool seen = false;
+        QString caption, address;
+        QStringList attachments;
+    } confirmation;
+    QString note;
+    bool sendConfirmed = true;
 };
 
 // Passes without the report: the installation is checked before anything is written.
@@ -195,6 +223,75 @@ TEST_F(InquiryFlowTest, SendsFreshPdfAndDesignAndConfirms)
             << body.toStdString();
         EXPECT_FALSE(body.contains(u"zakaznik@example.cz"));
         ++pollGeneration;
+    }
+}
+
+TEST_F(InquiryFlowTest, TheWindowBeforeSendingShowsWhereAndWhatAndCarriesTheNote)
+{
+    ASSERT_TRUE(server.start());
+    prepare();
+    writeInstall();
+    // Accents, a blank line and a lone dot (which SMTP must not take for the end).
+    note = QStringLiteral("Prosím o vzorek 30 × 30 cm.\n\n.\nDěkuji, Zákazník");
+    runInquiry();
+    ASSERT_FALSE(error.seen) << error.text.toStdString();
+    ASSERT_TRUE(confirmation.seen);
+    EXPECT_EQ(confirmation.caption, QStringLiteral("Odeslat poptávku"));
+    EXPECT_EQ(confirmation.address, Inquiry);
+    ASSERT_EQ(confirmation.attachments.size(), 2);
+    const qint64 pdfSize = QFileInfo(pdf()).size();
+    EXPECT_EQ(confirmation.attachments.at(0),
+              QStringLiteral("ALDERMONT Kalvenor Designer.pdf  (%1)").arg(FileSizeText(pdfSize)));
+    EXPECT_EQ(confirmation.attachments.at(1), QStringLiteral("vzorek.KVA  (9 B)"));
+    ASSERT_TRUE(success.seen);
+    ASSERT_EQ(server.messageCount(), 1);
+    const QString body = SmtpTestServer::Parse(server.messagePath(1))
+                             .value(u"body_text")
+                             .toString()
+                             .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_TRUE(body.endsWith(QStringLiteral("[ Files ]\n  ALDERMONT Kalvenor Designer.pdf\n  vzorek.KVA\n \n"
+                                             "[ Note ]\n  Prosím o vzorek 30 × 30 cm.\n  \n  .\n"
+                                             "  Děkuji, Zákazník\n \n")))
+        << body.toStdString();
+}
+
+TEST_F(InquiryFlowTest, ZrusitInTheWindowBeforeSendingSendsNothing)
+{
+    ASSERT_TRUE(server.start());
+    prepare();
+    writeInstall();
+    sendConfirmed = false;
+    note = QStringLiteral("nechci");
+    runInquiry();
+    EXPECT_TRUE(confirmation.seen);
+    EXPECT_FALSE(success.seen);
+    EXPECT_FALSE(error.seen);
+    EXPECT_EQ(server.messageCount(), 0);
+}
+
+TEST(InquiryWindow, SizesReadAsAPersonReadsThem)
+{
+    const struct
+    {
+        qint64 bytes;
+        const char *text;
+    } cases[] = {{0, "0 B"},
+                 {1023, "1023 B"},
+                 {1024, "1,0 kB"},
+                 {5 * 1024 + 512, "5,5 kB"},
+                 {3 * 1024 * 1024 + 104858, "3,1 MB"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(FileSizeText(c.bytes), QString::fromUtf8(c.text)) << c.bytes;
+}
+
+TEST(InquiryWindow, TheNoteStaysShortAndNoButtonTakesEnter)
+{
+    TInquiryDlg dialog(Inquiry, {});
+    dialog.NoteEdit->setPlainText(QString(TInquiryDlg::MaxNoteLength + 50, QLatin1Char('x')));
+    EXPECT_EQ(dialog.Note().size(), TInquiryDlg::MaxNoteLength);
+    for (QPushButton *button : {dialog.SendButton, dialog.CancelButton}) {
+        EXPECT_FALSE(button->isDefault());
+        EXPECT_FALSE(button->autoDefault());
     }
 }
 
