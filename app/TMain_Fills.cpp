@@ -8,12 +8,17 @@
 #include "dialogs/TPantoneDlg.h"
 #include "dialogs/TVyplnDlg.h"
 #include "render/DesignComposer.h"
+#include "render/DesignRenderer.h"
+#include "util/KalvenorError.h"
 #include "widgets/DialogParts.h"
 #include "widgets/ImageView.h"
 #include "widgets/Messages.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QScopeGuard>
+
+#include <algorithm>
 
 void TMain::followDocument()
 {
@@ -58,9 +63,41 @@ void TMain::applyBaseColor(int Index)
 
 void TMain::DrawDesign()
 {
-    // Whatever was drawn before an unreadable pattern stops the drawing is shown.
-    const auto repaint = qScopeGuard([this] { Pozadi->update(); });
-    ComposeDesign(Pozadi->picture(), Pozadi->brushColor(), m_document->fills(), Setup.DataPath);
+    if (!Renderer) {
+        Renderer = new DesignRenderer(this);
+        connect(Renderer, &DesignRenderer::pictureDrawn, this, [this](const DrawnDesign &drawn) {
+            if (!showDrawn(drawn))
+                throw KalvenorError(drawn.error);
+        });
+    }
+    const QList<Fill> &fills = m_document->fills();
+    describePicture(int(fills.size()), int(std::count_if(fills.cbegin(), fills.cend(),
+                                                         [](const Fill &f) { return !f.IsShown(); })));
+    const QImage &picture = Pozadi->picture();
+    const DesignSnapshot design = DesignSnapshot::Of(picture.size(), picture.format(), Pozadi->brushColor(),
+                                                     fills, FillSeeds(), PatternDataPath());
+    if (const std::optional<DrawnDesign> drawn = Renderer->draw(design); drawn && !showDrawn(*drawn))
+        throw KalvenorError(drawn->error);
+}
+
+void TMain::FinishDrawing()
+{
+    if (!Renderer || !Renderer->drawing())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    // The error, if any, was not shown yet: it is, but what waited for the picture goes on with
+    // the fills before the pattern, as a quick redraw's picture would.
+    if (const std::optional<DrawnDesign> drawn = Renderer->finish(); drawn && !showDrawn(*drawn))
+        Messages::ShowError(drawn->error);
+}
+
+bool TMain::showDrawn(const DrawnDesign &drawn)
+{
+    // Whatever was drawn before an unreadable pattern stopped the drawing is shown.
+    Pozadi->picture() = drawn.picture;
+    Pozadi->update();
+    return drawn.error.isEmpty();
 }
 
 // The fill commands redraw the picture also when nothing changed: Cancel in the dialog gives

@@ -558,8 +558,9 @@ void DrawMark(QPainter &painter, QPointF topLeft)
     painter.restore();
 }
 
-// The maker's logo on a transparent ground: the mark and the name.
-void PaintLogo(QPainter &painter)
+// The maker's logo on a transparent ground: the mark and the name, in slate, or in mist where
+// the ground is dark.
+void PaintLogo(QPainter &painter, bool onDarkGround)
 {
     DrawMark(painter, QPointF(1, 1));
     const qreal capHeight = 11.0;
@@ -567,7 +568,7 @@ void PaintLogo(QPainter &painter)
     const qreal room = 107.0 - left;
     const qreal width = wordmarkWidth("ALDERMONT", capHeight);
     drawWordmark(painter, QPointF(left + std::floor((room - width) / 2.0), 6.0), "ALDERMONT", capHeight,
-                 Slate);
+                 onDarkGround ? Mist : Slate);
 }
 
 void PaintAboutPicture(QPainter &painter)
@@ -657,9 +658,10 @@ QIcon PaletteIcon()
     return painted(QSizeF(56, 56), PaintPalette);
 }
 
-QIcon Logo()
+QIcon Logo(const QColor &ground)
 {
-    return painted(QSizeF(107, 23), PaintLogo);
+    const bool dark = ground.lightness() < 128;
+    return painted(QSizeF(107, 23), [dark](QPainter &painter) { PaintLogo(painter, dark); });
 }
 
 QIcon AboutPicture()

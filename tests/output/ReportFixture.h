@@ -44,6 +44,8 @@ class ReportFixture : public ::testing::Test
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Runs after the program folder is filled and before the window starts.
+    virtual void beforeStart() {}
 
     // Writes the window's design and its picture (left half `left`, right half `right`) by hand
     // into `folderName` of the program folder, opens it as the saved current design and returns
