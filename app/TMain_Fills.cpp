@@ -2,6 +2,7 @@
 #include "app/TMain.h"
 
 #include "app/FillCommands.h"
+#include "app/LargePreview.h"
 #include "app/FillListView.h"
 #include "core/Config.h"
 #include "core/Pantone.h"
@@ -47,7 +48,11 @@ void TMain::DrawDesign()
         fills.append(DesignFill{FillRow::IsShown(row), FillRow::SubItems(row)});
     }
     // Whatever was drawn before an unreadable pattern stops the drawing is shown.
-    const auto repaint = qScopeGuard([this] { Pozadi->update(); });
+    const auto repaint = qScopeGuard([this] {
+        Pozadi->update();
+        showModified();
+        updateLargePreview();
+    });
     ComposeDesign(Pozadi->picture(), Pozadi->brushColor(), fills, Setup.DataPath);
 }
 
@@ -142,4 +147,33 @@ void TMain::SeznamVyplniMouseDown(Qt::MouseButton, QPoint Position)
     pushChange(FillCommands::SwitchFill(SeznamVyplni, SeznamVyplni->indexOfTopLevelItem(row)));
     SeznamVyplni->viewport()->update();
     DrawDesign();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The large preview
+
+void TMain::VelkyNahled1Click()
+{
+    if (!m_largePreview) {
+        m_largePreview = new LargePreview(this);
+        updateLargePreview();
+    }
+    m_largePreview->show();
+    m_largePreview->raise();
+    m_largePreview->activateWindow();
+    updateLargePreview();
+}
+
+void TMain::updateLargePreview()
+{
+    if (!m_largePreview || !m_largePreview->isVisible())
+        return;
+    PreviewDesign design;
+    design.baseColor = Pozadi->brushColor();
+    design.dataPath = Setup.DataPath;
+    for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *row = SeznamVyplni->topLevelItem(i);
+        design.fills.append(DesignFill{FillRow::IsShown(row), FillRow::SubItems(row)});
+    }
+    m_largePreview->setDesign(design);
 }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -128,8 +129,9 @@ QImage DecodeStrip(QIODevice &device, const QString &file)
 // The fill dialog and the sample picture read the same few strips over and over, and
 // decoding a strip and making its mask costs more than reading its bytes. The file is still
 // read on every call; its mask is reused only when the bytes are exactly the bytes it was
-// made from, so any change to the file, whatever its size or time stamp, is seen. Drawing
-// happens on the user-interface thread only, so the cache takes no lock.
+// made from, so any change to the file, whatever its size or time stamp, is seen. The large
+// preview draws on a thread of its own while the window draws the sample: one lock serves
+// every reader.
 class StripCache
 {
 public:
@@ -210,6 +212,8 @@ StripCache &TheStripCache()
 
 std::shared_ptr<const GrainMask> LoadMask(const QString &file)
 {
+    static std::mutex lock;
+    const std::lock_guard<std::mutex> guard(lock);
     StripCache &cache = TheStripCache();
     QByteArray bytes;
     std::shared_ptr<StripFile> opened;
