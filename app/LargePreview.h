@@ -19,7 +19,7 @@ class QToolBar;
 struct PreviewDesign
 {
     ColorValue baseColor = 0;
-    QList<DesignFill> fills;
+    QList<Fill> fills;
     QString dataPath;
     // One arrangement seed per fill, in the fills' order; empty draws new arrangements.
     QList<std::uint64_t> seeds;

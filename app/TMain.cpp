@@ -3,6 +3,7 @@
 #include "widgets/Artwork.h"
 #include "widgets/DialogParts.h"
 #include "app/FillListView.h"
+#include "app/WindowPlacement.h"
 #include "widgets/FillRow.h"
 #include "widgets/IconView.h"
 #include "widgets/ImageView.h"
@@ -15,10 +16,9 @@
 #include "render/DesignComposer.h"
 
 #include <QCloseEvent>
-#include <QMoveEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,26 +26,18 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QShortcut>
 #include <QStyleOption>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
-#include <QWindow>
-
-#include <algorithm>
 
 namespace {
 
 const QString TitlePrefix = QStringLiteral("ALDERMONT Kalvenor Designer - ");
 
-constexpr int MinimumOuterWidth = 800;
-constexpr int MinimumOuterHeight = 640;
+constexpr QSize MinimumOuterSize(800, 640);
 constexpr int PanelTop = 32;
-// States in which the window manager, not the window, decides the bounds.
-constexpr Qt::WindowStates PlacedByTheSystem =
-    Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
 
 // An 8-pixel gap with an etched line between groups of toolbar buttons.
 class ToolSeparator : public QWidget
@@ -94,6 +86,7 @@ TMain::TMain(const QString &executablePath, QWidget *parent)
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
+    m_placement = std::make_unique<WindowPlacement>(this, MinimumOuterSize);
     resize(792, 586);
 
     createActions();
@@ -366,89 +359,16 @@ void TMain::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-// While a window manager is still framing the window, Qt may see a frame smaller than the
-// window; then the frame is not known yet.
-std::optional<QSize> TMain::frameExtra() const
-{
-    const QSize extra = frameGeometry().size() - geometry().size();
-    if (extra.width() < 0 || extra.height() < 0)
-        return std::nullopt;
-    return extra;
-}
-
-// Places the window so that its outer bounds, frame included, are `bounds`. A window manager
-// frames the window only once it is on the screen, so until then the frame counts as nothing
-// and followFrame applies the bounds again when it is known.
-void TMain::applyOuterBounds(const QRect &bounds)
-{
-    const QSize extra = frameExtra().value_or(QSize(0, 0));
-    resize(bounds.width() - extra.width(), bounds.height() - extra.height());
-    placeFrameAt(bounds.topLeft());
-}
-
-// The position of a window is its frame's. Once the native window exists, QWidget::move and
-// every resize place the client area instead, which is wrong while the frame is not known: then
-// the native window is given the frame position, last. Once the frame is known, QWidget::move
-// places the client area where the frame puts it, which every window manager understands.
-void TMain::placeFrameAt(QPoint topLeft)
-{
-    QWindow *native = windowHandle();
-    if (native && frameExtra() == QSize(0, 0))
-        native->setFramePosition(topLeft);
-    else
-        move(topLeft);
-}
-
-// Under a window manager the frame becomes known after the window is mapped, with a move (the
-// client area shifts into the frame) or a resize. Bounds applied before then are applied again,
-// now in the same sense as SetWindowMode(True) reads them, so that a run that changes nothing
-// stores what it read.
-void TMain::followFrame()
-{
-    const std::optional<QSize> known = frameExtra();
-    if (!known || *known == m_knownFrameExtra)
-        return;
-    const QSize extra = *known;
-    m_knownFrameExtra = extra;
-    // A hint for window managers that honour it; the layout rules hold the minimum themselves.
-    setMinimumSize(MinimumOuterWidth - extra.width(), MinimumOuterHeight - extra.height());
-    if (m_wantedBounds.isValid() && !(windowState() & PlacedByTheSystem)) {
-        const QRect bounds = m_wantedBounds;
-        m_wantedBounds = QRect();
-        applyOuterBounds(bounds);
-    }
-    keepMinimumSize();
-}
-
-// Layout rule 1: the window is never smaller than 800 x 640, frame included, whatever a window
-// manager (or the lack of one) lets through.
-void TMain::keepMinimumSize()
-{
-    if (windowState() & PlacedByTheSystem)
-        return;
-    const std::optional<QSize> known = frameExtra();
-    if (!known)
-        return;
-    const QSize extra = *known;
-    const QSize outer = size() + extra;
-    if (outer.width() < MinimumOuterWidth || outer.height() < MinimumOuterHeight) {
-        const QPoint topLeft = frameGeometry().topLeft();
-        resize(std::max(outer.width(), MinimumOuterWidth) - extra.width(),
-               std::max(outer.height(), MinimumOuterHeight) - extra.height());
-        placeFrameAt(topLeft);
-    }
-}
-
 void TMain::moveEvent(QMoveEvent *event)
 {
     QMainWindow::moveEvent(event);
-    followFrame();
+    m_placement->frameMayHaveChanged();
 }
 
 void TMain::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    followFrame();
+    m_placement->frameMayHaveChanged();
 }
 
 bool TMain::eventFilter(QObject *watched, QEvent *event)
@@ -460,7 +380,8 @@ bool TMain::eventFilter(QObject *watched, QEvent *event)
 
 void TMain::FormResize()
 {
-    keepMinimumSize();
+    // Layout rule 1: the window is never smaller than 800 x 640, frame included.
+    m_placement->keepMinimumSize();
 
     QWidget *client = centralWidget();
     const int clientWidth = client->width();
@@ -483,44 +404,21 @@ void TMain::FormResize()
 void TMain::SetWindowMode(bool Save)
 {
     if (Save) {
-        const QRect bounds = frameGeometry();
+        const QRect bounds = m_placement->outerBounds();
         Setup.WindowTop = bounds.top();
         Setup.WindowLeft = bounds.left();
         Setup.WindowWidth = bounds.width();
         Setup.WindowHeight = bounds.height();
-        Setup.WindowState = isMaximized() ? 2 : 0;
+        Setup.WindowState = m_placement->storedState();
         return;
     }
-    m_wantedBounds = QRect(Setup.WindowLeft, Setup.WindowTop, Setup.WindowWidth, Setup.WindowHeight);
-    applyOuterBounds(m_wantedBounds);
-    const Qt::WindowStates normal = windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
-    switch (Setup.WindowState) {
-    case 0:
-    case 1:
-        setWindowState(normal);
-        break;
-    case 2:
-        setWindowState(normal | Qt::WindowMaximized);
-        break;
-    default:
-        break;
-    }
+    m_placement->restore(QRect(Setup.WindowLeft, Setup.WindowTop, Setup.WindowWidth, Setup.WindowHeight),
+                         Setup.WindowState);
 }
 
 void TMain::ToolButton6Click()
 {
-    const bool wasPlacedByTheSystem = windowState() & PlacedByTheSystem;
-    setWindowState(windowState() & ~PlacedByTheSystem);
-    const QRect screenArea = (screen() ? screen() : QGuiApplication::primaryScreen())->geometry();
-    const QSize outer(MinimumOuterWidth, MinimumOuterHeight);
-    // A window that was maximised gets its frame back only as it is restored: the bounds are
-    // applied again when the frame changes.
-    m_wantedBounds = QRect(QPoint(screenArea.x() + (screenArea.width() - outer.width()) / 2,
-                                  screenArea.y() + (screenArea.height() - outer.height()) / 2),
-                           outer);
-    applyOuterBounds(m_wantedBounds);
-    if (!wasPlacedByTheSystem)
-        m_wantedBounds = QRect();
+    m_placement->restoreBasicSize();
 }
 
 void TMain::SetFileCaption(const QString &FileName)

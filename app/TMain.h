@@ -5,8 +5,7 @@
 #include <QMainWindow>
 
 #include <functional>
-
-#include <optional>
+#include <memory>
 
 class FillListView;
 class IconView;
@@ -26,6 +25,7 @@ class QUndoStack;
 class TRvProject;
 class TRvRenderPDF;
 class TRvSystem;
+class WindowPlacement;
 
 // The main window: the sample picture on the left, the list of fills on the right, the
 // toolbar and the menus. The design lives here: the fills are the rows of SeznamVyplni, the
@@ -174,11 +174,6 @@ private:
     // up to date.
     void takeStep(const QUndoCommand *step, const std::function<void()> &take);
     void updateEditActions();
-    std::optional<QSize> frameExtra() const;
-    void applyOuterBounds(const QRect &bounds);
-    void placeFrameAt(QPoint topLeft);
-    void followFrame();
-    void keepMinimumSize();
 
     // The design file (TMain_File.cpp).
     // Asks before unsaved work is replaced and saves it on Yes; false when it must stay.
@@ -215,9 +210,6 @@ private:
     void updateLargePreview();
     LargePreview *m_largePreview = nullptr;
 
-    // Outer bounds asked for before the window manager's frame was known; applied again, in
-    // the same sense, once the frame is known.
-    QRect m_wantedBounds;
-    // The frame's share of the outer size as last seen (nothing before the window is managed).
-    QSize m_knownFrameExtra{0, 0};
+    // The window's outer bounds and state, kept in the settings (WindowPlacement.cpp).
+    std::unique_ptr<WindowPlacement> m_placement;
 };

@@ -41,12 +41,10 @@ void TMain::applyBaseColor(int Index)
 
 void TMain::DrawDesign()
 {
-    QList<DesignFill> fills;
+    QList<Fill> fills;
     fills.reserve(SeznamVyplni->topLevelItemCount());
-    for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *row = SeznamVyplni->topLevelItem(i);
-        fills.append(DesignFill{FillRow::IsShown(row), FillRow::SubItems(row)});
-    }
+    for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i)
+        fills.append(FillRow::Read(SeznamVyplni->topLevelItem(i)));
     // Whatever was drawn before an unreadable pattern stops the drawing is shown.
     const auto repaint = qScopeGuard([this] {
         Pozadi->update();
@@ -67,8 +65,7 @@ void TMain::BitBtn2Click()
     dialog.SetColor(Setup.ColorInfo.PantoneIndex);
     if (dialog.exec() == QDialog::Accepted && dialog.Validate()) {
         auto *row = new QTreeWidgetItem;
-        FillRow::SetStateIndex(row, 1);
-        dialog.SetItems(row);
+        FillRow::Write(row, dialog.SetItems(Fill{QString(), 1, {}}));
         pushChange(FillCommands::AddFill(SeznamVyplni, row));
     }
     DrawDesign();
@@ -82,14 +79,11 @@ void TMain::BitBtn3Click()
     TVyplnDlg dialog(this);
     dialog.Akce = 1;
     dialog.SetColor(Setup.ColorInfo.PantoneIndex);
-    dialog.GetItems(row);
-    if (dialog.exec() == QDialog::Accepted && dialog.Validate()) {
-        // The dialog writes into a copy; the step then writes the copy into the row.
-        QTreeWidgetItem edited(*row);
-        dialog.SetItems(&edited);
-        pushChange(FillCommands::EditFill(SeznamVyplni, SeznamVyplni->indexOfTopLevelItem(row),
-                                          FillCommands::ReadRow(row), FillCommands::ReadRow(&edited)));
-    }
+    const Fill before = FillRow::Read(row);
+    dialog.GetItems(before);
+    if (dialog.exec() == QDialog::Accepted && dialog.Validate())
+        pushChange(FillCommands::EditFill(SeznamVyplni, SeznamVyplni->indexOfTopLevelItem(row), before,
+                                          dialog.SetItems(before)));
     DrawDesign();
 }
 
@@ -100,7 +94,7 @@ void TMain::BitBtn4Click()
         return;
     TVyplnDlg dialog(this);
     dialog.Akce = 2;
-    dialog.GetItems(row);
+    dialog.GetItems(FillRow::Read(row));
     if (dialog.Validate())
         pushChange(FillCommands::DeleteFill(SeznamVyplni, SeznamVyplni->indexOfTopLevelItem(row)));
     DrawDesign();
@@ -171,9 +165,7 @@ void TMain::updateLargePreview()
     PreviewDesign design;
     design.baseColor = Pozadi->brushColor();
     design.dataPath = Setup.DataPath;
-    for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *row = SeznamVyplni->topLevelItem(i);
-        design.fills.append(DesignFill{FillRow::IsShown(row), FillRow::SubItems(row)});
-    }
+    for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i)
+        design.fills.append(FillRow::Read(SeznamVyplni->topLevelItem(i)));
     m_largePreview->setDesign(design);
 }

@@ -142,11 +142,9 @@ void TMain::MakeReport(int Mode)
     RvProject->SetParam(QStringLiteral("GetBColor"), OutputFiles::BaseColorSwatch(Setup.ExePath));
     RvProject->SetParam(QStringLiteral("GetList"), OutputFiles::FillTablePicture(Setup.ExePath));
 
-    QList<FillTableRow> rows;
-    for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *row = SeznamVyplni->topLevelItem(i);
-        rows.append(FillTableRow{FillRow::Caption(row), FillRow::SubItems(row)});
-    }
+    QList<Fill> rows;
+    for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i)
+        rows.append(FillRow::Read(SeznamVyplni->topLevelItem(i)));
     WriteBitmapOrFail(OutputFiles::FillTablePicture(Setup.ExePath),
                       DrawFillTable(rows, ScreenPixelsPerInch()));
 
@@ -206,6 +204,12 @@ InquirySetup ReadInquirySetup()
     setup.options.Port = install.SmtpPort;
     setup.options.TimeoutSeconds = install.SmtpTimeout;
     setup.options.CaFile = install.SmtpCaFile;
+    if (!install.SenderAddress.isEmpty() && !IsMailAddress(install.SenderAddress))
+        throw KalvenorError(
+            QStringLiteral("Poptávku nelze odeslat: adresa odesílatele „%1“ (SenderAddress) v souboru %2 "
+                           "není platná e-mailová adresa.")
+                .arg(install.SenderAddress, file));
+    setup.options.SenderAddress = install.SenderAddress;
     return setup;
 }
 

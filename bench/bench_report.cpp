@@ -99,9 +99,10 @@ BENCHMARK(BM_MakeReportPdf)->Unit(benchmark::kMillisecond);
 
 void BM_FillTablePicture(benchmark::State &state)
 {
-    QList<FillTableRow> rows;
+    QList<Fill> rows;
     for (int i = 0; i < Fills; ++i)
         rows.append({QStringLiteral("VÝPLŇ %1").arg(i + 1),
+                     1,
                      {QString::number(i), QStringLiteral("10"), QStringLiteral("ZRNO 2 JEMNE"),
                       QStringLiteral("0")}});
     for (auto _ : state)

@@ -14,10 +14,15 @@ packages=(
     fonts-wine fonts-crosextra-carlito
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
-    # real peers and readers: an SMTP server, PDF tools; a display with a real window manager
-    python3-aiosmtpd python3-cryptography poppler-utils imagemagick xvfb xauth xdotool openbox
+    # real peers and readers: an SMTP server, PDF tools; a display with a real window manager and
+    # the X tools that read what it shows (xprop, xwininfo)
+    python3-aiosmtpd python3-cryptography poppler-utils imagemagick xvfb xauth xdotool openbox x11-utils
     # the formatting check
     clang-format
+    # the Windows build: a MinGW cross compiler, the tools the dependency build from Debian's
+    # source packages needs, Wine to run the tests, NSIS for the installer
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
+    dpkg-dev m4 autoconf automake libtool wine64 nsis
 )
 
 missing=()
@@ -36,5 +41,5 @@ sudo=""
 if [ "$(id -u)" -ne 0 ]; then
     sudo="sudo"
 fi
-$sudo apt-get update -q
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+$sudo apt-get -o DPkg::Lock::Timeout=900 update -q
+DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -q --no-install-recommends "${missing[@]}"

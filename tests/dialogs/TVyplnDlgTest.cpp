@@ -1,7 +1,7 @@
 #include "dialogs/TVyplnDlg.h"
 
 #include "DialogTestSupport.h"
-#include "widgets/FillRow.h"
+#include "core/Fill.h"
 #include "widgets/ImageView.h"
 #include "core/Config.h"
 #include "core/PatternFolder.h"
@@ -74,14 +74,10 @@ protected:
         ::Setup.DataPath = savedDataPath;
     }
 
-    // A fill row as the main window's list holds it.
-    static std::unique_ptr<QTreeWidgetItem> Row(const QString &caption, const QStringList &subItems)
+    // A shown fill as the design holds it.
+    static Fill Row(const QString &caption, const QStringList &subItems)
     {
-        auto row = std::make_unique<QTreeWidgetItem>();
-        FillRow::SetCaption(row.get(), caption);
-        FillRow::SetStateIndex(row.get(), 1);
-        FillRow::SetSubItems(row.get(), subItems);
-        return row;
+        return Fill{caption, 1, subItems};
     }
 
     QString PatternOf(const QString &grain) const { return PatternFilePath(folder.dataPath(), grain); }
@@ -199,11 +195,12 @@ TEST_F(FillDialogTest, HasItsControlsPlacesAndTexts)
         EXPECT_FALSE(button->isDefault());
     }
 
-    // Creation: no grain size, type 0, the first colour, a white swatch, a black preview.
+    // Creation: no grain size, type 0, the first colour (white in this list) with its text,
+    // a black preview.
     EXPECT_TRUE(dialog.ZrnoFile.isEmpty());
     EXPECT_EQ(dialog.TypVyplne, 0);
     EXPECT_EQ(dialog.PantoneIndex, 0);
-    EXPECT_TRUE(dialog.EdPantone->text().isEmpty());
+    EXPECT_EQ(dialog.EdPantone->text(), QStringLiteral("Bílá (R:255/G:255/B:255)"));
     EXPECT_EQ(dialog.fillColor(), MakeColorValue(255, 255, 255));
     EXPECT_EQ(dialog.Barva->palette().color(QPalette::Window), QColor(Qt::white));
     EXPECT_EQ(dialog.Preview->picture().size(), QSize(400, 400));
@@ -336,8 +333,8 @@ TEST_F(FillDialogTest, TypedCoverageIsBroughtIntoRange)
         EXPECT_EQ(dialog.EdProcento->text(), QString::number(c.value));
 
         auto row = Row(QStringLiteral("A"), {});
-        dialog.SetItems(row.get());
-        EXPECT_EQ(FillRow::SubItems(row.get()).value(1), QString::number(c.value));
+        row = dialog.SetItems(row);
+        EXPECT_EQ(row.SubItems.value(1), QString::number(c.value));
     }
 }
 
@@ -379,7 +376,7 @@ TEST_F(FillDialogTest, GetItemsThenSetItemsKeepsTheRow)
     auto row = Row(QStringLiteral("Moje výplň"),
                    {QStringLiteral("2"), QStringLiteral("150"), QStringLiteral("jemne"), QStringLiteral("5"),
                     QStringLiteral("navíc"), QStringLiteral("ještě")});
-    dialog.GetItems(row.get());
+    dialog.GetItems(row);
 
     EXPECT_EQ(dialog.TypVyplne, 5);
     EXPECT_EQ(dialog.PantoneIndex, 2);
@@ -390,23 +387,21 @@ TEST_F(FillDialogTest, GetItemsThenSetItemsKeepsTheRow)
     EXPECT_EQ(dialog.ZrnoFile, PatternOf(QStringLiteral("jemne")));
     EXPECT_EQ(dialog.fillColor(), GetPantoneColor(2));
     EXPECT_EQ(dialog.Barva->palette().color(QPalette::Window), QColor(Orange));
-    EXPECT_EQ(dialog.EdPantone->text(), GetPantoneText(1)); // still the base colour's
+    EXPECT_EQ(dialog.EdPantone->text(), GetPantoneText(2)); // the fill's own, not the base colour's
 
-    dialog.SetItems(row.get());
-    EXPECT_EQ(FillRow::Caption(row.get()), QStringLiteral("Moje výplň"));
-    EXPECT_EQ(FillRow::SubItems(row.get()),
+    row = dialog.SetItems(row);
+    EXPECT_EQ(row.Caption, QStringLiteral("Moje výplň"));
+    EXPECT_EQ(row.SubItems,
               (QStringList{QStringLiteral("2"), QStringLiteral("100"), QStringLiteral("jemne"),
                            QStringLiteral("5"), QStringLiteral("navíc"), QStringLiteral("ještě")}));
-    EXPECT_EQ(FillRow::StateIndex(row.get()), 1);
+    EXPECT_EQ(row.StateIndex, 1);
 
     // A new row receives sub-items 0 to 3; its visibility is the caller's.
-    QTreeWidgetItem fresh;
-    FillRow::SetStateIndex(&fresh, 0);
-    dialog.SetItems(&fresh);
-    EXPECT_EQ(FillRow::Caption(&fresh), QStringLiteral("Moje výplň"));
-    EXPECT_EQ(FillRow::SubItems(&fresh), (QStringList{QStringLiteral("2"), QStringLiteral("100"),
-                                                      QStringLiteral("jemne"), QStringLiteral("5")}));
-    EXPECT_EQ(FillRow::StateIndex(&fresh), 0);
+    const Fill fresh = dialog.SetItems(Fill{QString(), 0, {}});
+    EXPECT_EQ(fresh.Caption, QStringLiteral("Moje výplň"));
+    EXPECT_EQ(fresh.SubItems, (QStringList{QStringLiteral("2"), QStringLiteral("100"),
+                                           QStringLiteral("jemne"), QStringLiteral("5")}));
+    EXPECT_EQ(fresh.StateIndex, 0);
 }
 
 TEST_F(FillDialogTest, AFillWithAMissingPatternLoadsButDoesNotValidate)
@@ -416,7 +411,7 @@ TEST_F(FillDialogTest, AFillWithAMissingPatternLoadsButDoesNotValidate)
     dialog.SetColor(1);
     auto row = Row(QStringLiteral("Stará"), {QStringLiteral("3"), QStringLiteral("20"),
                                              QStringLiteral("ZMIZELE"), QStringLiteral("0")});
-    dialog.GetItems(row.get());
+    dialog.GetItems(row);
     EXPECT_EQ(dialog.EdVelikostZrna->currentIndex(), -1);
     EXPECT_EQ(dialog.EdVelikostZrna->currentText(), QStringLiteral("ZMIZELE"));
     dialog.show();
@@ -446,12 +441,12 @@ TEST_F(FillDialogTest, GetItemsOnABadRowThrowsAndChangesNothing)
         dialog.SetColor(1);
         auto good = Row(QStringLiteral("Dobrá"), {QStringLiteral("2"), QStringLiteral("40"),
                                                   QStringLiteral("HRUBÉ"), QStringLiteral("0")});
-        dialog.GetItems(good.get());
+        dialog.GetItems(good);
         const DialogState before = StateOf(dialog);
 
         auto bad = Row(QStringLiteral("Vadná"), c.subItems);
         try {
-            dialog.GetItems(bad.get());
+            dialog.GetItems(bad);
             ADD_FAILURE() << "no error";
         } catch (const KalvenorError &error) {
             EXPECT_TRUE(error.message().contains(QStringLiteral("Vadná"))) << error.message().toStdString();
@@ -600,7 +595,7 @@ TEST_F(FillDialogTest, ValidateForDeleteAsksTheUser)
         dialog.Akce = 2;
         auto row = Row(QStringLiteral("VYPLN 03"), {QStringLiteral("1"), QStringLiteral("10"),
                                                     QStringLiteral("JEMNE"), QStringLiteral("0")});
-        dialog.GetItems(row.get());
+        dialog.GetItems(row);
         ModalAnswer::SeenBox seen;
         ModalAnswer::AnswerNextBox(answer, &seen);
         EXPECT_EQ(dialog.Validate(), answer == QMessageBox::Yes);
@@ -627,7 +622,7 @@ TEST_F(FillDialogTest, EnterInTheDeleteQuestionKeepsTheFill)
     dialog.Akce = 2;
     auto row = Row(QStringLiteral("VYPLN 01"),
                    {QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("JEMNE"), QStringLiteral("0")});
-    dialog.GetItems(row.get());
+    dialog.GetItems(row);
     QRect frame;
     ModalAnswer::WithNext<QMessageBox>([&](QMessageBox *box) {
         frame = box->frameGeometry();
@@ -638,30 +633,78 @@ TEST_F(FillDialogTest, EnterInTheDeleteQuestionKeepsTheFill)
     EXPECT_LE(offset.manhattanLength(), 2) << "centre off by " << offset.x() << ", " << offset.y();
 }
 
-TEST_F(FillDialogTest, SetColorSetsTheBackgroundAndItsText)
+TEST_F(FillDialogTest, SetColorSetsTheBackgroundAndLeavesTheFillsText)
 {
     struct Case
     {
         qint32 index;
-        const char *text;
         QRgb color;
     };
     const Case cases[] = {
-        {1, "Modrá (R:0/G:0/B:255)", Blue},
-        {3, "Zelená (R:0/G:160/B:0)", qRgb(0, 160, 0)},
-        {-1, "", qRgb(0, 0, 0)},
-        {4, "", qRgb(0, 0, 0)},
+        {1, Blue},
+        {3, qRgb(0, 160, 0)},
+        {-1, qRgb(0, 0, 0)},
+        {4, qRgb(0, 0, 0)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.index);
         TVyplnDlg dialog;
         dialog.SetColor(2);
         dialog.SetColor(c.index);
-        EXPECT_EQ(dialog.EdPantone->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(dialog.EdPantone->text(), GetPantoneText(0));
         EXPECT_EQ(dialog.backgroundColor(), FromQRgb(c.color));
         EXPECT_TRUE(OnlyColor(dialog.Preview->picture(), c.color));
         EXPECT_EQ(dialog.PantoneIndex, 0);
         EXPECT_EQ(dialog.fillColor(), MakeColorValue(255, 255, 255));
+    }
+}
+
+// What the dialog shows of a fill's colour is what it stores: the swatch, the PANTONE text and
+// the preview's grains, for a new fill (stored with the first colour of the list) and an edited
+// one, whatever the base colour is.
+TEST_F(FillDialogTest, ShowsTheColourTheFillIsStoredWith)
+{
+    struct Case
+    {
+        const char *name;
+        QList<TPantoneItem> list;
+        const char *row; // the edited fill's colour index; nullptr for a new fill
+        qint32 stored;
+    };
+    const QList<TPantoneItem> orangeFirst = {Entry(QStringLiteral("Oranžová"), 255, 128, 0),
+                                             Entry(QStringLiteral("Modrá"), 0, 0, 255),
+                                             Entry(QStringLiteral("Zelená"), 0, 160, 0)};
+    const Case cases[] = {
+        {"new fill", orangeFirst, nullptr, 0},
+        {"new fill, empty colour list", {}, nullptr, 0},
+        {"edited fill", orangeFirst, "2", 2},
+        {"edited fill, colour not in the list", orangeFirst, "7", 7},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogTest::SetPantoneList(c.list);
+        TVyplnDlg dialog;
+        dialog.SetColor(1);
+        if (c.row) {
+            auto row = Row(QStringLiteral("A"), {QString::fromLatin1(c.row), QStringLiteral("40"),
+                                                 QStringLiteral("JEMNE"), QStringLiteral("0")});
+            dialog.GetItems(row);
+        } else {
+            PickEntry(dialog.EdVelikostZrna, Fine);
+            dialog.EdProcento->setValue(40);
+        }
+        const ColorValue expected = GetPantoneColor(c.stored);
+        EXPECT_EQ(dialog.fillColor(), expected);
+        EXPECT_EQ(dialog.Barva->palette().color(QPalette::Window), QColor(ToQRgb(expected)));
+        EXPECT_EQ(dialog.EdPantone->text(), GetPantoneText(c.stored));
+        EXPECT_EQ(dialog.EdPantone->text().isEmpty(), GetPantoneItem(c.stored) == nullptr);
+        dialog.ZrnoView();
+        QSet<QRgb> allowed = ShadesOf(expected);
+        allowed.insert(ToQRgb(dialog.backgroundColor()));
+        EXPECT_EQ(ColorsIn(dialog.Preview->picture()), allowed);
+
+        const Fill stored = dialog.SetItems(Fill{});
+        EXPECT_EQ(stored.SubItems.value(0), QString::number(c.stored));
     }
 }
 
@@ -671,7 +714,7 @@ TEST_F(FillDialogTest, PreviewScattersGrainsInThreeShadesOfTheFillColor)
     dialog.SetColor(1);
     auto row = Row(QString(),
                    {QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("HRUBÉ"), QStringLiteral("0")});
-    dialog.GetItems(row.get());
+    dialog.GetItems(row);
 
     // Coverage 0: only the background.
     dialog.ZrnoView();
@@ -722,7 +765,7 @@ TEST_F(FillDialogTest, ThePaletteButtonChoosesTheFillColor)
         dialog.SetColor(1);
         auto row = Row(QStringLiteral("A"), {QStringLiteral("2"), QStringLiteral("30"),
                                              QStringLiteral("JEMNE"), QStringLiteral("0")});
-        dialog.GetItems(row.get());
+        dialog.GetItems(row);
         dialog.ZrnoView();
         const QImage before = dialog.Preview->picture().copy();
 
@@ -746,7 +789,7 @@ TEST_F(FillDialogTest, ThePaletteButtonChoosesTheFillColor)
         if (c.pickedRow < 0) {
             EXPECT_EQ(dialog.PantoneIndex, 2);
             EXPECT_EQ(dialog.fillColor(), GetPantoneColor(2));
-            EXPECT_EQ(dialog.EdPantone->text(), GetPantoneText(1));
+            EXPECT_EQ(dialog.EdPantone->text(), GetPantoneText(2));
             EXPECT_EQ(dialog.Preview->picture(), before);
         } else {
             EXPECT_EQ(dialog.PantoneIndex, c.pickedRow);
