@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 #include <QList>
+#include "output/TRvSystem.h"
+
 #include <QMainWindow>
 
 #include <functional>
@@ -24,7 +26,6 @@ class QUndoCommand;
 class QUndoStack;
 class TRvProject;
 class TRvRenderPDF;
-class TRvSystem;
 class WindowPlacement;
 
 // The main window: the sample picture on the left, the list of fills on the right, the
@@ -38,6 +39,9 @@ public:
     // Starts up for the program at `executablePath` (its folder is the program folder);
     // empty means the running executable.
     explicit TMain(const QString &executablePath = QString(), QWidget *parent = nullptr);
+    // The same, opening `designFile` in place of the last design (a file given on the command
+    // line); one that does not open is said so, and the last design comes back instead.
+    TMain(const QString &executablePath, const QString &designFile, QWidget *parent = nullptr);
     ~TMain() override;
 
     // The design has changed since it was last saved.
@@ -56,6 +60,10 @@ public:
     bool KvrSave(const QString &FName);
     QString KvrLoad(const QString &FName, QString *drawError = nullptr);
     QString GetSaveName();
+    // Opens the design file at `path` as Open does once its dialog has named the file: the
+    // design, the title and the history become the file's; a file that does not load changes
+    // nothing and gives false. Asking about unsaved work is the caller's (saveBeforeReplacing).
+    bool OpenDesignFile(const QString &path);
 
     // Output (TMain_Output.cpp): mode 1 writes the PDF, any other value shows the preview.
     void MakeReport(int Mode);
@@ -118,6 +126,8 @@ public:
 
     // The large preview while it has been opened (it is kept, hidden, once closed).
     LargePreview *largePreview() const { return m_largePreview; }
+    // Asks before unsaved work is replaced and saves it on Yes; false when it must stay.
+    bool saveBeforeReplacing();
 
 public slots:
     void Nov1Click();
@@ -160,7 +170,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void FormCreate(const QString &executablePath);
+    void FormCreate(const QString &executablePath, const QString &designFile);
     void FormResize();
     void createActions();
     void createMenus();
@@ -168,7 +178,10 @@ private:
     void createPictureSide(QWidget *client);
     void createListSide(QWidget *client);
     void createReportComponents();
+    // "Odeslat poptávku" from the menu or the toolbar: the inquiry, then the focus back.
+    void inquiryCommand();
     void applyBaseColor(int Index);
+    void describePicture(int fills, int hidden);
     void pushChange(QUndoCommand *command);
     // Undoes or redoes `step` through `take`, then brings NeedToSave, the menu and the picture
     // up to date.
@@ -176,18 +189,14 @@ private:
     void updateEditActions();
 
     // The design file (TMain_File.cpp).
-    // Asks before unsaved work is replaced and saves it on Yes; false when it must stay.
-    bool saveBeforeReplacing();
     // Save and Save As after the name is known: the design file, the message, the title.
     void saveDesignTo(QString name, bool standardBox);
     void showSaveFailure(const QString &name);
-    // Start-up: brings back Setup.LastFile.
+    // Start-up: brings back Setup.LastFile, or opens the design file given instead.
     void loadLastDesign();
     // Save as the command does it: the current file, or a name asked for; checks the file on
     // disk first. `confirm` shows the success box. True when the design was written.
     bool saveCurrentDesign(bool confirm);
-    // What Open does once the name is known; no question. True when the design loaded.
-    bool loadDesignFile(const QString &name);
     // A design named from outside the Open dialog (recent list, a drop): a file that is not
     // there, or does not read as a design, is said so; unsaved work is asked about first.
     bool openDesignFromOutside(const QString &name);
@@ -209,6 +218,11 @@ private:
     // Hands the design to the large preview when it is open.
     void updateLargePreview();
     LargePreview *m_largePreview = nullptr;
+    void loadStartDesign(const QString &designFile);
+
+    // What the user last chose in the print's output setup, for this run.
+    TReportDest m_printDestination = rdPreview;
+    QString m_printFileName;
 
     // The window's outer bounds and state, kept in the settings (WindowPlacement.cpp).
     std::unique_ptr<WindowPlacement> m_placement;

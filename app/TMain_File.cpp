@@ -262,6 +262,52 @@ void TMain::loadLastDesign()
         throw KalvenorError(drawError);
 }
 
+void TMain::loadStartDesign(const QString &designFile)
+{
+    if (designFile.isEmpty()) {
+        loadLastDesign();
+        return;
+    }
+    QString drawError;
+    const QString loaded = KvrLoad(designFile, &drawError);
+    if (loaded.isEmpty()) {
+        // The design asked for is not there: the user hears why, and works on as usual.
+        const QFileInfo info(designFile);
+        const QString reason =
+            !info.exists() ? QStringLiteral("Soubor neexistuje.")
+            : info.isDir()
+                ? QStringLiteral("Je to složka, ne soubor návrhu.")
+                : QStringLiteral("Soubor nelze přečíst, nebo to není návrh programu Kalvenor Designer.");
+        // Said over the window once it is up, with the last design already back in it.
+        const QString text =
+            QStringLiteral("Návrh nelze otevřít:\n%1\n\n%2").arg(NativePath(designFile), reason);
+        QTimer::singleShot(0, this, [this, text] {
+            Messages::Show(this, QStringLiteral("Varování"), text, QMessageBox::Warning);
+        });
+        loadLastDesign();
+        return;
+    }
+    SetFileCaption(loaded);
+    rememberRecentFile(loaded);
+    if (!drawError.isEmpty())
+        throw KalvenorError(drawError);
+}
+
+bool TMain::OpenDesignFile(const QString &path)
+{
+    QString drawError;
+    const QString loaded = KvrLoad(path, &drawError);
+    SetFileCaption(loaded);
+    if (!loaded.isEmpty()) {
+        NeedToSave = false;
+        designReplaced();
+        rememberRecentFile(loaded);
+    }
+    if (!drawError.isEmpty())
+        throw KalvenorError(drawError);
+    return !loaded.isEmpty();
+}
+
 // ---------------------------------------------------------------------------------------------
 // The commands
 
@@ -284,22 +330,7 @@ void TMain::Otevt1Click()
     const QString name = RunFileDialog(this, QFileDialog::AcceptOpen);
     if (name.isEmpty())
         return;
-    loadDesignFile(name);
-}
-
-bool TMain::loadDesignFile(const QString &name)
-{
-    QString drawError;
-    const QString loaded = KvrLoad(name, &drawError);
-    SetFileCaption(loaded);
-    if (!loaded.isEmpty()) {
-        NeedToSave = false;
-        designReplaced();
-        rememberRecentFile(loaded);
-    }
-    if (!drawError.isEmpty())
-        throw KalvenorError(drawError);
-    return !loaded.isEmpty();
+    OpenDesignFile(name);
 }
 
 bool TMain::openDesignFromOutside(const QString &name)
@@ -313,7 +344,7 @@ bool TMain::openDesignFromOutside(const QString &name)
     }
     if (!saveBeforeReplacing())
         return false;
-    if (loadDesignFile(name))
+    if (OpenDesignFile(name))
         return true;
     Messages::Show(this, QStringLiteral("Informace"),
                    QStringLiteral("Soubor %1 nelze otevřít: není to čitelný návrh.").arg(NativePath(name)),

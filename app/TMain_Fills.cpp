@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 
+#include <algorithm>
+
 void TMain::SetBaseColor(int Index)
 {
     applyBaseColor(Index);
@@ -45,13 +47,15 @@ void TMain::DrawDesign()
     fills.reserve(SeznamVyplni->topLevelItemCount());
     for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i)
         fills.append(FillRow::Read(SeznamVyplni->topLevelItem(i)));
+    describePicture(int(fills.size()), int(std::count_if(fills.cbegin(), fills.cend(),
+                                                         [](const Fill &f) { return !f.IsShown(); })));
     // Whatever was drawn before an unreadable pattern stops the drawing is shown.
     const auto repaint = qScopeGuard([this] {
         Pozadi->update();
         showModified();
         updateLargePreview();
     });
-    ComposeDesign(Pozadi->picture(), Pozadi->brushColor(), fills, Setup.DataPath);
+    ComposeDesign(Pozadi->picture(), Pozadi->brushColor(), fills, PatternDataPath());
 }
 
 void TMain::BitBtn2Click()
@@ -164,7 +168,7 @@ void TMain::updateLargePreview()
         return;
     PreviewDesign design;
     design.baseColor = Pozadi->brushColor();
-    design.dataPath = Setup.DataPath;
+    design.dataPath = PatternDataPath();
     for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i)
         design.fills.append(FillRow::Read(SeznamVyplni->topLevelItem(i)));
     m_largePreview->setDesign(design);
