@@ -26,6 +26,8 @@ class QUndoCommand;
 class QUndoStack;
 class TRvProject;
 class TRvRenderPDF;
+class DesignRenderer;
+struct DrawnDesign;
 class WindowPlacement;
 
 // The main window: the sample picture on the left, the list of fills on the right, the
@@ -48,7 +50,15 @@ public:
     bool NeedToSave = false;
 
     void SetBaseColor(int Index);
+    // Redraws the picture from the design. A redraw that takes more than a moment goes on off
+    // the window's thread; the picture shows the previous design until it is done, and a newer
+    // redraw supersedes it. A pattern that cannot be read throws when the redraw was quick and
+    // is reported in a message box when it finishes later.
     void DrawDesign();
+    // Waits for a redraw still running and shows its picture: the picture is then the design's.
+    void FinishDrawing();
+    // The redraws of the picture (TMain_Fills.cpp).
+    DesignRenderer *Renderer = nullptr;
     void SetFileCaption(const QString &FileName);
     void SetWindowMode(bool Save);
     // Marks the title while NeedToSave is set.
@@ -182,6 +192,8 @@ private:
     void inquiryCommand();
     void applyBaseColor(int Index);
     void describePicture(int fills, int hidden);
+    // Shows a finished picture; false when it carries the error of a pattern.
+    bool showDrawn(const DrawnDesign &drawn);
     void pushChange(QUndoCommand *command);
     // Undoes or redoes `step` through `take`, then brings NeedToSave, the menu and the picture
     // up to date.

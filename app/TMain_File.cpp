@@ -86,6 +86,8 @@ bool TMain::KvrSave(const QString &FName)
     // An existing picture whose name differs only in case is the one Windows would replace.
     const QString existingPicture = FindPathCaseInsensitive(pictureName);
     const QString pictureTarget = QFileInfo(existingPicture).isFile() ? existingPicture : pictureName;
+    // The picture of this design, not of one before it.
+    FinishDrawing();
     // The design file is written: from here on it is this window's version of the file.
     rememberDiskState(FName);
     return SafeWrite::WriteBitmap(pictureTarget, Pozadi->picture());

@@ -158,6 +158,9 @@ void TMain::MakeReport(int Mode)
         rows.append(FillRow::Read(SeznamVyplni->topLevelItem(i)));
     WriteBitmapOrFail(OutputFiles::FillTablePicture(OutputFolder()),
                       DrawFillTable(rows, ScreenPixelsPerInch()));
+    // The rows that list.bmp cannot show whole go on following pages, in the same table.
+    RvProject->SetContinuation(QStringLiteral("GetList"),
+                               DrawFillTableContinuation(rows, ScreenPixelsPerInch()));
 
     RvProject->Execute();
 }

@@ -139,6 +139,7 @@ TPantoneDlg::TPantoneDlg(QWidget *parent)
     SearchField->setToolTip(QStringLiteral("Zobrazí jen barvy, jejichž název obsahuje zadaný text"));
     SearchField->setAccessibleName(QStringLiteral("Hledat barvu"));
     SearchField->setClearButtonEnabled(true);
+    SearchField->setAccessibleName(QStringLiteral("Hledat barvu"));
     SearchField->setFocusPolicy(Qt::ClickFocus);
     auto *findShortcut = new QShortcut(QKeySequence::Find, this);
     connect(findShortcut, &QShortcut::activated, this, [this] {
