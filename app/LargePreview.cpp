@@ -32,7 +32,7 @@ constexpr int ZoomSteps[] = {100, 200, 400};
 QImage DrawSurface(const PreviewDesign &design, QSize size)
 {
     QImage image(size, QImage::Format_RGB32);
-    ComposeDesign(image, design.baseColor, design.fills, design.dataPath);
+    ComposeDesign(image, design.baseColor, design.fills, design.dataPath, design.seeds);
     return image;
 }
 

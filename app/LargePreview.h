@@ -21,8 +21,9 @@ struct PreviewDesign
     ColorValue baseColor = 0;
     QList<Fill> fills;
     QString dataPath;
-    // One arrangement seed per fill, in the fills' order; empty draws new arrangements.
-    QList<std::uint64_t> seeds;
+    // One arrangement seed per fill, in the fills' order; a fill without one gets a new
+    // arrangement at every drawing.
+    FillSeeds seeds;
 };
 
 // "Velký náhled": the design over a surface as large as the window, at the sample's grain

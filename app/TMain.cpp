@@ -154,6 +154,10 @@ void TMain::createActions()
     VelkyNahled1 = make("VelkyNahled1", QStringLiteral("&Velký náhled"), QStringLiteral("Velký náhled"), -1,
                         QKeySequence(Qt::CTRL | Qt::Key_L), &TMain::VelkyNahled1Click);
     VelkyNahled1->setIcon(Artwork::LargePreviewIcon());
+    NoveRozmisteni1 =
+        make("NoveRozmisteni1", QStringLiteral("Nové &rozmístění zrn"), QStringLiteral("Nové rozmístění zrn"),
+             -1, QKeySequence(Qt::CTRL | Qt::Key_R), &TMain::NoveRozmisteniClick);
+    NoveRozmisteni1->setIcon(Artwork::NewArrangementIcon());
 
     UndoStack = new QUndoStack(this);
     UndoAction = make("UndoAction", QStringLiteral("Zpět"), {}, -1, QKeySequence(Qt::CTRL | Qt::Key_Z),
@@ -189,6 +193,8 @@ void TMain::createMenus()
     edit->addSeparator();
     edit->addAction(MoveUpAction);
     edit->addAction(MoveDownAction);
+    edit->addSeparator();
+    edit->addAction(NoveRozmisteni1);
     QMenu *view = menuBar()->addMenu(QStringLiteral("&Zobrazit"));
     view->addAction(VelkyNahled1);
     QMenu *tools = menuBar()->addMenu(QStringLiteral("&Nástroje"));
@@ -229,6 +235,10 @@ void TMain::createToolBar(QWidget *client)
     QWidget *previewButton = ToolBar1->widgetForAction(VelkyNahled1);
     previewButton->setObjectName(QStringLiteral("ToolButtonVelkyNahled"));
     previewButton->setFixedSize(29, 28);
+    ToolBar1->addAction(NoveRozmisteni1);
+    QWidget *arrangementButton = ToolBar1->widgetForAction(NoveRozmisteni1);
+    arrangementButton->setObjectName(QStringLiteral("ToolButtonNoveRozmisteni"));
+    arrangementButton->setFixedSize(29, 28);
 }
 
 void TMain::createPictureSide(QWidget *client)

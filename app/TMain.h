@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/DesignComposer.h"
+
 #include <QDateTime>
 #include <QList>
 #include "output/TRvSystem.h"
@@ -127,6 +129,7 @@ public:
     QAction *Oprogramu1 = nullptr;      // "O programu"
     QAction *ToolButton6 = nullptr;     // "Základní velikost okna"
     QAction *VelkyNahled1 = nullptr;    // "Velký náhled"
+    QAction *NoveRozmisteni1 = nullptr; // "Nové rozmístění zrn"
     // "Úpravy": undo and redo name the step they take; the move actions move the selected fill.
     QAction *UndoAction = nullptr;
     QAction *RedoAction = nullptr;
@@ -153,6 +156,8 @@ public slots:
     void ToolButton6Click();
     // Opens the large preview, or brings it to the front when it is open.
     void VelkyNahled1Click();
+    // "Nové rozmístění zrn": every fill's grains take new places; the design stays as it is.
+    void NoveRozmisteniClick();
 
     void BitBtn2Click();
     void BitBtn3Click();
@@ -226,6 +231,9 @@ private:
     void openRecentFile(const QString &file);
     QMenu *m_fileMenu = nullptr;
     QList<QAction *> m_recentActions;
+
+    // One arrangement seed a fill, in the list's order (TMain_Fills.cpp).
+    FillSeeds fillSeeds();
 
     // Hands the design to the large preview when it is open.
     void updateLargePreview();

@@ -1,6 +1,7 @@
 // "Velký náhled": opened from the main window, following the design, zoomed and saved.
 #include "MainWindowFixture.h"
 #include "app/LargePreview.h"
+#include "render/Grafikon.h"
 #include "widgets/ImageView.h"
 
 #include <QAction>
@@ -182,3 +183,78 @@ TEST_F(LargePreviewTest, ANewerDesignSupersedesTheOneBeingDrawn)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The picture does not jump: each fill keeps its arrangement while the design is open.
+
+namespace {
+
+// The pixels of `picture` in one of the three shades of PANTONE entry `index` of the fixture's
+// list, as a mask.
+QImage ShadeMask(const QImage &picture, int index)
+{
+    const ColorValue color =
+        MakeColorValue(quint8((index * 37) % 256), quint8((index * 91) % 256), quint8((index * 53) % 256));
+    const GrainShades shades = GrainShadesOf(color);
+    QImage mask(picture.size(), QImage::Format_Mono);
+    mask.fill(0);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y) & 0xffffff;
+            for (const ColorValue c : {shades.lighter, shades.base, shades.darker})
+                if (p == (ToQRgb(c) & 0xffffff))
+                    mask.setPixel(x, y, 1);
+        }
+    return mask;
+}
+
+int Count(const QImage &mask)
+{
+    int n = 0;
+    for (int y = 0; y < mask.height(); ++y)
+        for (int x = 0; x < mask.width(); ++x)
+            n += mask.pixelIndex(x, y);
+    return n;
+}
+
+} // namespace
+
+TEST_F(LargePreviewTest, HidingAFillLeavesTheOthersGrainsAndANewArrangementMovesThemAll)
+{
+    start();
+    const QAction *action = window->NoveRozmisteni1;
+    EXPECT_EQ(action->shortcut(), QKeySequence(u"Ctrl+R"_s));
+    EXPECT_EQ(window->ToolBar1->widgetForAction(window->NoveRozmisteni1)->toolTip(),
+              u"Nové rozmístění zrn"_s);
+
+    addRow(u"DOLNI"_s, {u"1"_s, u"25"_s, u"JEMNE"_s, u"0"_s});
+    addRow(u"HORNI"_s, {u"3"_s, u"15"_s, u"HRUBE"_s, u"0"_s});
+    window->DrawDesign();
+    const QImage top = ShadeMask(window->Pozadi->picture(), 3);
+    ASSERT_GT(Count(top), 2000);
+
+    // Redrawn, and with the lower fill hidden or moved up, the upper fill's grains stay.
+    window->DrawDesign();
+    EXPECT_EQ(ShadeMask(window->Pozadi->picture(), 3), top);
+    FillRow::SetStateIndex(window->SeznamVyplni->topLevelItem(0), 0);
+    window->DrawDesign();
+    EXPECT_EQ(Count(ShadeMask(window->Pozadi->picture(), 1)), 0);
+    EXPECT_EQ(ShadeMask(window->Pozadi->picture(), 3), top);
+
+    // Shown again, the lower fill is drawn anew, under the upper one as before.
+    FillRow::SetStateIndex(window->SeznamVyplni->topLevelItem(0), 1);
+    window->DrawDesign();
+    EXPECT_EQ(ShadeMask(window->Pozadi->picture(), 3), top);
+    EXPECT_GT(Count(ShadeMask(window->Pozadi->picture(), 1)), 2000);
+
+    // "Nové rozmístění zrn" moves them all, and changes nothing that is saved.
+    const bool needToSave = window->NeedToSave;
+    window->NoveRozmisteni1->trigger();
+    const QImage renewed = ShadeMask(window->Pozadi->picture(), 3);
+    QImage both = renewed;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 400; ++x)
+            both.setPixel(x, y, renewed.pixelIndex(x, y) & top.pixelIndex(x, y));
+    EXPECT_LT(Count(both), Count(top) / 2);
+    EXPECT_EQ(window->NeedToSave, needToSave);
+}

@@ -218,7 +218,7 @@ TEST_F(MainWindowFixture, MenusAndToolbarInOrder)
                            u"-"_s, u"Tisk|Ctrl+P"_s, u"Odeslat poptávku|"_s, u"-"_s, u"Konec|"_s}));
     EXPECT_EQ(entries(top[1]->menu()),
               (QStringList{u"Zpět|Ctrl+Z"_s, u"Znovu|Ctrl+Y"_s, u"-"_s, u"Posunout výplň nahoru|Ctrl+Up"_s,
-                           u"Posunout výplň dolů|Ctrl+Down"_s}));
+                           u"Posunout výplň dolů|Ctrl+Down"_s, u"-"_s, u"Nové &rozmístění zrn|Ctrl+R"_s}));
     EXPECT_EQ(entries(top[2]->menu()), (QStringList{u"&Velký náhled|Ctrl+L"_s}));
     EXPECT_EQ(entries(top[3]->menu()), (QStringList{u"Nas&tavení|"_s, u"&Uživatel|"_s}));
     EXPECT_EQ(entries(top[4]->menu()), (QStringList{u"O programu|"_s}));
@@ -234,9 +234,10 @@ TEST_F(MainWindowFixture, MenusAndToolbarInOrder)
             EXPECT_EQ(w->width(), 8);
         }
     }
-    EXPECT_EQ(hints, (QStringList{u"Nový návrh"_s, u"Otevřít soubor"_s, u"-"_s, u"Uložit soubor"_s,
-                                  u"Uložit jako"_s, u"-"_s, u"Základní velikost okna"_s, u"-"_s, u"Tisk"_s,
-                                  u"Odeslat poptávku"_s, u"-"_s, u"Nastavení"_s, u"-"_s, u"Velký náhled"_s}));
+    EXPECT_EQ(hints,
+              (QStringList{u"Nový návrh"_s, u"Otevřít soubor"_s, u"-"_s, u"Uložit soubor"_s, u"Uložit jako"_s,
+                           u"-"_s, u"Základní velikost okna"_s, u"-"_s, u"Tisk"_s, u"Odeslat poptávku"_s,
+                           u"-"_s, u"Nastavení"_s, u"-"_s, u"Velký náhled"_s, u"Nové rozmístění zrn"_s}));
     EXPECT_EQ(window->ToolBar1->geometry(), QRect(0, 0, window->centralWidget()->width(), 29));
 }
 
