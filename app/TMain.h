@@ -1,5 +1,7 @@
 #pragma once
 
+#include "output/TRvSystem.h"
+
 #include <QMainWindow>
 
 #include <functional>
@@ -20,7 +22,8 @@ class QUndoCommand;
 class QUndoStack;
 class TRvProject;
 class TRvRenderPDF;
-class TRvSystem;
+class DesignRenderer;
+struct DrawnDesign;
 class WindowPlacement;
 
 // The main window: the sample picture on the left, the list of fills on the right, the
@@ -43,7 +46,15 @@ public:
     bool NeedToSave = false;
 
     void SetBaseColor(int Index);
+    // Redraws the picture from the design. A redraw that takes more than a moment goes on off
+    // the window's thread; the picture shows the previous design until it is done, and a newer
+    // redraw supersedes it. A pattern that cannot be read throws when the redraw was quick and
+    // is reported in a message box when it finishes later.
     void DrawDesign();
+    // Waits for a redraw still running and shows its picture: the picture is then the design's.
+    void FinishDrawing();
+    // The redraws of the picture (TMain_Fills.cpp).
+    DesignRenderer *Renderer = nullptr;
     void SetFileCaption(const QString &FileName);
     void SetWindowMode(bool Save);
 
@@ -162,7 +173,12 @@ private:
     void createPictureSide(QWidget *client);
     void createListSide(QWidget *client);
     void createReportComponents();
+    // "Odeslat poptávku" from the menu or the toolbar: the inquiry, then the focus back.
+    void inquiryCommand();
     void applyBaseColor(int Index);
+    void describePicture(int fills, int hidden);
+    // Shows a finished picture; false when it carries the error of a pattern.
+    bool showDrawn(const DrawnDesign &drawn);
     void pushChange(QUndoCommand *command);
     // Undoes or redoes `step` through `take`, then brings NeedToSave, the menu and the picture
     // up to date.
@@ -176,6 +192,10 @@ private:
     // Start-up: brings back Setup.LastFile, or opens the design file given instead.
     void loadLastDesign();
     void loadStartDesign(const QString &designFile);
+
+    // What the user last chose in the print's output setup, for this run.
+    TReportDest m_printDestination = rdPreview;
+    QString m_printFileName;
 
     // The window's outer bounds and state, kept in the settings (WindowPlacement.cpp).
     std::unique_ptr<WindowPlacement> m_placement;

@@ -79,6 +79,8 @@ bool TMain::KvrSave(const QString &FName)
     // An existing picture whose name differs only in case is the one Windows would replace.
     const QString existingPicture = FindPathCaseInsensitive(pictureName);
     const QString pictureTarget = QFileInfo(existingPicture).isFile() ? existingPicture : pictureName;
+    // The picture of this design, not of one before it.
+    FinishDrawing();
     return SafeWrite::WriteBitmap(pictureTarget, Pozadi->picture());
 }
 

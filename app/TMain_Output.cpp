@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTreeWidgetItem>
 
 // ---------------------------------------------------------------------------------------------
@@ -36,10 +37,12 @@ QString PdfCreator(const QString &makerWebAddress)
     return QStringLiteral("Aldermont (") + makerWebAddress + QLatin1Char(')');
 }
 
+// The report's own pictures are made afresh for every print and read back at once: checked
+// and put in place whole, but not synced to the disk, which would only make the user wait.
 void WriteBitmapOrFail(const QString &fileName, const QImage &image)
 {
     QString reason;
-    if (!SafeWrite::WriteBitmap(fileName, image, &reason))
+    if (!SafeWrite::WriteBitmap(fileName, image, &reason, SafeWrite::Durability::Unsynced))
         throw KalvenorError(reason);
 }
 
@@ -109,11 +112,19 @@ void TMain::MakeReport(int Mode)
         RvSystem->OutputFileName = OutputFiles::InquiryPdf(OutputFolder());
         RvSystem->SystemSetups &= ~TSystemSetups(ssAllowSetup);
     } else {
-        RvSystem->DefaultDest = rdPreview;
+        // The setup dialog offers the print's last choice of this run; the inquiry's PDF is not
+        // one of them.
+        RvSystem->DefaultDest = m_printDestination;
         RvSystem->DoNativeOutput = true;
-        RvSystem->OutputFileName.clear();
+        RvSystem->OutputFileName = m_printFileName;
         RvSystem->SystemSetups |= ssAllowSetup;
     }
+    const auto keepPrintChoice = qScopeGuard([this, toPdf] {
+        if (toPdf)
+            return;
+        m_printDestination = RvSystem->DefaultDest;
+        m_printFileName = RvSystem->OutputFileName;
+    });
 
     RvProject->SelectReport(QStringLiteral("Poptavka"), false);
 
@@ -146,6 +157,9 @@ void TMain::MakeReport(int Mode)
         rows.append(FillRow::Read(SeznamVyplni->topLevelItem(i)));
     WriteBitmapOrFail(OutputFiles::FillTablePicture(OutputFolder()),
                       DrawFillTable(rows, ScreenPixelsPerInch()));
+    // The rows that list.bmp cannot show whole go on following pages, in the same table.
+    RvProject->SetContinuation(QStringLiteral("GetList"),
+                               DrawFillTableContinuation(rows, ScreenPixelsPerInch()));
 
     RvProject->Execute();
 }

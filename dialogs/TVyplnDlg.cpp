@@ -132,6 +132,8 @@ TVyplnDlg::TVyplnDlg(QWidget *parent)
     SpeedButton1->setIcon(Artwork::PaletteIcon());
     SpeedButton1->setIconSize(QSize(48, 48));
     SpeedButton1->setToolTip(QStringLiteral("PANTONE"));
+    // The hint is the field's label too; a screen reader tells the button by what it opens.
+    SpeedButton1->setAccessibleName(QStringLiteral("PANTONE paleta"));
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
 
     QLabel *label10 = MakeLabel(QStringLiteral("PANTONE"), QPoint(8, 212), nullptr, this);
@@ -140,6 +142,7 @@ TVyplnDlg::TVyplnDlg(QWidget *parent)
 
     EdPantone = DialogParts::MakePantoneField(this, QRect(8, 228, 153, 21));
     EdPantone->setObjectName(QStringLiteral("EdPantone"));
+    EdPantone->setAccessibleName(label10->text());
 
     BitBtn2 = MakeButton(QStringLiteral("Uložit výplň"), Artwork::ButtonGlyph(Artwork::Glyph::Save),
                          QRect(8, 329, 146, 46), this);
@@ -158,6 +161,7 @@ TVyplnDlg::TVyplnDlg(QWidget *parent)
 
     Preview = new ImageView(QSize(400, 400), this);
     Preview->setObjectName(QStringLiteral("Preview"));
+    Preview->setAccessibleName(QStringLiteral("Náhled"));
     Preview->move(169, 23);
 
     setTabOrder(EdVelikostZrna, EdProcento);
