@@ -613,33 +613,6 @@ void PaintApplicationIcon(QPainter &painter)
     DrawMark(painter, QPointF(0.5, 0.5));
 }
 
-// A design file's icon: a page with the maker's mark on it, in the application icon's 22 x 22.
-void PaintDesignFileIcon(QPainter &painter)
-{
-    QPainterPath page;
-    page.moveTo(3.5, 0.5);
-    page.lineTo(13.5, 0.5);
-    page.lineTo(18.5, 5.5);
-    page.lineTo(18.5, 21.5);
-    page.lineTo(3.5, 21.5);
-    page.closeSubpath();
-    painter.setPen(Outline(Ink, 0.7));
-    painter.setBrush(Paper);
-    painter.drawPath(page);
-    QPainterPath fold;
-    fold.moveTo(13.5, 0.5);
-    fold.lineTo(13.5, 5.5);
-    fold.lineTo(18.5, 5.5);
-    fold.closeSubpath();
-    painter.setBrush(PaperShade);
-    painter.drawPath(fold);
-    painter.save();
-    painter.translate(5.75, 8.5);
-    painter.scale(0.5, 0.5);
-    DrawMark(painter, QPointF(0, 0));
-    painter.restore();
-}
-
 } // namespace
 
 QIcon ToolbarIcon(int index)
@@ -704,13 +677,6 @@ QIcon SettingsPicture()
 QIcon ApplicationIcon()
 {
     return painted(QSizeF(22, 22), PaintApplicationIcon,
-                   {QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64),
-                    QSize(128, 128), QSize(256, 256)});
-}
-
-QIcon DesignFileIcon()
-{
-    return painted(QSizeF(22, 22), PaintDesignFileIcon,
                    {QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64),
                     QSize(128, 128), QSize(256, 256)});
 }

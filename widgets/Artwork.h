@@ -40,7 +40,4 @@ QIcon SettingsPicture();
 // The program's window icon.
 QIcon ApplicationIcon();
 
-// The icon of a design file (*.KVA) in file managers.
-QIcon DesignFileIcon();
-
 } // namespace Artwork
