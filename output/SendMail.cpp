@@ -1,6 +1,7 @@
 #include "output/SendMail.h"
 
 #include "util/KalvenorError.h"
+#include "util/NativeFile.h"
 #include "util/TextLines.h"
 
 #include <QDir>
@@ -666,12 +667,19 @@ public:
         };
 
         if (!m_caFile.isEmpty()) {
-            const QByteArray path = QFile::encodeName(m_caFile);
+            // Read here rather than by name in the TLS library, which takes an 8-bit name: on
+            // Windows that is the ANSI code page, in which a folder named in Czech may not exist.
+            NativeFile file(m_caFile);
+            QByteArray pem;
+            if (file.open(QIODevice::ReadOnly))
+                pem = file.readAll();
+            const gnutls_datum_t cas{reinterpret_cast<unsigned char *>(pem.data()),
+                                     static_cast<unsigned>(pem.size())};
             if (gnutls_x509_trust_list_init(&fileTrust, 0) < 0)
                 refuse(QStringLiteral("Certifikát serveru %1 nelze ověřit.").arg(host));
-            if (gnutls_x509_trust_list_add_trust_file(fileTrust, path.constData(), nullptr,
-                                                      GNUTLS_X509_FMT_PEM, 0, 0)
-                <= 0) {
+            if (pem.isEmpty() || file.error() != QFileDevice::NoError
+                || gnutls_x509_trust_list_add_trust_mem(fileTrust, &cas, nullptr, GNUTLS_X509_FMT_PEM, 0, 0)
+                       <= 0) {
                 release();
                 refuse(QStringLiteral("Soubor důvěryhodných certifikátů „%1“ (SmtpCaFile) nelze přečíst.")
                            .arg(m_caFile));

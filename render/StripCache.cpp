@@ -3,7 +3,6 @@
 #include "render/BmpHeader.h"
 #include "util/FileNames.h"
 #include "util/NativeFile.h"
-#include "util/NativeFile.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -14,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -128,8 +128,9 @@ QImage DecodeStrip(QIODevice &device, const QString &file)
 // The fill dialog and the sample picture read the same few strips over and over, and
 // decoding a strip and making its mask costs more than reading its bytes. The file is still
 // read on every call; its mask is reused only when the bytes are exactly the bytes it was
-// made from, so any change to the file, whatever its size or time stamp, is seen. Drawing
-// happens on the user-interface thread only, so the cache takes no lock.
+// made from, so any change to the file, whatever its size or time stamp, is seen. The window's
+// picture is drawn on a thread of its own while the fill dialog's preview is drawn on the
+// window's: one lock keeps the cache whole (reading a strip takes microseconds).
 class StripCache
 {
 public:
@@ -210,6 +211,8 @@ StripCache &TheStripCache()
 
 std::shared_ptr<const GrainMask> LoadMask(const QString &file)
 {
+    static std::mutex lock;
+    const std::lock_guard locked(lock);
     StripCache &cache = TheStripCache();
     QByteArray bytes;
     std::shared_ptr<StripFile> opened;

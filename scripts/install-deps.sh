@@ -19,6 +19,10 @@ packages=(
     python3-aiosmtpd python3-cryptography poppler-utils imagemagick xvfb xauth xdotool openbox x11-utils
     # the formatting check
     clang-format
+    # the Windows build: a MinGW cross compiler, the tools the dependency build from Debian's
+    # source packages needs, Wine to run the tests, NSIS for the installer
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
+    dpkg-dev m4 autoconf automake libtool wine64 nsis
 )
 
 missing=()
