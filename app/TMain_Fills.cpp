@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 
+#include <algorithm>
+
 void TMain::SetBaseColor(int Index)
 {
     applyBaseColor(Index);
@@ -54,9 +56,11 @@ void TMain::DrawDesign()
     fills.reserve(SeznamVyplni->topLevelItemCount());
     for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i)
         fills.append(FillRow::Read(SeznamVyplni->topLevelItem(i)));
+    describePicture(int(fills.size()), int(std::count_if(fills.cbegin(), fills.cend(),
+                                                         [](const Fill &f) { return !f.IsShown(); })));
     const QImage &picture = Pozadi->picture();
     const DesignSnapshot design = DesignSnapshot::Of(picture.size(), picture.format(), Pozadi->brushColor(),
-                                                     fills, FillSeeds(), Setup.DataPath);
+                                                     fills, FillSeeds(), PatternDataPath());
     if (const std::optional<DrawnDesign> drawn = Renderer->draw(design); drawn && !showDrawn(*drawn))
         throw KalvenorError(drawn->error);
 }

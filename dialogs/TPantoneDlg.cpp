@@ -59,8 +59,8 @@ protected:
         const bool selected = selectionModel()->isSelected(index);
         const QColor background = selected ? palette().color(QPalette::Active, QPalette::Highlight)
                                            : palette().color(QPalette::Active, QPalette::Base);
-        const QColor textColor =
-            selected ? palette().color(QPalette::Active, QPalette::HighlightedText) : QColor(Qt::black);
+        const QColor textColor = selected ? palette().color(QPalette::Active, QPalette::HighlightedText)
+                                          : palette().color(QPalette::Active, QPalette::Text);
 
         painter->save();
         painter->fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), background);
@@ -106,6 +106,7 @@ TPantoneDlg::TPantoneDlg(QWidget *parent)
     auto *palette = new PaletteList(this);
     Palette = palette;
     Palette->setObjectName(QStringLiteral("Palette"));
+    Palette->setAccessibleName(windowTitle());
     Palette->setGeometry(8, 8, 338, 521);
     Palette->setFont(Fonts::TahomaPixels(19));
     Palette->setColumnCount(ColumnCount);
@@ -137,6 +138,7 @@ TPantoneDlg::TPantoneDlg(QWidget *parent)
     SearchField->setPlaceholderText(QStringLiteral("Hledat barvu (Ctrl+F)"));
     SearchField->setToolTip(QStringLiteral("Zobrazí jen barvy, jejichž název obsahuje zadaný text"));
     SearchField->setClearButtonEnabled(true);
+    SearchField->setAccessibleName(QStringLiteral("Hledat barvu"));
     SearchField->setFocusPolicy(Qt::ClickFocus);
     auto *findShortcut = new QShortcut(QKeySequence::Find, this);
     connect(findShortcut, &QShortcut::activated, this, [this] {
