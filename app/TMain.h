@@ -1,5 +1,7 @@
 #pragma once
 
+#include "output/TRvSystem.h"
+
 #include <QMainWindow>
 
 #include <functional>
@@ -20,7 +22,6 @@ class QUndoCommand;
 class QUndoStack;
 class TRvProject;
 class TRvRenderPDF;
-class TRvSystem;
 class WindowPlacement;
 
 // The main window: the sample picture on the left, the list of fills on the right, the
@@ -34,6 +35,9 @@ public:
     // Starts up for the program at `executablePath` (its folder is the program folder);
     // empty means the running executable.
     explicit TMain(const QString &executablePath = QString(), QWidget *parent = nullptr);
+    // The same, opening `designFile` in place of the last design (a file given on the command
+    // line); one that does not open is said so, and the last design comes back instead.
+    TMain(const QString &executablePath, const QString &designFile, QWidget *parent = nullptr);
     ~TMain() override;
 
     // The design has changed since it was last saved.
@@ -50,6 +54,10 @@ public:
     bool KvrSave(const QString &FName);
     QString KvrLoad(const QString &FName, QString *drawError = nullptr);
     QString GetSaveName();
+    // Opens the design file at `path` as Open does once its dialog has named the file: the
+    // design, the title and the history become the file's; a file that does not load changes
+    // nothing and gives false. Asking about unsaved work is the caller's (saveBeforeReplacing).
+    bool OpenDesignFile(const QString &path);
 
     // Output (TMain_Output.cpp): mode 1 writes the PDF, any other value shows the preview.
     void MakeReport(int Mode);
@@ -109,6 +117,9 @@ public:
     QAction *MoveDownAction = nullptr;
     QUndoStack *UndoStack = nullptr;
 
+    // Asks before unsaved work is replaced and saves it on Yes; false when it must stay.
+    bool saveBeforeReplacing();
+
 public slots:
     void Nov1Click();
     void Otevt1Click();
@@ -144,7 +155,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void FormCreate(const QString &executablePath);
+    void FormCreate(const QString &executablePath, const QString &designFile);
     void FormResize();
     void createActions();
     void createMenus();
@@ -152,7 +163,10 @@ private:
     void createPictureSide(QWidget *client);
     void createListSide(QWidget *client);
     void createReportComponents();
+    // "Odeslat poptávku" from the menu or the toolbar: the inquiry, then the focus back.
+    void inquiryCommand();
     void applyBaseColor(int Index);
+    void describePicture(int fills, int hidden);
     void pushChange(QUndoCommand *command);
     // Undoes or redoes `step` through `take`, then brings NeedToSave, the menu and the picture
     // up to date.
@@ -160,13 +174,16 @@ private:
     void updateEditActions();
 
     // The design file (TMain_File.cpp).
-    // Asks before unsaved work is replaced and saves it on Yes; false when it must stay.
-    bool saveBeforeReplacing();
     // Save and Save As after the name is known: the design file, the message, the title.
     void saveDesignTo(QString name, bool standardBox);
     void showSaveFailure(const QString &name);
-    // Start-up: brings back Setup.LastFile.
+    // Start-up: brings back Setup.LastFile, or opens the design file given instead.
     void loadLastDesign();
+    void loadStartDesign(const QString &designFile);
+
+    // What the user last chose in the print's output setup, for this run.
+    TReportDest m_printDestination = rdPreview;
+    QString m_printFileName;
 
     // The window's outer bounds and state, kept in the settings (WindowPlacement.cpp).
     std::unique_ptr<WindowPlacement> m_placement;

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 
+#include <algorithm>
+
 void TMain::SetBaseColor(int Index)
 {
     applyBaseColor(Index);
@@ -44,9 +46,11 @@ void TMain::DrawDesign()
     fills.reserve(SeznamVyplni->topLevelItemCount());
     for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i)
         fills.append(FillRow::Read(SeznamVyplni->topLevelItem(i)));
+    describePicture(int(fills.size()), int(std::count_if(fills.cbegin(), fills.cend(),
+                                                         [](const Fill &f) { return !f.IsShown(); })));
     // Whatever was drawn before an unreadable pattern stops the drawing is shown.
     const auto repaint = qScopeGuard([this] { Pozadi->update(); });
-    ComposeDesign(Pozadi->picture(), Pozadi->brushColor(), fills, Setup.DataPath);
+    ComposeDesign(Pozadi->picture(), Pozadi->brushColor(), fills, PatternDataPath());
 }
 
 void TMain::BitBtn2Click()

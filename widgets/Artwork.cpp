@@ -558,8 +558,9 @@ void DrawMark(QPainter &painter, QPointF topLeft)
     painter.restore();
 }
 
-// The maker's logo on a transparent ground: the mark and the name.
-void PaintLogo(QPainter &painter)
+// The maker's logo on a transparent ground: the mark and the name, in slate, or in mist where
+// the ground is dark.
+void PaintLogo(QPainter &painter, bool onDarkGround)
 {
     DrawMark(painter, QPointF(1, 1));
     const qreal capHeight = 11.0;
@@ -567,7 +568,7 @@ void PaintLogo(QPainter &painter)
     const qreal room = 107.0 - left;
     const qreal width = wordmarkWidth("ALDERMONT", capHeight);
     drawWordmark(painter, QPointF(left + std::floor((room - width) / 2.0), 6.0), "ALDERMONT", capHeight,
-                 Slate);
+                 onDarkGround ? Mist : Slate);
 }
 
 void PaintAboutPicture(QPainter &painter)
@@ -610,6 +611,33 @@ void PaintSettingsPicture(QPainter &painter)
 void PaintApplicationIcon(QPainter &painter)
 {
     DrawMark(painter, QPointF(0.5, 0.5));
+}
+
+// A design file's icon: a page with the maker's mark on it, in the application icon's 22 x 22.
+void PaintDesignFileIcon(QPainter &painter)
+{
+    QPainterPath page;
+    page.moveTo(3.5, 0.5);
+    page.lineTo(13.5, 0.5);
+    page.lineTo(18.5, 5.5);
+    page.lineTo(18.5, 21.5);
+    page.lineTo(3.5, 21.5);
+    page.closeSubpath();
+    painter.setPen(Outline(Ink, 0.7));
+    painter.setBrush(Paper);
+    painter.drawPath(page);
+    QPainterPath fold;
+    fold.moveTo(13.5, 0.5);
+    fold.lineTo(13.5, 5.5);
+    fold.lineTo(18.5, 5.5);
+    fold.closeSubpath();
+    painter.setBrush(PaperShade);
+    painter.drawPath(fold);
+    painter.save();
+    painter.translate(5.75, 8.5);
+    painter.scale(0.5, 0.5);
+    DrawMark(painter, QPointF(0, 0));
+    painter.restore();
 }
 
 } // namespace
@@ -657,9 +685,10 @@ QIcon PaletteIcon()
     return painted(QSizeF(56, 56), PaintPalette);
 }
 
-QIcon Logo()
+QIcon Logo(const QColor &ground)
 {
-    return painted(QSizeF(107, 23), PaintLogo);
+    const bool dark = ground.lightness() < 128;
+    return painted(QSizeF(107, 23), [dark](QPainter &painter) { PaintLogo(painter, dark); });
 }
 
 QIcon AboutPicture()
@@ -675,6 +704,13 @@ QIcon SettingsPicture()
 QIcon ApplicationIcon()
 {
     return painted(QSizeF(22, 22), PaintApplicationIcon,
+                   {QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64),
+                    QSize(128, 128), QSize(256, 256)});
+}
+
+QIcon DesignFileIcon()
+{
+    return painted(QSizeF(22, 22), PaintDesignFileIcon,
                    {QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64),
                     QSize(128, 128), QSize(256, 256)});
 }

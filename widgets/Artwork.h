@@ -27,8 +27,9 @@ QIcon ButtonGlyph(Glyph glyph);
 // The big palette picture on the PANTONE buttons.
 QIcon PaletteIcon();
 
-// The maker's logo, drawn on a transparent background for a 107 x 23 area.
-QIcon Logo();
+// The maker's logo, drawn on a transparent background for a 107 x 23 area; its name stays
+// readable on the ground colour it stands on.
+QIcon Logo(const QColor &ground);
 
 // The framed 80 x 90 picture of the about box.
 QIcon AboutPicture();
@@ -38,5 +39,8 @@ QIcon SettingsPicture();
 
 // The program's window icon.
 QIcon ApplicationIcon();
+
+// The icon of a design file (*.KVA) in file managers.
+QIcon DesignFileIcon();
 
 } // namespace Artwork

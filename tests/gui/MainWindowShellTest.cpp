@@ -1,6 +1,7 @@
 // The main window as a user meets it: start-up from the settings file, title, bounds and
 // states, layout, menus and toolbar, closing with and without unsaved changes.
 #include "MainWindowFixture.h"
+#include "support/AccessibleNames.h"
 #include "support/StrokeWidth.h"
 
 #include "widgets/IconView.h"
@@ -407,4 +408,52 @@ TEST_F(MainWindowFixture, HeadingsAreDrawnInBoldStrokes)
         const double regular = StrokeWidth::OfRegularText(heading);
         EXPECT_GT(bold, 1.5 * regular) << "bold " << bold << ", regular " << regular;
     }
+}
+
+// A screen reader reads every control of the window by its own label, and the picture by what
+// it shows: the base colour and how many fills there are.
+TEST_F(MainWindowFixture, ScreenReadersReadEveryControlByItsOwnLabel)
+{
+    writeIni("[COLORS]\r\nPantoneIndex=3\r\n");
+    start();
+    EXPECT_EQ(TestAccessibility::ControlsWithoutTheirOwnName(window.get()), QStringList());
+    const struct
+    {
+        QWidget *control;
+        const char *name;
+    } cases[] = {
+        {window->EdPantone, "Pantone barva"},
+        {window->BtPantone, "Pantone paleta"},
+        {window->SeznamVyplni, "Seznam drcených výplní"},
+        {window->Pozadi, "Výsledný vzhled vzorku materiálu KALVENOR®"},
+        {window->BitBtn2, "Přidat"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TestAccessibility::NameOf(c.control), QString::fromUtf8(c.name)) << c.name;
+
+    EXPECT_EQ(TestAccessibility::DescriptionOf(window->Pozadi),
+              QStringLiteral("Základní barva %1, výplní: 0").arg(GetPantoneText(3)));
+    addRow(QStringLiteral("A"),
+           {QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("JEMNE"), QStringLiteral("0")});
+    addRow(QStringLiteral("B"),
+           {QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("JEMNE"), QStringLiteral("0")});
+    window->DrawDesign();
+    EXPECT_EQ(TestAccessibility::DescriptionOf(window->Pozadi),
+              QStringLiteral("Základní barva %1, výplní: 2").arg(GetPantoneText(3)));
+}
+
+// With a dark desktop palette every text of the main window keeps its contrast.
+TEST_F(MainWindowFixture, EveryTextStaysReadableOnADarkDesktop)
+{
+    const TestAccessibility::DarkDesktop dark;
+    writeIni("[COLORS]\r\nPantoneIndex=3\r\n");
+    start();
+    EXPECT_EQ(TestAccessibility::TestContrast::UnreadableTexts(window.get()), QStringList());
+    // The maker's name in the logo is text too: drawn light on the dark panel.
+    const QImage logo = window->Logo->grab().toImage();
+    int light = 0;
+    for (int y = 0; y < logo.height(); ++y)
+        for (int x = logo.width() / 3; x < logo.width(); ++x)
+            light += QColor(logo.pixel(x, y)).lightness() > 150 ? 1 : 0;
+    EXPECT_GT(light, 20) << "the logo's name is not readable on the dark panel";
 }

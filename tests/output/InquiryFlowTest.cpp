@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 namespace {
 
@@ -292,6 +293,40 @@ TEST(InquiryWindow, TheNoteStaysShortAndNoButtonTakesEnter)
     for (QPushButton *button : {dialog.SendButton, dialog.CancelButton}) {
         EXPECT_FALSE(button->isDefault());
         EXPECT_FALSE(button->autoDefault());
+    }
+}
+
+// The inquiry started from the toolbar ends where the user was: the keyboard focus is back in
+// the fill list, after a sent inquiry and after one that failed.
+TEST_F(InquiryFlowTest, TheFocusComesBackToTheFillListAfterTheToolbarCommand)
+{
+    ASSERT_TRUE(server.start());
+    prepare();
+    QApplication::setActiveWindow(window.get());
+    for (const bool sends : {true, false}) {
+        SCOPED_TRACE(sends ? "sent" : "failed");
+        writeInstall(QStringLiteral("starttls"),
+                     sends ? QStringLiteral("s3cret-Pa55") : QStringLiteral("wrong"));
+        window->SeznamVyplni->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), window->SeznamVyplni);
+        success = {};
+        error = {};
+        WhenModal([](QWidget *w) { return qobject_cast<TInquiryDlg *>(w) != nullptr; },
+                  [](QWidget *w) { qobject_cast<TInquiryDlg *>(w)->SendButton->click(); });
+        AnswerBox(QStringLiteral("Odeslání poptávky"), &success);
+        AnswerBox(QStringLiteral("Kalvenor Designer"), &error);
+        QWidget *button = window->ToolBar1->widgetForAction(window->Odeslatpoptvku1);
+        ASSERT_TRUE(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(success.seen, sends);
+        EXPECT_EQ(error.seen, !sends) << error.text.toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 5000));
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), window->SeznamVyplni)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                            : std::string("no focus"));
+        ++pollGeneration;
     }
 }
 

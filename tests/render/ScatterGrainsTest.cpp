@@ -714,6 +714,13 @@ TEST_F(ScatterGrainsTest, RefusesFilesThatAreNoReadableBitmap)
     hugeHeader.replace(18, 8, QByteArray("\xff\xff\xff\x7f\xff\xff\xff\x7f", 8));
     QByteArray offsetPastEnd = good;
     offsetPastEnd.replace(10, 4, QByteArray("\x00\x00\x01\x00", 4));
+    // Offsets with the top bit set are far past the end too, not before the headers.
+    const auto withOffset = [&good](quint32 offset) {
+        QByteArray bytes = good;
+        for (int i = 0; i < 4; ++i)
+            bytes[10 + i] = char((offset >> (8 * i)) & 0xFFu);
+        return bytes;
+    };
     const QString noBitmap = QStringLiteral("soubor není platná bitmapa");
     const QString incomplete = QStringLiteral("soubor je neúplný");
     const struct
@@ -740,6 +747,11 @@ TEST_F(ScatterGrainsTest, RefusesFilesThatAreNoReadableBitmap)
          incomplete},
         {"core header, last byte missing", ChannelFormBytes(bw, {"core", 12, 16}).chopped(1), incomplete},
         {"pixel offset past the end", offsetPastEnd, incomplete},
+        {"pixel offset 2^31 - 1", withOffset(0x7FFFFFFFu), incomplete},
+        {"pixel offset 2^31", withOffset(0x80000000u), incomplete},
+        {"pixel offset 2^32 - 1", withOffset(0xFFFFFFFFu), incomplete},
+        {"core header, height with the top bit set",
+         ChannelFormBytes(bw, {"core", 12, 16}).replace(20, 2, QByteArray("\xf6\xff", 2)), incomplete},
         {"2^31 - 1 rows of 2^31 - 1 pixels", hugeHeader, incomplete},
         {"colour table cut", viaQt(bw.convertToFormat(QImage::Format_Indexed8)).left(54 + 100), incomplete},
         {"2 MiB file, last byte missing", WithGap(good, 2 << 20).chopped(1), incomplete},

@@ -1,9 +1,11 @@
-// make-icons: draws the Windows icon files that ship in data/windows: the program's icon (the
-// maker's mark, as its windows show it) and the icon of design files (*.KVA), a page with the
-// mark on it.
+// make-icons: paints the program's icon and the icon of design files (*.KVA) from the program's
+// own artwork, in the two forms the installers need.
 //
-// Usage:   make-icons <output folder>
-// Example: <build>/tools/make-icons/make-icons -platform offscreen data/windows
+// Usage:   make-icons <output folder>         PNG files in the freedesktop icon theme layout,
+//                                              <folder>/hicolor/<size>x<size>/{apps,mimetypes}/
+//          make-icons --ico <output folder>   the Windows icon files kalvenor-designer.ico and
+//                                              kalvenor-design.ico (as shipped in data/windows)
+// Example: <build>/tools/make-icons/make-icons --ico data/windows
 //
 // Each .ico holds the sizes Windows asks for (16 to 256 pixels), every one as PNG data.
 
@@ -12,65 +14,24 @@
 #include <QBuffer>
 #include <QDir>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
-#include <QPainterPath>
+#include <QIcon>
+#include <QPixmap>
 #include <QSaveFile>
+#include <QTextStream>
 #include <QtEndian>
-
-#include <cstdio>
-#include <functional>
 
 namespace {
 
-constexpr int Sizes[] = {16, 24, 32, 48, 64, 256};
-
-QImage ProgramIcon(int size)
+QByteArray IcoFile(const QIcon &icon)
 {
-    return Artwork::ApplicationIcon().pixmap(QSize(size, size)).toImage();
-}
-
-// A white page with a folded corner, the mark on its lower part.
-QImage DesignIcon(int size)
-{
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal s = size / 32.0;
-    const QRectF page(5 * s, 1 * s, 22 * s, 30 * s);
-    const qreal fold = 7 * s;
-    QPainterPath outline;
-    outline.moveTo(page.topLeft());
-    outline.lineTo(page.right() - fold, page.top());
-    outline.lineTo(page.right(), page.top() + fold);
-    outline.lineTo(page.bottomRight());
-    outline.lineTo(page.bottomLeft());
-    outline.closeSubpath();
-    painter.setPen(QPen(QColor(0x60, 0x60, 0x60), qMax(1.0, s)));
-    painter.setBrush(Qt::white);
-    painter.drawPath(outline);
-    QPainterPath corner;
-    corner.moveTo(page.right() - fold, page.top());
-    corner.lineTo(page.right() - fold, page.top() + fold);
-    corner.lineTo(page.right(), page.top() + fold);
-    painter.setBrush(QColor(0xE0, 0xE0, 0xE0));
-    painter.drawPath(corner);
-    const int mark = qRound(18 * s);
-    painter.drawImage(QPointF(page.center().x() - mark / 2.0, page.bottom() - mark - 2 * s),
-                      ProgramIcon(mark));
-    return image;
-}
-
-bool WriteIcon(const QString &path, const std::function<QImage(int)> &draw)
-{
+    constexpr int Sizes[] = {16, 24, 32, 48, 64, 256};
     QList<QByteArray> images;
     for (const int size : Sizes) {
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
-        if (!draw(size).save(&buffer, "PNG"))
-            return false;
+        if (!icon.pixmap(QSize(size, size)).toImage().save(&buffer, "PNG"))
+            return {};
         images.append(png);
     }
     QByteArray ico;
@@ -102,28 +63,68 @@ bool WriteIcon(const QString &path, const std::function<QImage(int)> &draw)
     }
     for (const QByteArray &png : images)
         ico.append(png);
+    return ico;
+}
+
+bool WriteFile(const QString &path, const QByteArray &bytes)
+{
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(ico) == ico.size() && file.commit();
+    return !bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
+           && file.commit();
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // The pictures need no screen; the build may run without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const QStringList args = QGuiApplication::arguments();
-    if (args.size() != 2) {
-        std::fprintf(stderr, "Usage: make-icons <output folder>\n");
+    QTextStream err(stderr);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    const bool ico = !args.isEmpty() && args.first() == QStringLiteral("--ico");
+    if (ico)
+        args.removeFirst();
+    if (args.size() != 1) {
+        err << "Usage: make-icons [--ico] <output folder>\n";
         return 2;
     }
-    const QDir folder(args.at(1));
-    if (!QDir().mkpath(folder.path()))
+    const QDir out(args.first());
+    if (!QDir().mkpath(out.path())) {
+        err << "make-icons: cannot make " << out.path() << '\n';
         return 1;
-    const bool ok = WriteIcon(folder.filePath(QStringLiteral("kalvenor-designer.ico")), ProgramIcon)
-                    && WriteIcon(folder.filePath(QStringLiteral("kalvenor-design.ico")), DesignIcon);
-    if (!ok) {
-        std::fprintf(stderr, "make-icons: the icons could not be written\n");
-        return 1;
+    }
+    const struct
+    {
+        QIcon icon;
+        QString context;
+        QString name;
+        QString icoName;
+    } icons[] = {
+        {Artwork::ApplicationIcon(), QStringLiteral("apps"), QStringLiteral("kalvenor-designer"),
+         QStringLiteral("kalvenor-designer.ico")},
+        {Artwork::DesignFileIcon(), QStringLiteral("mimetypes"),
+         QStringLiteral("application-x-kalvenor-design"), QStringLiteral("kalvenor-design.ico")},
+    };
+    for (const auto &[icon, context, name, icoName] : icons) {
+        if (ico) {
+            const QString file = out.filePath(icoName);
+            if (!WriteFile(file, IcoFile(icon))) {
+                err << "make-icons: cannot write " << file << '\n';
+                return 1;
+            }
+            continue;
+        }
+        for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            const QString folder = QStringLiteral("hicolor/%1x%1/%2").arg(size).arg(context);
+            const QString file = out.filePath(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+            const QPixmap pixmap = icon.pixmap(QSize(size, size));
+            if (!out.mkpath(folder) || pixmap.size() != QSize(size, size) || !pixmap.save(file, "PNG")) {
+                err << "make-icons: cannot write " << file << '\n';
+                return 1;
+            }
+        }
     }
     return 0;
 }
