@@ -1,21 +1,27 @@
 #pragma once
 
 #include "output/TRvSystem.h"
+#include "render/DesignComposer.h"
 
+#include <QDateTime>
+#include <QList>
 #include <QMainWindow>
 
 #include <memory>
 
 class DesignDocument;
+class FillArrangements;
 class FillListModel;
 class FillListView;
 class IconView;
+class LargePreview;
 class ImageView;
 class QAction;
 class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QToolBar;
 class QToolButton;
@@ -64,6 +70,8 @@ public:
     DesignRenderer *Renderer = nullptr;
     void SetFileCaption(const QString &FileName);
     void SetWindowMode(bool Save);
+    // Marks the title while NeedToSave is set.
+    void showModified();
 
     // Design files (TMain_File.cpp). KvrSave writes the design file, then the design picture
     // beside it, each through a temporary file that replaces the old one only when whole:
@@ -94,6 +102,9 @@ public:
     void EditCustomer();
     void CheckUser(bool Force);
 
+    // The large preview while it has been opened (it is kept, hidden, once closed).
+    LargePreview *largePreview() const { return m_largePreview; }
+
 public slots:
     void Nov1Click();
     void Otevt1Click();
@@ -106,6 +117,10 @@ public slots:
     void Uivatel1Click();
     void Oprogramu1Click();
     void ToolButton6Click();
+    // Opens the large preview, or brings it to the front when it is open.
+    void VelkyNahled1Click();
+    // "Nové rozmístění zrn": every fill's grains take new places; the design stays as it is.
+    void NoveRozmisteniClick();
 
     void BitBtn2Click();
     void BitBtn3Click();
@@ -123,6 +138,10 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // A design file dropped onto the window opens as Open does (TMain_File.cpp).
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -152,6 +171,33 @@ private:
     void showSaveFailure(const QString &name, const QString &reason);
     // Start-up: brings back Setup.LastFile, or opens the design file given instead.
     void loadLastDesign();
+    // Save as the command does it: the current file, or a name asked for; checks the file on
+    // disk first. `confirm` shows the success box. True when the design was written.
+    bool saveCurrentDesign(bool confirm);
+    // A design named from outside the Open dialog (recent list, a drop): a file that is not
+    // there, or does not read as a design, is said so; unsaved work is asked about first.
+    bool openDesignFromOutside(const QString &name);
+    // The design file as this window last read or wrote it, and the question before Save
+    // replaces a file another program has changed since. True when the file may be written.
+    void rememberDiskState(const QString &path);
+    bool mayOverwrite(const QString &path);
+    QString m_diskFile;
+    QDateTime m_diskModified;
+    qint64 m_diskSize = -1;
+
+    // Recent designs in "Soubor" (TMain_File.cpp).
+    void rememberRecentFile(const QString &name);
+    void updateRecentMenu();
+    void openRecentFile(const QString &file);
+    QMenu *m_fileMenu = nullptr;
+    QList<QAction *> m_recentActions;
+
+    // One arrangement seed a fill, kept in step with the document's fills (TMain_Fills.cpp).
+    FillArrangements *m_arrangements = nullptr;
+
+    // Hands the design to the large preview when it is open.
+    void updateLargePreview();
+    LargePreview *m_largePreview = nullptr;
     void loadStartDesign(const QString &designFile);
 
     DesignDocument *m_document = nullptr;
@@ -191,6 +237,8 @@ private:
     QAction *Uivatel1 = nullptr;        // "Uživatel"
     QAction *Oprogramu1 = nullptr;      // "O programu"
     QAction *ToolButton6 = nullptr;     // "Základní velikost okna"
+    QAction *VelkyNahled1 = nullptr;    // "Velký náhled"
+    QAction *NoveRozmisteni1 = nullptr; // "Nové rozmístění zrn"
     // "Úpravy": undo and redo name the step they take; the move actions move the selected fill.
     QAction *UndoAction = nullptr;
     QAction *RedoAction = nullptr;

@@ -36,6 +36,7 @@ void TMain::redoChange()
 
 void TMain::updateEditActions()
 {
+    showModified();
     UndoAction->setEnabled(m_document->canUndo());
     UndoAction->setText(StepText(QStringLiteral("Zpět"), m_document->undoText()));
     RedoAction->setEnabled(m_document->canRedo());

@@ -1,6 +1,7 @@
 // The fill commands: the fill list, its buttons and keys, and the base colour.
 #include "app/TMain.h"
 
+#include "app/LargePreview.h"
 #include "app/FillListView.h"
 #include "core/Config.h"
 #include "core/DesignDocument.h"
@@ -9,6 +10,7 @@
 #include "dialogs/TVyplnDlg.h"
 #include "render/DesignComposer.h"
 #include "render/DesignRenderer.h"
+#include "render/FillArrangements.h"
 #include "util/KalvenorError.h"
 #include "widgets/DialogParts.h"
 #include "widgets/ImageView.h"
@@ -34,6 +36,11 @@ void TMain::followDocument()
     });
     connect(m_document, &DesignDocument::fillToShow, this,
             [this](int position) { SeznamVyplni->showPosition(position); });
+    connect(m_document, &DesignDocument::modifiedChanged, this, [this] { showModified(); });
+    // Each fill keeps its grains' arrangement while the design is open; a new one for all of
+    // them redraws the picture.
+    m_arrangements = new FillArrangements(m_document, this);
+    connect(m_arrangements, &FillArrangements::renewed, this, [this] { DrawDesign(); });
 }
 
 void TMain::SetBaseColor(int Index)
@@ -73,9 +80,12 @@ void TMain::DrawDesign()
     const QList<Fill> &fills = m_document->fills();
     describePicture(int(fills.size()), int(std::count_if(fills.cbegin(), fills.cend(),
                                                          [](const Fill &f) { return !f.IsShown(); })));
+    // The title and the large preview follow the design at once, whatever the drawing does.
+    showModified();
+    updateLargePreview();
     const QImage &picture = Pozadi->picture();
     const DesignSnapshot design = DesignSnapshot::Of(picture.size(), picture.format(), Pozadi->brushColor(),
-                                                     fills, FillSeeds(), PatternDataPath());
+                                                     fills, m_arrangements->seeds(), PatternDataPath());
     if (const std::optional<DrawnDesign> drawn = Renderer->draw(design); drawn && !showDrawn(*drawn))
         throw KalvenorError(drawn->error);
 }
@@ -98,6 +108,12 @@ bool TMain::showDrawn(const DrawnDesign &drawn)
     Pozadi->picture() = drawn.picture;
     Pozadi->update();
     return drawn.error.isEmpty();
+}
+
+void TMain::NoveRozmisteniClick()
+{
+    // The design stays as it is; the redraw follows the new arrangements.
+    m_arrangements->renewAll();
 }
 
 // The fill commands redraw the picture also when nothing changed: Cancel in the dialog gives
@@ -181,4 +197,31 @@ void TMain::SeznamVyplniMouseDown(Qt::MouseButton, QPoint Position)
     if (Position.x() < left || Position.x() > left + 16)
         return;
     m_document->switchFill(position);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The large preview
+
+void TMain::VelkyNahled1Click()
+{
+    if (!m_largePreview) {
+        m_largePreview = new LargePreview(this);
+        updateLargePreview();
+    }
+    m_largePreview->show();
+    m_largePreview->raise();
+    m_largePreview->activateWindow();
+    updateLargePreview();
+}
+
+void TMain::updateLargePreview()
+{
+    if (!m_largePreview || !m_largePreview->isVisible())
+        return;
+    PreviewDesign design;
+    design.baseColor = Pozadi->brushColor();
+    design.dataPath = PatternDataPath();
+    design.fills = m_document->fills();
+    design.seeds = m_arrangements->seeds();
+    m_largePreview->setDesign(design);
 }

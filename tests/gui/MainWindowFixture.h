@@ -9,6 +9,7 @@
 #include "support/ProgramFolder.h"
 
 #include <QApplication>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -45,6 +46,12 @@ protected:
         window = std::make_unique<TMain>(folder.executablePath());
         window->show();
         QApplication::processEvents();
+    }
+
+    // The title as the desktop shows it: "[*]" gives way to "*" while the design is changed.
+    QString shownTitle() const
+    {
+        return window->windowHandle() ? window->windowHandle()->title() : window->windowTitle();
     }
 
     // The design with one more fill, opened as a saved file; the fill's position.
