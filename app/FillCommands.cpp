@@ -97,8 +97,8 @@ private:
 class EditFillCommand : public FillCommand
 {
 public:
-    EditFillCommand(FillListView *list, int position, const RowContent &before, const RowContent &after)
-        : FillCommand(NameOf(QStringLiteral("úprava"), after.caption), true),
+    EditFillCommand(FillListView *list, int position, const Fill &before, const Fill &after)
+        : FillCommand(NameOf(QStringLiteral("úprava"), after.Caption), true),
           m_list(list),
           m_position(position),
           m_before(before),
@@ -109,12 +109,12 @@ public:
     void undo() override { write(m_before); }
 
 private:
-    void write(const RowContent &content)
+    void write(const Fill &content)
     {
         QTreeWidgetItem *row = RowAt(m_list, m_position);
         if (!row)
             return;
-        WriteRow(row, content);
+        FillRow::Write(row, content);
         if (!m_firstRun)
             ShowRow(m_list, row);
         m_firstRun = false;
@@ -122,8 +122,8 @@ private:
 
     FillListView *m_list;
     int m_position;
-    RowContent m_before;
-    RowContent m_after;
+    Fill m_before;
+    Fill m_after;
     bool m_firstRun = true;
 };
 
@@ -251,24 +251,12 @@ private:
 
 } // namespace
 
-RowContent ReadRow(const QTreeWidgetItem *row)
-{
-    return RowContent{FillRow::Caption(row), FillRow::StateIndex(row), FillRow::SubItems(row)};
-}
-
-void WriteRow(QTreeWidgetItem *row, const RowContent &content)
-{
-    FillRow::SetCaption(row, content.caption);
-    FillRow::SetStateIndex(row, content.stateIndex);
-    FillRow::SetSubItems(row, content.subItems);
-}
-
 QUndoCommand *AddFill(FillListView *list, QTreeWidgetItem *row)
 {
     return new AddFillCommand(list, row);
 }
 
-QUndoCommand *EditFill(FillListView *list, int position, const RowContent &before, const RowContent &after)
+QUndoCommand *EditFill(FillListView *list, int position, const Fill &before, const Fill &after)
 {
     return new EditFillCommand(list, position, before, after);
 }

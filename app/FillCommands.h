@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Fill.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -17,23 +19,10 @@ class QUndoCommand;
 // list no longer has (the rows were changed behind the history's back) is left alone.
 namespace FillCommands {
 
-// Everything a fill row holds.
-struct RowContent
-{
-    QString caption;
-    int stateIndex = 0;
-    QStringList subItems;
-
-    bool operator==(const RowContent &) const = default;
-};
-
-RowContent ReadRow(const QTreeWidgetItem *row);
-void WriteRow(QTreeWidgetItem *row, const RowContent &content);
-
 // Appends `row`, which is not in any list yet; the step owns it while it is undone.
 QUndoCommand *AddFill(FillListView *list, QTreeWidgetItem *row);
 // Writes `after` into the row at `position`; undo writes `before` back.
-QUndoCommand *EditFill(FillListView *list, int position, const RowContent &before, const RowContent &after);
+QUndoCommand *EditFill(FillListView *list, int position, const Fill &before, const Fill &after);
 // Takes the row at `position` out of the list; undo puts the very same row back.
 QUndoCommand *DeleteFill(FillListView *list, int position);
 // Shows a hidden fill or hides a shown one.

@@ -3,7 +3,6 @@
 #include "widgets/Artwork.h"
 #include "widgets/FillRow.h"
 #include "core/Pantone.h"
-#include "util/NumberText.h"
 
 #include <QDrag>
 #include <QDropEvent>
@@ -129,14 +128,14 @@ void FillListView::drawFillRow(QPainter *painter, const QTreeWidgetItem *row, co
         painter->drawText(QRect(x, r.top(), 10000, textHeight),
                           Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, s);
     };
-    writeAt(r.left() + CaptionOffset, FillRow::Caption(row));
+    const Fill fill = FillRow::Read(row);
+    writeAt(r.left() + CaptionOffset, fill.Caption);
 
-    // A row from a hand-edited design file may hold other than four sub-items or text where the
-    // PANTONE index belongs: such a sub-item shows no PANTONE name, and only sub-items that
-    // have a column of their own are drawn.
-    const QStringList subItems = FillRow::SubItems(row);
-    // -1 finds no entry: no name, a black swatch.
-    const qint32 pantoneIndex = subItems.isEmpty() ? -1 : ParseInteger(subItems.at(0)).value_or(-1);
+    // A fill from a hand-edited design file may hold other than four sub-items or text where
+    // the PANTONE index belongs: it is drawn all the same, its PANTONE index as none (no name,
+    // a black swatch), and only sub-items that have a column of their own are drawn.
+    const QStringList &subItems = fill.SubItems;
+    const qint32 pantoneIndex = fill.Values().PantoneIndex.value_or(-1);
     int columnsStart = 0;
     for (int i = 0; i < subItems.size() && i + 1 < header()->count(); ++i) {
         columnsStart += header()->sectionSize(i);
@@ -144,8 +143,7 @@ void FillListView::drawFillRow(QPainter *painter, const QTreeWidgetItem *row, co
                 i == 0 ? GetPantoneName(pantoneIndex) : subItems.at(i));
     }
 
-    Artwork::StateImage(FillRow::StateIndex(row) > 0 ? 1 : 0)
-        .paint(painter, QRect(r.left(), r.top() + 1, 16, 16));
+    Artwork::StateImage(fill.IsShown() ? 1 : 0).paint(painter, QRect(r.left(), r.top() + 1, 16, 16));
 
     const QRect swatch(r.left() + SwatchLeft, r.top() + 2, SwatchRight - SwatchLeft, r.height() - 4);
     painter->fillRect(swatch, Qt::black);

@@ -70,11 +70,8 @@ bool TMain::KvrSave(const QString &FName)
 
     DesignRecord design;
     design.BaseColorIndex = Setup.ColorInfo.PantoneIndex;
-    for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *row = SeznamVyplni->topLevelItem(i);
-        design.Rows.append(
-            DesignRow{FillRow::Caption(row), FillRow::StateIndex(row), FillRow::SubItems(row)});
-    }
+    for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i)
+        design.Rows.append(FillRow::Read(SeznamVyplni->topLevelItem(i)));
     if (!DesignFile::Write(FName, design))
         return false;
 
@@ -97,12 +94,8 @@ QString TMain::KvrLoad(const QString &FName, QString *drawError)
         return QString();
 
     SeznamVyplni->clear();
-    for (const DesignRow &designRow : design->Rows) {
-        auto *row = new QTreeWidgetItem(SeznamVyplni);
-        FillRow::SetCaption(row, designRow.Caption);
-        FillRow::SetStateIndex(row, designRow.StateIndex);
-        FillRow::SetSubItems(row, designRow.SubItems);
-    }
+    for (const Fill &fill : design->Rows)
+        FillRow::Write(new QTreeWidgetItem(SeznamVyplni), fill);
     // The design is the file's now, even when a pattern cannot be drawn: the file must become
     // the current one, or the next Save would write this design over the previous file.
     try {

@@ -42,14 +42,12 @@ void TMain::applyBaseColor(int Index)
 
 void TMain::DrawDesign()
 {
-    QList<DesignFill> fills;
+    QList<Fill> fills;
     fills.reserve(SeznamVyplni->topLevelItemCount());
-    for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *row = SeznamVyplni->topLevelItem(i);
-        fills.append(DesignFill{FillRow::IsShown(row), FillRow::SubItems(row)});
-    }
+    for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i)
+        fills.append(FillRow::Read(SeznamVyplni->topLevelItem(i)));
     describePicture(int(fills.size()), int(std::count_if(fills.cbegin(), fills.cend(),
-                                                         [](const DesignFill &f) { return !f.shown; })));
+                                                         [](const Fill &f) { return !f.IsShown(); })));
     // Whatever was drawn before an unreadable pattern stops the drawing is shown.
     const auto repaint = qScopeGuard([this] { Pozadi->update(); });
     ComposeDesign(Pozadi->picture(), Pozadi->brushColor(), fills, Setup.DataPath);
@@ -66,8 +64,7 @@ void TMain::BitBtn2Click()
     dialog.SetColor(Setup.ColorInfo.PantoneIndex);
     if (dialog.exec() == QDialog::Accepted && dialog.Validate()) {
         auto *row = new QTreeWidgetItem;
-        FillRow::SetStateIndex(row, 1);
-        dialog.SetItems(row);
+        FillRow::Write(row, dialog.SetItems(Fill{QString(), 1, {}}));
         pushChange(FillCommands::AddFill(SeznamVyplni, row));
     }
     DrawDesign();
@@ -81,14 +78,11 @@ void TMain::BitBtn3Click()
     TVyplnDlg dialog(this);
     dialog.Akce = 1;
     dialog.SetColor(Setup.ColorInfo.PantoneIndex);
-    dialog.GetItems(row);
-    if (dialog.exec() == QDialog::Accepted && dialog.Validate()) {
-        // The dialog writes into a copy; the step then writes the copy into the row.
-        QTreeWidgetItem edited(*row);
-        dialog.SetItems(&edited);
-        pushChange(FillCommands::EditFill(SeznamVyplni, SeznamVyplni->indexOfTopLevelItem(row),
-                                          FillCommands::ReadRow(row), FillCommands::ReadRow(&edited)));
-    }
+    const Fill before = FillRow::Read(row);
+    dialog.GetItems(before);
+    if (dialog.exec() == QDialog::Accepted && dialog.Validate())
+        pushChange(FillCommands::EditFill(SeznamVyplni, SeznamVyplni->indexOfTopLevelItem(row), before,
+                                          dialog.SetItems(before)));
     DrawDesign();
 }
 
@@ -99,7 +93,7 @@ void TMain::BitBtn4Click()
         return;
     TVyplnDlg dialog(this);
     dialog.Akce = 2;
-    dialog.GetItems(row);
+    dialog.GetItems(FillRow::Read(row));
     if (dialog.Validate())
         pushChange(FillCommands::DeleteFill(SeznamVyplni, SeznamVyplni->indexOfTopLevelItem(row)));
     DrawDesign();

@@ -5,6 +5,7 @@
 #include "core/Config.h"
 #include "core/InstallSettings.h"
 #include "core/Pantone.h"
+#include "dialogs/TInquiryDlg.h"
 #include "output/FillTablePicture.h"
 #include "output/InquiryProgress.h"
 #include "output/OutputFiles.h"
@@ -36,10 +37,12 @@ QString PdfCreator(const QString &makerWebAddress)
     return QStringLiteral("Aldermont (") + makerWebAddress + QLatin1Char(')');
 }
 
+// The report's own pictures are made afresh for every print and read back at once: checked
+// and put in place whole, but not synced to the disk, which would only make the user wait.
 void WriteBitmapOrFail(const QString &fileName, const QImage &image)
 {
     QString reason;
-    if (!SafeWrite::WriteBitmap(fileName, image, &reason))
+    if (!SafeWrite::WriteBitmap(fileName, image, &reason, SafeWrite::Durability::Unsynced))
         throw KalvenorError(reason);
 }
 
@@ -149,11 +152,9 @@ void TMain::MakeReport(int Mode)
     RvProject->SetParam(QStringLiteral("GetBColor"), OutputFiles::BaseColorSwatch(Setup.ExePath));
     RvProject->SetParam(QStringLiteral("GetList"), OutputFiles::FillTablePicture(Setup.ExePath));
 
-    QList<FillTableRow> rows;
-    for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *row = SeznamVyplni->topLevelItem(i);
-        rows.append(FillTableRow{FillRow::Caption(row), FillRow::SubItems(row)});
-    }
+    QList<Fill> rows;
+    for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i)
+        rows.append(FillRow::Read(SeznamVyplni->topLevelItem(i)));
     WriteBitmapOrFail(OutputFiles::FillTablePicture(Setup.ExePath),
                       DrawFillTable(rows, ScreenPixelsPerInch()));
 
@@ -213,6 +214,12 @@ InquirySetup ReadInquirySetup()
     setup.options.Port = install.SmtpPort;
     setup.options.TimeoutSeconds = install.SmtpTimeout;
     setup.options.CaFile = install.SmtpCaFile;
+    if (!install.SenderAddress.isEmpty() && !IsMailAddress(install.SenderAddress))
+        throw KalvenorError(
+            QStringLiteral("Poptávku nelze odeslat: adresa odesílatele „%1“ (SenderAddress) v souboru %2 "
+                           "není platná e-mailová adresa.")
+                .arg(install.SenderAddress, file));
+    setup.options.SenderAddress = install.SenderAddress;
     return setup;
 }
 
@@ -238,11 +245,20 @@ void TMain::Odeslatpoptvku1Click()
                          + QStringLiteral("[ Files ]") + crlf;
 
     const TInstallSettings &install = inquiry.install;
+    const QStringList attachments = {pdf, Setup.LastFile};
+    // Nothing leaves before the customer has seen where it goes and what it carries.
+    SmtpOptions options = inquiry.options;
+    {
+        TInquiryDlg confirm(install.InquiryAddress, attachments, this);
+        if (confirm.exec() != QDialog::Accepted)
+            return;
+        options.Note = confirm.Note();
+    }
     const bool sent =
         SendMailWithProgress(this, {customer.Name, customer.Email},
                              {QStringLiteral("ALDERMONT Kalvenor Designer"), install.InquiryAddress},
-                             QStringLiteral("Kalvenor Pre-order"), body, {pdf, Setup.LastFile},
-                             install.SmtpHost, install.SmtpUser, install.SmtpPassword, inquiry.options);
+                             QStringLiteral("Kalvenor Pre-order"), body, attachments, install.SmtpHost,
+                             install.SmtpUser, install.SmtpPassword, options);
     if (!sent)
         return;
     Messages::Show(this, QStringLiteral("Odeslání poptávky"),

@@ -121,27 +121,27 @@ public:
             m_finest.append(Row(i, 100, QStringLiteral("FINEST")));
             m_dots.append(Row(i, 100, QStringLiteral("DOT")));
         }
-        if (FindPatternFile(m_dataPath, m_fills.front().subItems[2]).isEmpty())
+        if (FindPatternFile(m_dataPath, m_fills.front().SubItems[2]).isEmpty())
             std::abort();
     }
     ~BenchData() { ReleasePantoneList(); }
 
     const QString &dataPath() const { return m_dataPath; }
     // 16 fills at 100 %, each its own strip of ten 10-pixel sprites.
-    const QList<DesignFill> &fills() const { return m_fills; }
+    const QList<Fill> &fills() const { return m_fills; }
     // 48 fills at 10 %, each its own strip.
-    const QList<DesignFill> &distinct() const { return m_distinct; }
+    const QList<Fill> &distinct() const { return m_distinct; }
     // 16 fills at 100 % of the finest sample strip.
-    const QList<DesignFill> &finest() const { return m_finest; }
+    const QList<Fill> &finest() const { return m_finest; }
     // 16 fills at 100 % of a strip of one 1 x 1 sprite.
-    const QList<DesignFill> &dots() const { return m_dots; }
+    const QList<Fill> &dots() const { return m_dots; }
     const QString &strip(int i) const { return m_stripFiles[i]; }
 
 private:
-    static DesignFill Row(int index, int percent, const QString &name)
+    static Fill Row(int index, int percent, const QString &name)
     {
-        return DesignFill{true,
-                          {QString::number(index), QString::number(percent), name, QStringLiteral("0")}};
+        return Fill{
+            QString(), 1, {QString::number(index), QString::number(percent), name, QStringLiteral("0")}};
     }
     QString patternFile(const QString &name) const
     {
@@ -151,10 +151,10 @@ private:
     QTemporaryDir m_dir;
     QString m_dataPath;
     QStringList m_stripFiles;
-    QList<DesignFill> m_fills;
-    QList<DesignFill> m_distinct;
-    QList<DesignFill> m_finest;
-    QList<DesignFill> m_dots;
+    QList<Fill> m_fills;
+    QList<Fill> m_distinct;
+    QList<Fill> m_finest;
+    QList<Fill> m_dots;
 };
 
 BenchData &Data()
@@ -170,7 +170,7 @@ const ColorValue BaseColor = MakeColorValue(214, 200, 170);
 // through QImage::pixel and setPixel, every strip loaded as an image, a 24-bit working bitmap
 // copied onto the picture after every fill.
 
-void StraightforwardDesign(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fills,
+void StraightforwardDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills,
                            const QString &dataPath)
 {
     std::seed_seq seed{std::uint32_t(std::chrono::high_resolution_clock::now().time_since_epoch().count())};
@@ -391,18 +391,17 @@ std::mt19937 ClockSeededRandom()
     return std::mt19937(std::uint32_t(z ^ (z >> 32)));
 }
 
-void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fills,
-                   const QString &dataPath)
+void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath)
 {
     picture.fill(QColor::fromRgb(ToQRgb(baseColor)));
-    for (const DesignFill &fill : fills) {
-        if (!fill.shown || fill.subItems.size() < 3)
+    for (const Fill &fill : fills) {
+        if (!fill.IsShown() || fill.SubItems.size() < 3)
             continue;
-        const std::optional<qint32> index = ParseInteger(fill.subItems[0]);
-        const std::optional<qint32> percent = ParseInteger(fill.subItems[1]);
+        const std::optional<qint32> index = ParseInteger(fill.SubItems[0]);
+        const std::optional<qint32> percent = ParseInteger(fill.SubItems[1]);
         if (!index || !percent)
             continue;
-        const QString file = FindPatternFile(dataPath, fill.subItems[2]);
+        const QString file = FindPatternFile(dataPath, fill.SubItems[2]);
         if (file.isEmpty() || *percent <= 0 || !QFileInfo(file).isFile())
             continue;
         const std::shared_ptr<const GrainRender::GrainMask> mask = LoadMask(file);
@@ -440,7 +439,7 @@ private:
 };
 
 template<class Compose>
-void DrawDesign(benchmark::State &state, const QList<DesignFill> &fills, Compose compose)
+void DrawDesign(benchmark::State &state, const QList<Fill> &fills, Compose compose)
 {
     QImage picture(PictureSize, PictureSize, QImage::Format_RGB32);
     for (auto _ : state) {
@@ -450,22 +449,21 @@ void DrawDesign(benchmark::State &state, const QList<DesignFill> &fills, Compose
     }
 }
 
-void Now(benchmark::State &state, const QList<DesignFill> &fills)
+void Now(benchmark::State &state, const QList<Fill> &fills)
 {
-    DrawDesign(state, fills,
-               [](QImage &picture, ColorValue base, const QList<DesignFill> &f, const QString &data) {
-                   ComposeDesign(picture, base, f, data);
-               });
+    DrawDesign(state, fills, [](QImage &picture, ColorValue base, const QList<Fill> &f, const QString &data) {
+        ComposeDesign(picture, base, f, data);
+    });
 }
 
-void Before(benchmark::State &state, const QList<DesignFill> &fills)
+void Before(benchmark::State &state, const QList<Fill> &fills)
 {
     DrawDesign(state, fills, before::ComposeDesign);
 }
 
 // The main window's picture of sixteen shown fills at 100 %, with the stamping path of the
 // argument (0 portable, 1 AVX2, 2 AVX-512); a path this processor lacks is skipped.
-void WithPath(benchmark::State &state, void (*draw)(benchmark::State &, const QList<DesignFill> &))
+void WithPath(benchmark::State &state, void (*draw)(benchmark::State &, const QList<Fill> &))
 {
     const auto path = StampPath(state.range(0));
     const ForcedPath forced(path);
@@ -503,13 +501,13 @@ void BM_HeavyDesignStraightforward(benchmark::State &state)
 
 // The fixed cost of rows: 16 rows at the argument's percent (or no rows at all for -1);
 // one row's is (16 rows - no rows) / 16.
-QList<DesignFill> Rows(int percent)
+QList<Fill> Rows(int percent)
 {
-    QList<DesignFill> fills = Data().fills();
+    QList<Fill> fills = Data().fills();
     if (percent < 0)
         fills.clear();
-    for (DesignFill &fill : fills)
-        fill.subItems[1] = QString::number(percent);
+    for (Fill &fill : fills)
+        fill.SubItems[1] = QString::number(percent);
     return fills;
 }
 

@@ -81,7 +81,7 @@ QByteArray ToBytes(const DesignRecord &design)
     bytes += LineBytes(Magic);
     bytes += LineBytes(HexLine(design.BaseColorIndex, 4));
     bytes += LineBytes(HexLine(qint32(design.Rows.size()), 2));
-    for (const DesignRow &row : design.Rows) {
+    for (const Fill &row : design.Rows) {
         bytes += LineBytes(row.Caption);
         bytes += LineBytes(HexLine(row.StateIndex, 2));
         bytes += LineBytes(HexLine(qint32(row.SubItems.size()), 2));
@@ -108,7 +108,7 @@ std::optional<DesignRecord> FromBytes(QByteArrayView bytes)
     // A row takes at least its caption and state lines, and a state line past the end is
     // invalid, so a count larger than the file can only end in a failure below.
     for (qint32 n = *count; n > 0; --n) {
-        DesignRow row;
+        Fill row;
         row.Caption = lines.next();
         const std::optional<qint32> state = ParseHexLine(lines.next());
         const std::optional<qint32> subItems = state ? ParseHexLine(lines.next()) : std::nullopt;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Fill.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -8,21 +10,12 @@
 
 #include <optional>
 
-// A design as its file holds it: the base colour's PANTONE index and the fill rows in list
-// order, each with its caption, state index and sub-items as text.
-struct DesignRow
-{
-    QString Caption;
-    qint32 StateIndex = 1;
-    QStringList SubItems;
-
-    bool operator==(const DesignRow &) const = default;
-};
-
+// A design as its file holds it (the design document's saved form): the base colour's PANTONE
+// index and the fills in list order, each with its caption, state index and sub-items as text.
 struct DesignRecord
 {
     qint32 BaseColorIndex = -1;
-    QList<DesignRow> Rows;
+    QList<Fill> Rows;
 
     bool operator==(const DesignRecord &) const = default;
 };

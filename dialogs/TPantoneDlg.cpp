@@ -8,8 +8,11 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeySequence>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTreeWidget>
 
@@ -126,12 +129,32 @@ TPantoneDlg::TPantoneDlg(QWidget *parent)
     Button2 = MakeButton(QStringLiteral("Zavřít"), QRect(271, 535, 75, 25), this);
     Button2->setObjectName(QStringLiteral("Button2"));
 
+    // Between the buttons, where the layout has room. Out of the Tab chain, which stays the
+    // list and its two buttons; a click or Ctrl+F reaches it.
+    SearchField = new QLineEdit(this);
+    SearchField->setObjectName(QStringLiteral("SearchField"));
+    SearchField->setGeometry(89, 535, 176, 25);
+    SearchField->setFont(Fonts::Tahoma(8));
+    SearchField->setPlaceholderText(QStringLiteral("Hledat barvu (Ctrl+F)"));
+    SearchField->setToolTip(QStringLiteral("Zobrazí jen barvy, jejichž název obsahuje zadaný text"));
+    SearchField->setClearButtonEnabled(true);
+    // The field has no label of its own: a screen reader reads what it is for.
+    SearchField->setAccessibleName(QStringLiteral("Hledat barvu"));
+    SearchField->setFocusPolicy(Qt::ClickFocus);
+    auto *findShortcut = new QShortcut(QKeySequence::Find, this);
+    connect(findShortcut, &QShortcut::activated, this, [this] {
+        SearchField->setFocus(Qt::ShortcutFocusReason);
+        SearchField->selectAll();
+    });
+
     setTabOrder(Palette, Button1);
     setTabOrder(Button1, Button2);
 
     connect(Button1, &QPushButton::clicked, this, &TPantoneDlg::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TPantoneDlg::Button2Click);
     connect(Palette, &QTreeWidget::itemDoubleClicked, this, &TPantoneDlg::Button1Click);
+    connect(SearchField, &QLineEdit::textChanged, this, &TPantoneDlg::SearchChanged);
+    connect(SearchField, &QLineEdit::returnPressed, this, &TPantoneDlg::SearchReturnPressed);
 
     PantoneIndex = -1;
     CentreOnScreen(this);
@@ -158,6 +181,38 @@ void TPantoneDlg::SetIndex(int index)
     Palette->scrollToItem(item, QAbstractItemView::EnsureVisible);
 }
 
+void TPantoneDlg::SearchChanged(const QString &text)
+{
+    const QString wanted = SearchFolded(text.trimmed());
+    for (int i = 0; i < Palette->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = Palette->topLevelItem(i);
+        item->setHidden(!wanted.isEmpty() && !SearchFolded(item->text(0)).contains(wanted));
+    }
+    // A hidden row cannot be chosen: "Vybrat" must never pick a colour the user cannot see.
+    const QModelIndexList rows = Palette->selectionModel()->selectedRows();
+    QTreeWidgetItem *selected = rows.isEmpty() ? nullptr : Palette->topLevelItem(rows.first().row());
+    if (selected && selected->isHidden()) {
+        Palette->clearSelection();
+        Palette->selectionModel()->clearCurrentIndex();
+        selected = nullptr;
+    }
+    if (selected)
+        Palette->scrollToItem(selected, QAbstractItemView::EnsureVisible);
+    else
+        Palette->scrollToTop();
+}
+
+void TPantoneDlg::SearchReturnPressed()
+{
+    for (int i = 0; i < Palette->topLevelItemCount(); ++i) {
+        if (!Palette->topLevelItem(i)->isHidden()) {
+            PantoneIndex = i;
+            accept();
+            return;
+        }
+    }
+}
+
 void TPantoneDlg::Button1Click()
 {
     const QModelIndexList rows = Palette->selectionModel()->selectedRows();
@@ -181,6 +236,19 @@ void TPantoneDlg::showEvent(QShowEvent *event)
     const QModelIndexList rows = Palette->selectionModel()->selectedRows();
     if (!rows.isEmpty())
         Palette->scrollTo(rows.first(), QAbstractItemView::EnsureVisible);
+}
+
+QString SearchFolded(const QString &text)
+{
+    // Canonical decomposition puts each accent after its letter as a combining mark.
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString folded;
+    folded.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        if (c.category() != QChar::Mark_NonSpacing)
+            folded.append(c);
+    }
+    return folded.toCaseFolded();
 }
 
 qint32 ChoosePantoneColor(QWidget *parent, qint32 current)

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 
@@ -25,14 +26,22 @@ public:
     QTreeWidget *Palette = nullptr;
     QPushButton *Button1 = nullptr; // "Vybrat"
     QPushButton *Button2 = nullptr; // "Zavřít"
+    // Narrows the list to the names holding the typed text, whatever its case and accents;
+    // Enter in it chooses the first colour left. Reached by a click or Ctrl+F.
+    QLineEdit *SearchField = nullptr;
 
 public slots:
     void Button1Click();
     void Button2Click();
+    void SearchChanged(const QString &text);
+    void SearchReturnPressed();
 
 protected:
     void showEvent(QShowEvent *event) override;
 };
+
+// `text` as the colour search compares it: case folded, accents dropped ("Žlutá" -> "zluta").
+QString SearchFolded(const QString &text);
 
 // Runs a palette of the whole colour list with `current` preselected. The chosen index, or -1
 // when the user chose nothing.

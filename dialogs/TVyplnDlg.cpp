@@ -2,7 +2,6 @@
 
 #include "widgets/Artwork.h"
 #include "widgets/DialogParts.h"
-#include "widgets/FillRow.h"
 #include "widgets/Fonts.h"
 #include "widgets/Screens.h"
 #include "widgets/ImageView.h"
@@ -14,7 +13,6 @@
 #include "render/Grafikon.h"
 #include "util/FileNames.h"
 #include "util/KalvenorError.h"
-#include "util/NumberText.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -26,7 +24,6 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
-#include <QTreeWidgetItem>
 
 #include <algorithm>
 
@@ -88,16 +85,6 @@ protected:
         return std::clamp(ok ? value : 0, minimum(), maximum());
     }
 };
-
-// A whole number from a fill row, or an error that names the fill and the bad text.
-qint32 RowInteger(const QString &caption, const QString &text)
-{
-    const std::optional<qint32> value = ParseInteger(text);
-    if (!value)
-        throw KalvenorError(
-            QStringLiteral("Výplň [%1] nelze načíst: \"%2\" není celé číslo.").arg(caption, text));
-    return *value;
-}
 
 } // namespace
 
@@ -237,47 +224,48 @@ void TVyplnDlg::SetColor(qint32 index)
     Preview->clearToBrush();
 }
 
-void TVyplnDlg::GetItems(const QTreeWidgetItem *row)
+void TVyplnDlg::GetItems(const Fill &fill)
 {
-    if (!row)
-        throw KalvenorError(QStringLiteral("Není vybrána žádná výplň."));
-
-    // Everything is read and checked before anything changes, so a bad row leaves the dialog
+    // Everything is read and checked before anything changes, so a bad fill leaves the dialog
     // as it was.
-    const QString caption = FillRow::Caption(row);
-    const QStringList subItems = FillRow::SubItems(row);
-    if (subItems.size() < 4)
+    const FillValues values = fill.Values();
+    if (values.SubItemCount < 4)
         throw KalvenorError(
-            QStringLiteral("Výplň [%1] nelze načíst: řádek nemá všechny čtyři údaje.").arg(caption));
-    const qint32 type = RowInteger(caption, subItems.at(3));
-    const qint32 pantone = RowInteger(caption, subItems.at(0));
-    const qint32 coverage = RowInteger(caption, subItems.at(1));
-    const QString grain = subItems.at(2);
+            QStringLiteral("Výplň [%1] nelze načíst: řádek nemá všechny čtyři údaje.").arg(fill.Caption));
+    const auto notANumber = [&fill](qsizetype i) {
+        return KalvenorError(QStringLiteral("Výplň [%1] nelze načíst: \"%2\" není celé číslo.")
+                                 .arg(fill.Caption, fill.SubItems.at(i)));
+    };
+    if (!values.Type)
+        throw notANumber(3);
+    if (!values.PantoneIndex)
+        throw notANumber(0);
+    if (!values.Coverage)
+        throw notANumber(1);
+    const QString grain = *values.Grain;
 
-    TypVyplne = type;
+    TypVyplne = *values.Type;
     EdVelikostZrna->setCurrentIndex(FindEntry(EdVelikostZrna, grain));
     EdVelikostZrna->setEditText(grain);
     m_grainTyped = false;
-    PantoneIndex = pantone;
+    PantoneIndex = *values.PantoneIndex;
     {
         // The preview is drawn when the dialog shows, not half-way through loading.
         const QSignalBlocker blocker(EdProcento);
-        EdProcento->setValue(coverage);
+        EdProcento->setValue(*values.Coverage);
     }
-    EdName->setText(caption);
+    EdName->setText(fill.Caption);
     ZrnoFile = PatternFilePath(Setup.DataPath, grain);
     showFillColor(PantoneIndex);
 }
 
-void TVyplnDlg::SetItems(QTreeWidgetItem *row) const
+Fill TVyplnDlg::SetItems(const Fill &fill) const
 {
-    if (!row)
-        return;
-    FillRow::SetCaption(row, EdName->text());
-    FillRow::SetSubItem(row, 0, QString::number(PantoneIndex));
-    FillRow::SetSubItem(row, 1, QString::number(EdProcento->value()));
-    FillRow::SetSubItem(row, 2, ZrnoFile.isEmpty() ? QString() : QFileInfo(ZrnoFile).completeBaseName());
-    FillRow::SetSubItem(row, 3, QString::number(TypVyplne));
+    Fill result =
+        fill.WithValues(PantoneIndex, EdProcento->value(),
+                        ZrnoFile.isEmpty() ? QString() : QFileInfo(ZrnoFile).completeBaseName(), TypVyplne);
+    result.Caption = EdName->text();
+    return result;
 }
 
 bool TVyplnDlg::Validate()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ColorValue.h"
+#include "core/Fill.h"
 
 #include <QDialog>
 
@@ -11,7 +12,6 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QToolButton;
-class QTreeWidgetItem;
 
 // Defines one crushed fill: name, grain size, coverage and colour, with a preview of that
 // fill scattered over the design's base colour. Used to add, edit and delete fills.
@@ -31,11 +31,12 @@ public:
     // The preview's background: the PANTONE entry's colour, or black without an entry. The
     // PANTONE text stays the fill's own.
     void SetColor(qint32 index);
-    // Loads the dialog from a fill row. A row with too few sub-items or text where numbers
-    // belong throws KalvenorError, with the dialog unchanged.
-    void GetItems(const QTreeWidgetItem *row);
-    // Writes name, PANTONE index, coverage, grain name and type into the row.
-    void SetItems(QTreeWidgetItem *row) const;
+    // Loads the dialog from a fill. A fill with too few sub-items or text where numbers belong
+    // throws KalvenorError, with the dialog unchanged.
+    void GetItems(const Fill &fill);
+    // `fill` with the dialog's name, PANTONE index, coverage, grain name and type; its state
+    // index and any sub-items past the fourth stay as they were.
+    Fill SetItems(const Fill &fill) const;
     // After the dialog closed: whether the command may go ahead (asks before a delete).
     bool Validate();
     // Redraws the preview with a new arrangement of grains.

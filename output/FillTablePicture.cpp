@@ -2,7 +2,6 @@
 
 #include "core/Pantone.h"
 #include "util/KalvenorError.h"
-#include "util/NumberText.h"
 #include "widgets/Fonts.h"
 
 #include <QFontMetrics>
@@ -71,7 +70,7 @@ int ScreenPixelsPerInch()
     return screen ? qRound(screen->logicalDotsPerInchY()) : 96;
 }
 
-QImage DrawFillTable(const QList<FillTableRow> &rows, int pixelsPerInch)
+QImage DrawFillTable(const QList<Fill> &rows, int pixelsPerInch)
 {
     const QSize size = FillTableSize(pixelsPerInch);
     QImage picture(size, QImage::Format_RGB888);
@@ -91,15 +90,17 @@ QImage DrawFillTable(const QList<FillTableRow> &rows, int pixelsPerInch)
     textAt(painter, 245, 6, QStringLiteral("File"), HeaderGrey);
 
     int top = 25;
-    for (const FillTableRow &row : rows) {
-        if (row.subItems.size() < 3)
+    for (const Fill &row : rows) {
+        const FillValues values = row.Values();
+        // The maker must see every fill: one the table cannot show stops the report.
+        if (values.SubItemCount < 3)
             throw KalvenorError(QStringLiteral("Výplň „%1“ nemá všechny údaje (má %2, potřebuje alespoň 3).")
-                                    .arg(row.caption)
-                                    .arg(row.subItems.size()));
-        const std::optional<qint32> index = ParseInteger(row.subItems.at(0));
-        if (!index)
+                                    .arg(row.Caption)
+                                    .arg(values.SubItemCount));
+        if (!values.PantoneIndex)
             throw KalvenorError(QStringLiteral("Výplň „%1“: barva „%2“ není celé číslo.")
-                                    .arg(row.caption, row.subItems.at(0)));
+                                    .arg(row.Caption, row.SubItems.at(0)));
+        const qint32 index = *values.PantoneIndex;
 
         // Rows wholly below the picture would change nothing: they are checked but not drawn.
         if (top < size.height()) {
@@ -107,13 +108,13 @@ QImage DrawFillTable(const QList<FillTableRow> &rows, int pixelsPerInch)
             painter.fillRect(cell, Qt::white);
             frame(painter, cell, FrameGrey);
             const QRect swatch = span(3, top + 4, 20, top + 21);
-            painter.fillRect(swatch, QColor(ToQRgb(GetPantoneColor(*index))));
+            painter.fillRect(swatch, QColor(ToQRgb(GetPantoneColor(index))));
             frame(painter, swatch, FrameGrey);
 
-            textAt(painter, 25, top + 6, row.caption, Qt::white);
-            textAt(painter, 160, top + 6, GetPantoneName(*index), Qt::white);
-            textAt(painter, 215, top + 6, row.subItems.at(1), Qt::white);
-            textAt(painter, 245, top + 6, row.subItems.at(2), Qt::white);
+            textAt(painter, 25, top + 6, row.Caption, Qt::white);
+            textAt(painter, 160, top + 6, GetPantoneName(index), Qt::white);
+            textAt(painter, 215, top + 6, row.SubItems.at(1), Qt::white);
+            textAt(painter, 245, top + 6, row.SubItems.at(2), Qt::white);
         }
         top += 24;
     }

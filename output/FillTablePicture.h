@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Fill.h"
+
 #include <QImage>
 #include <QList>
 #include <QSize>
@@ -9,19 +11,13 @@
 // The table of fills that the report shows as a picture: a grey header band, then one framed
 // row of 25 pixels per fill with its colour swatch, name, PANTONE name, coverage and grain.
 
-struct FillTableRow
-{
-    QString caption;
-    QStringList subItems; // PANTONE index, coverage, grain name, type
-};
-
 // 3.8 x 4.3 inches at `pixelsPerInch`, each side rounded to the nearest whole pixel, a half to
 // the even neighbour: 365 x 413 at 96.
 QSize FillTableSize(int pixelsPerInch);
 
-// The picture, 24 bits per pixel. Rows below the picture's height are cut off. A row with fewer
+// The picture, 24 bits per pixel. Rows below the picture's height are cut off. A fill with fewer
 // than three sub-items or whose PANTONE index is no whole number throws KalvenorError.
-QImage DrawFillTable(const QList<FillTableRow> &rows, int pixelsPerInch);
+QImage DrawFillTable(const QList<Fill> &rows, int pixelsPerInch);
 
 // The screen's logical pixels per inch, as the picture is sized by them.
 int ScreenPixelsPerInch();

@@ -93,8 +93,9 @@ Verdict ReadLayout(const QByteArray &bytes, qint64 fileSize, Layout *layout)
     quint32 planes = 0;
     quint32 colorsUsed = 0;
     if (l.coreForm) {
-        l.width = qint16(Word(bytes, 18));
-        l.rows = qint16(Word(bytes, 20));
+        // The core header's sizes are unsigned words: its rows always run bottom-up.
+        l.width = Word(bytes, 18);
+        l.rows = Word(bytes, 20);
         planes = Word(bytes, 22);
         l.bitCount = Word(bytes, 24);
     } else {
@@ -131,7 +132,9 @@ Verdict ReadLayout(const QByteArray &bytes, qint64 fileSize, Layout *layout)
     }
     if (at > fileSize)
         return Verdict::Incomplete;
-    const qint64 offset = qint32(Dword(bytes, 10));
+    // Unsigned, as the format defines it: an offset of 2^31 or more lies past the end of any
+    // strip, not before its headers.
+    const qint64 offset = Dword(bytes, 10);
     l.pixelStart = offset > at ? offset : at;
     *layout = l;
     return Verdict::Valid;

@@ -5,7 +5,6 @@
 #include "render/GrainPainter.h"
 #include "render/Grafikon.h"
 #include "render/StripCache.h"
-#include "util/NumberText.h"
 
 #include <QColor>
 #include <QHash>
@@ -29,22 +28,21 @@ struct DrawableFill
     ColorValue color = 0;
 };
 
-std::optional<DrawableFill> DrawableFillOf(const DesignFill &fill)
+std::optional<DrawableFill> DrawableFillOf(const Fill &fill)
 {
-    if (!fill.shown || fill.subItems.size() < 3)
+    if (!fill.IsShown())
         return std::nullopt;
-    // Rows come from design files too; one whose numbers are not numbers is left out rather
+    const FillValues values = fill.Values();
+    // Fills come from design files too; one whose numbers are not numbers is left out rather
     // than drawn with a guessed colour or coverage.
-    const std::optional<qint32> pantoneIndex = ParseInteger(fill.subItems[0]);
-    const std::optional<qint32> percent = ParseInteger(fill.subItems[1]);
-    if (!pantoneIndex || !percent || *percent <= 0)
+    if (!values.HasPatternValues() || *values.Coverage <= 0)
         return std::nullopt;
     DrawableFill drawable;
-    drawable.grainName = fill.subItems[2];
-    // The fill dialog holds a coverage within 0 ... 100 and loads a larger one as 100; a row
+    drawable.grainName = *values.Grain;
+    // The fill dialog holds a coverage within 0 ... 100 and loads a larger one as 100; a fill
     // from a file with an absurd coverage would otherwise keep the window busy for minutes.
-    drawable.percent = std::min(*percent, 100);
-    drawable.color = GetPantoneColor(*pantoneIndex);
+    drawable.percent = std::min(*values.Coverage, 100);
+    drawable.color = GetPantoneColor(*values.PantoneIndex);
     return drawable;
 }
 
@@ -53,6 +51,7 @@ struct PreparedFill
 {
     std::shared_ptr<const GrainMask> mask;
     int count = 0;
+    int row = 0; // its place in the list of rows
     QRgb colors[3] = {};
 };
 
@@ -97,17 +96,10 @@ private:
 
 } // namespace
 
-std::uint64_t StampWork(int spriteSize, int count)
-{
-    // Measured: placing a grain costs about as much as four 16-pixel pieces of its rows.
-    const std::uint64_t pieces = std::uint64_t(spriteSize) * std::uint64_t((spriteSize + 15) / 16);
-    return std::uint64_t(std::max(count, 0)) * (4u + pieces);
-}
-
 namespace {
 
-void Compose(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fills, const QString &dataPath,
-             std::mt19937 *random)
+bool Compose(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
+             std::mt19937 *random, const FillSeeds *seeds, const std::atomic<bool> *cancel)
 {
     // An indexed picture cannot take arbitrary grain colours; it becomes RGB32, as the window's
     // picture is anyway.
@@ -120,10 +112,9 @@ void Compose(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fil
     // row ends the drawing with its error, after the rows before it are drawn.
     std::vector<PreparedFill> prepared;
     std::exception_ptr failure;
-    std::uint64_t work = 0;
     PictureStrips strips(dataPath);
     try {
-        for (const DesignFill &fill : fills) {
+        for (const Fill &fill : fills) {
             const std::optional<DrawableFill> drawable = DrawableFillOf(fill);
             if (!drawable)
                 continue;
@@ -135,6 +126,7 @@ void Compose(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fil
             if (count <= 0)
                 continue;
             PreparedFill &next = prepared.emplace_back();
+            next.row = int(&fill - fills.constData());
             next.mask = std::move(mask);
             next.count = count;
             // The grains go straight onto the picture, each fill over the ones before it. That
@@ -145,40 +137,61 @@ void Compose(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fil
             for (QRgb &shade : next.colors)
                 if (shade == qRgb(255, 255, 255))
                     shade = ToQRgb(baseColor);
-            work += StampWork(next.mask->size, count);
         }
     } catch (...) {
         failure = std::current_exception();
     }
 
-    // A picture that asks for more than MaxDesignStampWork is drawn with every fill's grains
-    // thinned in the same proportion: it covers the picture many times over, so it looks the
-    // same, and the window does not stall.
-    for (PreparedFill &fill : prepared) {
-        int count = fill.count;
-        if (work > MaxDesignStampWork)
-            count = int(std::uint64_t(count) * MaxDesignStampWork / work);
-        if (random) {
-            PaintGrains(picture, *fill.mask, count, fill.colors, *random);
-        } else {
-            // A new seed for every fill, so every redraw is a new arrangement.
-            GrainRandom seeded = ClockSeededRandom();
-            PaintGrains(picture, *fill.mask, count, fill.colors, seeded);
-        }
+    // Every fill with all its grains: the picture is exactly what the rows ask for.
+    std::vector<FillGrains> toPaint;
+    toPaint.reserve(prepared.size());
+    for (const PreparedFill &fill : prepared)
+        toPaint.push_back(
+            FillGrains{fill.mask.get(), fill.count, {fill.colors[0], fill.colors[1], fill.colors[2]}});
+    bool complete;
+    if (random) {
+        complete = PaintFills(picture, toPaint, *random, cancel);
+    } else {
+        // A row with a seed of its own keeps its arrangement; any other takes a new one.
+        std::vector<GrainRandom> generators;
+        generators.reserve(prepared.size());
+        for (const PreparedFill &fill : prepared)
+            generators.push_back(seeds && fill.row < seeds->size() ? GrainRandom(seeds->at(fill.row))
+                                                                   : ClockSeededRandom());
+        complete = PaintFills(picture, toPaint, generators, cancel);
     }
+    if (!complete)
+        return false;
     if (failure)
         std::rethrow_exception(failure);
+    return true;
 }
 
 } // namespace
-void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fills,
-                   const QString &dataPath)
+void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath)
 {
-    Compose(picture, baseColor, fills, dataPath, nullptr);
+    Compose(picture, baseColor, fills, dataPath, nullptr, nullptr, nullptr);
 }
 
-void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fills,
-                   const QString &dataPath, std::mt19937 &random)
+void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
+                   const FillSeeds &seeds)
 {
-    Compose(picture, baseColor, fills, dataPath, &random);
+    Compose(picture, baseColor, fills, dataPath, nullptr, &seeds, nullptr);
+}
+
+bool ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
+                   const FillSeeds &seeds, const std::atomic<bool> &cancel)
+{
+    return Compose(picture, baseColor, fills, dataPath, nullptr, &seeds, &cancel);
+}
+
+std::uint64_t NewFillSeed()
+{
+    return ClockSeed();
+}
+
+void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
+                   std::mt19937 &random)
+{
+    Compose(picture, baseColor, fills, dataPath, &random, nullptr, nullptr);
 }

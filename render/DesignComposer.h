@@ -1,42 +1,47 @@
 #pragma once
 
 #include "core/ColorValue.h"
+#include "core/Fill.h"
 
 #include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstdint>
 #include <random>
 
-// One fill as the sample picture needs it: whether it is shown and the row's sub-items
-// (PANTONE index, coverage, grain name, type).
-struct DesignFill
-{
-    bool shown = true;
-    QStringList subItems;
-};
-
 // Repaints `picture` (already of its final size) from the base colour and the shown fills, in
 // order, a later fill's grains over an earlier one's. Hidden fills, fills whose pattern file
-// is missing and rows whose sub-items the drawing cannot use (fewer than three, index or
-// coverage no whole number, grain name no plain file name) are left out; a coverage above 100
+// is missing and fills without the values the drawing needs (PANTONE index, coverage and
+// grain name; FillValues::HasPatternValues) or whose grain name is no plain file name are left
+// out; a coverage above 100
 // counts as 100, as the fill dialog holds it. A pattern file that exists but cannot be read
 // throws KalvenorError; the picture then shows the fills before it. An indexed picture becomes
-// RGB32. The clock-seeded form seeds anew for every fill. A design whose fills together ask for
-// more stamping than MaxDesignStampWork (see the README) is drawn with every fill's grains
-// thinned in one proportion.
-void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fills,
-                   const QString &dataPath);
+// RGB32. Every fill is drawn with all the grains its coverage gives. The clock-seeded form
+// seeds anew for every fill; the form with a generator draws all fills' grains from it in turn.
+void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath);
 
-// What stamping `count` grains of sprites of `spriteSize` pixels costs, in units of one
-// 16-pixel piece of a sprite row (a few nanoseconds): each grain counts as its pieces and four
-// more for being placed.
-std::uint64_t StampWork(int spriteSize, int count);
+void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
+                   std::mt19937 &random);
 
-// The most stamping one picture does, about 30 ms on a current processor: as much as one fill
-// at 100 % of a strip of a single 1 x 1 sprite (1.6 million grains), a hundred fills at 100 %
-// of the finest sample grain, or 350 of the heavy ten-sprite strips of 10 pixels.
-constexpr std::uint64_t MaxDesignStampWork = 8'000'000;
-void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fills,
-                   const QString &dataPath, std::mt19937 &random);
+// The seeds of the fills' arrangements, one a fill, in the order of the fills.
+using FillSeeds = QList<std::uint64_t>;
+
+// A fresh seed for a fill's arrangement (from the high-resolution clock; two calls never give
+// the same seed).
+std::uint64_t NewFillSeed();
+
+// The picture with each fill's grains placed by a generator of its own: seeds[i] is the seed of
+// fills[i] (hidden and undrawable rows have their place in the list too, so that hiding a row
+// changes no other row's arrangement). A fill's arrangement depends only on its seed, its strip,
+// its coverage and the picture's size: the same seeds give the same pixels on every processor
+// and every stamping path, and a row moved in the list keeps its arrangement when its seed moves
+// with it. A fill beyond the end of `seeds` is seeded from the clock.
+void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
+                   const FillSeeds &seeds);
+
+// The same, stopped early once `cancel` is set (by another thread): false, with the picture
+// incomplete, when it was.
+bool ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
+                   const FillSeeds &seeds, const std::atomic<bool> &cancel);

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <cstdint>
 #include <random>
 
 // Colour model of the Windows colour dialog (hue, luminance, saturation on 0..240) and the
@@ -56,3 +57,5 @@ void ScatterGrainsOnBackground(QImage &target, int percent, const QString &patte
 
 // A generator seeded from the high-resolution clock, a new seed on every call.
 GrainRandom ClockSeededRandom();
+// A seed from the same clock, a new one on every call.
+std::uint64_t ClockSeed();

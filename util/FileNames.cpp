@@ -173,11 +173,14 @@ QStringList FolderEntries(const QString &folder)
             entries.append(FileNameFromNative(name));
     }
     closedir(dir);
-    std::sort(entries.begin(), entries.end());
 #else
+    // Windows names are Unicode, which QDir reads whole (through the wide-character API).
     entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                     QDir::Name);
+                                     QDir::Unsorted);
 #endif
+    // The same order on every system, whatever the locale: "first in name order" must pick
+    // the same entry everywhere.
+    std::sort(entries.begin(), entries.end());
     return entries;
 }
 

@@ -9,6 +9,18 @@ constexpr int SubItemsRole = Qt::UserRole + 2;
 
 namespace FillRow {
 
+Fill Read(const QTreeWidgetItem *row)
+{
+    return Fill{Caption(row), StateIndex(row), SubItems(row)};
+}
+
+void Write(QTreeWidgetItem *row, const Fill &fill)
+{
+    SetCaption(row, fill.Caption);
+    SetStateIndex(row, fill.StateIndex);
+    SetSubItems(row, fill.SubItems);
+}
+
 QString Caption(const QTreeWidgetItem *row)
 {
     return row->text(0);

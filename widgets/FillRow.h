@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Fill.h"
+
 #include <QStringList>
 
 class QTreeWidgetItem;
@@ -8,6 +10,10 @@ class QTreeWidgetItem;
 // visibility (1 shown, 0 hidden), and the sub-items its PANTONE index, coverage, grain name
 // and type, all as text. Rows from design files may hold other numbers of sub-items.
 namespace FillRow {
+
+// The fill a row holds, and a row made to hold `fill`.
+Fill Read(const QTreeWidgetItem *row);
+void Write(QTreeWidgetItem *row, const Fill &fill);
 
 QString Caption(const QTreeWidgetItem *row);
 void SetCaption(QTreeWidgetItem *row, const QString &caption);

@@ -50,6 +50,18 @@ void RunCommand(Command &&command)
     }
 }
 
+// Calls `command` with `arguments`, or without them when it takes none. The choice is made in a
+// template of its own so that the call that is not taken is never compiled: Clang checks a
+// call that does not depend on a template parameter even in the branch not taken.
+template<typename Command, typename... Arguments>
+void CallCommand(const Command &command, const Arguments &...arguments)
+{
+    if constexpr (std::is_invocable_v<const Command &, const Arguments &...>)
+        command(arguments...);
+    else
+        command();
+}
+
 // Connects `signal` of `sender` to `command`, run through RunCommand: every command that a
 // signal starts goes through the one reporting path. `command` takes the signal's arguments
 // or none; it runs in `context`'s thread, and not at all once `context` is gone.
@@ -57,12 +69,7 @@ template<typename Sender, typename Signal, typename Command>
 QMetaObject::Connection ConnectCommand(Sender *sender, Signal signal, const QObject *context, Command command)
 {
     return QObject::connect(sender, signal, context, [command](const auto &...arguments) {
-        RunCommand([&] {
-            if constexpr (std::is_invocable_v<const Command &, decltype(arguments)...>)
-                command(arguments...);
-            else
-                command();
-        });
+        RunCommand([&] { CallCommand(command, arguments...); });
     });
 }
 

@@ -11,7 +11,7 @@
 void PrintTo(const DesignRecord &design, std::ostream *out)
 {
     *out << "base " << design.BaseColorIndex << ", " << design.Rows.size() << " rows";
-    for (const DesignRow &row : design.Rows) {
+    for (const Fill &row : design.Rows) {
         *out << " [" << row.Caption.toStdString() << " " << row.StateIndex << ":";
         for (const QString &subItem : row.SubItems)
             *out << " \"" << subItem.toStdString() << '"';
@@ -30,9 +30,9 @@ QByteArray Lines(std::initializer_list<const char *> lines, const char *end = "\
 }
 
 // A row from UTF-8 texts.
-DesignRow Row(const char *caption, qint32 state, std::initializer_list<const char *> subItems)
+Fill Row(const char *caption, qint32 state, std::initializer_list<const char *> subItems)
 {
-    DesignRow row{QString::fromUtf8(caption), state, {}};
+    Fill row{QString::fromUtf8(caption), state, {}};
     for (const char *subItem : subItems)
         row.SubItems.append(QString::fromUtf8(subItem));
     return row;
@@ -44,9 +44,9 @@ DesignRecord ManyRows(int count)
     design.BaseColorIndex = 3;
     for (int i = 0; i < count; ++i)
         design.Rows.append(
-            DesignRow{QStringLiteral("VYPLN %1").arg(i),
-                      i % 2,
-                      {QString::number(i), QStringLiteral("10"), QStringLiteral("P1"), QStringLiteral("0")}});
+            Fill{QStringLiteral("VYPLN %1").arg(i),
+                 i % 2,
+                 {QString::number(i), QStringLiteral("10"), QStringLiteral("P1"), QStringLiteral("0")}});
     return design;
 }
 
@@ -139,7 +139,7 @@ TEST(DesignFile, ReadsWhatItMayAndRefusesTheRest)
         {"eight digits with the top bit set", Lines({"KVR$DSN", "80000000", "00"}),
          DesignRecord{qint32(0x80000000u), {}}},
         {"long caption", Lines({"KVR$DSN", "0000", "01", QByteArray(100000, 'n').constData(), "01", "00"}),
-         DesignRecord{0, {DesignRow{QString(100000, QLatin1Char('n')), 1, {}}}}},
+         DesignRecord{0, {Fill{QString(100000, QLatin1Char('n')), 1, {}}}}},
         {"lone CR stays in the text", QByteArray("KVR$DSN\r\n0000\r\n01\r\nA\rB\r\n01\r\n00\r\n"),
          DesignRecord{0, {Row("A\rB", 1, {})}}},
 

@@ -2,9 +2,11 @@
 
 #include "DialogTestSupport.h"
 #include "support/ModalAnswer.h"
+#include "support/TypeText.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -341,4 +343,109 @@ TEST(PantoneDialog, TypingLettersJumpsToTheFirstMatchingName)
         ASSERT_EQ(Selected(dialog).size(), 1);
         EXPECT_EQ(Selected(dialog).first()->text(0), QString::fromLatin1(c.found));
     }
+}
+
+namespace {
+
+const QStringList SearchNames = {QStringLiteral("Červená"), QStringLiteral("Žlutá světlá"),
+                                 QStringLiteral("Modrá"), QStringLiteral("Zelená"),
+                                 QStringLiteral("Světle žlutá")};
+
+void AddSearchNames(TPantoneDlg &dialog)
+{
+    for (const QString &name : SearchNames)
+        dialog.AddColor(name, 10, 20, 30);
+}
+
+QStringList ShownNames(const TPantoneDlg &dialog)
+{
+    QStringList shown;
+    for (int i = 0; i < dialog.Palette->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = dialog.Palette->topLevelItem(i);
+        if (!item->isHidden())
+            shown.append(item->text(0));
+    }
+    return shown;
+}
+
+} // namespace
+
+TEST(PantoneDialog, SearchFieldNarrowsTheListIgnoringCaseAndAccents)
+{
+    struct Case
+    {
+        const char *typed;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"zlut", {SearchNames[1], SearchNames[4]}},
+        {"ČERV", {SearchNames[0]}},
+        {"  svetl ", {SearchNames[1], SearchNames[4]}},
+        {"á", {SearchNames[0], SearchNames[1], SearchNames[2], SearchNames[3], SearchNames[4]}},
+        {"fialova", {}},
+        {"", SearchNames},
+    };
+    TPantoneDlg dialog;
+    AddSearchNames(dialog);
+    ShowActive(&dialog);
+    EXPECT_EQ(dialog.SearchField->geometry(), QRect(89, 535, 176, 25));
+    QTest::mouseClick(dialog.SearchField, Qt::LeftButton);
+    ASSERT_EQ(FocusedControl(&dialog), dialog.SearchField);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialog.SearchField->selectAll();
+        QTest::keyClick(dialog.SearchField, Qt::Key_Backspace);
+        TypeText(dialog.SearchField, QString::fromUtf8(c.typed));
+        EXPECT_EQ(ShownNames(dialog), c.shown);
+    }
+}
+
+TEST(PantoneDialog, EnterInTheSearchFieldChoosesTheFirstMatchByItsPlaceInTheList)
+{
+    TPantoneDlg dialog;
+    AddSearchNames(dialog);
+    dialog.SetIndex(0);
+    const int result = RunModal(dialog, [](TPantoneDlg *d) {
+        QApplication::setActiveWindow(d);
+        QTest::keyClick(d->Palette, Qt::Key_F, Qt::ControlModifier);
+        EXPECT_EQ(FocusedControl(d), d->SearchField);
+        TypeText(d->SearchField, QStringLiteral("zelen"));
+        QTest::keyClick(d->SearchField, Qt::Key_Return);
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(dialog.PantoneIndex, 3);
+}
+
+TEST(PantoneDialog, SearchKeepsEveryKeyRule)
+{
+    // Enter with nothing left, Esc from the field, a selected row the search hid: nothing is
+    // chosen. Clearing the field brings every row back for the type-ahead.
+    TPantoneDlg dialog;
+    AddSearchNames(dialog);
+    dialog.SetIndex(2);
+    bool openAfterEnter = false;
+    bool openAfterVybrat = false;
+    const int result = RunModal(dialog, [&](TPantoneDlg *d) {
+        QTest::mouseClick(d->SearchField, Qt::LeftButton);
+        TypeText(d->SearchField, QStringLiteral("nic"));
+        QTest::keyClick(d->SearchField, Qt::Key_Return);
+        openAfterEnter = d->isVisible();
+        d->SearchField->clear();
+        TypeText(d->SearchField, QStringLiteral("zlut"));
+        EXPECT_TRUE(d->Palette->selectedItems().isEmpty()) << "the hidden Modrá stays selected";
+        d->Button1->click();
+        openAfterVybrat = d->isVisible();
+        d->SearchField->clear();
+        EXPECT_EQ(ShownNames(*d), SearchNames);
+        d->Palette->setFocus();
+        QTest::keyClicks(d->Palette, QStringLiteral("Mo"));
+        ASSERT_EQ(d->Palette->selectedItems().size(), 1);
+        EXPECT_EQ(d->Palette->selectedItems().first()->text(0), SearchNames[2]);
+        d->SearchField->setFocus();
+        QTest::keyClick(d->SearchField, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(openAfterEnter);
+    EXPECT_TRUE(openAfterVybrat);
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_EQ(dialog.PantoneIndex, -1);
 }

@@ -1,7 +1,7 @@
 #include "dialogs/TVyplnDlg.h"
 
 #include "DialogTestSupport.h"
-#include "widgets/FillRow.h"
+#include "core/Fill.h"
 #include "widgets/ImageView.h"
 #include "core/Config.h"
 #include "core/PatternFolder.h"
@@ -74,14 +74,10 @@ protected:
         ::Setup.DataPath = savedDataPath;
     }
 
-    // A fill row as the main window's list holds it.
-    static std::unique_ptr<QTreeWidgetItem> Row(const QString &caption, const QStringList &subItems)
+    // A shown fill as the design holds it.
+    static Fill Row(const QString &caption, const QStringList &subItems)
     {
-        auto row = std::make_unique<QTreeWidgetItem>();
-        FillRow::SetCaption(row.get(), caption);
-        FillRow::SetStateIndex(row.get(), 1);
-        FillRow::SetSubItems(row.get(), subItems);
-        return row;
+        return Fill{caption, 1, subItems};
     }
 
     QString PatternOf(const QString &grain) const { return PatternFilePath(folder.dataPath(), grain); }
@@ -337,8 +333,8 @@ TEST_F(FillDialogTest, TypedCoverageIsBroughtIntoRange)
         EXPECT_EQ(dialog.EdProcento->text(), QString::number(c.value));
 
         auto row = Row(QStringLiteral("A"), {});
-        dialog.SetItems(row.get());
-        EXPECT_EQ(FillRow::SubItems(row.get()).value(1), QString::number(c.value));
+        row = dialog.SetItems(row);
+        EXPECT_EQ(row.SubItems.value(1), QString::number(c.value));
     }
 }
 
@@ -380,7 +376,7 @@ TEST_F(FillDialogTest, GetItemsThenSetItemsKeepsTheRow)
     auto row = Row(QStringLiteral("Moje výplň"),
                    {QStringLiteral("2"), QStringLiteral("150"), QStringLiteral("jemne"), QStringLiteral("5"),
                     QStringLiteral("navíc"), QStringLiteral("ještě")});
-    dialog.GetItems(row.get());
+    dialog.GetItems(row);
 
     EXPECT_EQ(dialog.TypVyplne, 5);
     EXPECT_EQ(dialog.PantoneIndex, 2);
@@ -393,21 +389,19 @@ TEST_F(FillDialogTest, GetItemsThenSetItemsKeepsTheRow)
     EXPECT_EQ(dialog.Barva->palette().color(QPalette::Window), QColor(Orange));
     EXPECT_EQ(dialog.EdPantone->text(), GetPantoneText(2)); // the fill's own, not the base colour's
 
-    dialog.SetItems(row.get());
-    EXPECT_EQ(FillRow::Caption(row.get()), QStringLiteral("Moje výplň"));
-    EXPECT_EQ(FillRow::SubItems(row.get()),
+    row = dialog.SetItems(row);
+    EXPECT_EQ(row.Caption, QStringLiteral("Moje výplň"));
+    EXPECT_EQ(row.SubItems,
               (QStringList{QStringLiteral("2"), QStringLiteral("100"), QStringLiteral("jemne"),
                            QStringLiteral("5"), QStringLiteral("navíc"), QStringLiteral("ještě")}));
-    EXPECT_EQ(FillRow::StateIndex(row.get()), 1);
+    EXPECT_EQ(row.StateIndex, 1);
 
     // A new row receives sub-items 0 to 3; its visibility is the caller's.
-    QTreeWidgetItem fresh;
-    FillRow::SetStateIndex(&fresh, 0);
-    dialog.SetItems(&fresh);
-    EXPECT_EQ(FillRow::Caption(&fresh), QStringLiteral("Moje výplň"));
-    EXPECT_EQ(FillRow::SubItems(&fresh), (QStringList{QStringLiteral("2"), QStringLiteral("100"),
-                                                      QStringLiteral("jemne"), QStringLiteral("5")}));
-    EXPECT_EQ(FillRow::StateIndex(&fresh), 0);
+    const Fill fresh = dialog.SetItems(Fill{QString(), 0, {}});
+    EXPECT_EQ(fresh.Caption, QStringLiteral("Moje výplň"));
+    EXPECT_EQ(fresh.SubItems, (QStringList{QStringLiteral("2"), QStringLiteral("100"),
+                                           QStringLiteral("jemne"), QStringLiteral("5")}));
+    EXPECT_EQ(fresh.StateIndex, 0);
 }
 
 TEST_F(FillDialogTest, AFillWithAMissingPatternLoadsButDoesNotValidate)
@@ -417,7 +411,7 @@ TEST_F(FillDialogTest, AFillWithAMissingPatternLoadsButDoesNotValidate)
     dialog.SetColor(1);
     auto row = Row(QStringLiteral("Stará"), {QStringLiteral("3"), QStringLiteral("20"),
                                              QStringLiteral("ZMIZELE"), QStringLiteral("0")});
-    dialog.GetItems(row.get());
+    dialog.GetItems(row);
     EXPECT_EQ(dialog.EdVelikostZrna->currentIndex(), -1);
     EXPECT_EQ(dialog.EdVelikostZrna->currentText(), QStringLiteral("ZMIZELE"));
     dialog.show();
@@ -447,12 +441,12 @@ TEST_F(FillDialogTest, GetItemsOnABadRowThrowsAndChangesNothing)
         dialog.SetColor(1);
         auto good = Row(QStringLiteral("Dobrá"), {QStringLiteral("2"), QStringLiteral("40"),
                                                   QStringLiteral("HRUBÉ"), QStringLiteral("0")});
-        dialog.GetItems(good.get());
+        dialog.GetItems(good);
         const DialogState before = StateOf(dialog);
 
         auto bad = Row(QStringLiteral("Vadná"), c.subItems);
         try {
-            dialog.GetItems(bad.get());
+            dialog.GetItems(bad);
             ADD_FAILURE() << "no error";
         } catch (const KalvenorError &error) {
             EXPECT_TRUE(error.message().contains(QStringLiteral("Vadná"))) << error.message().toStdString();
@@ -601,7 +595,7 @@ TEST_F(FillDialogTest, ValidateForDeleteAsksTheUser)
         dialog.Akce = 2;
         auto row = Row(QStringLiteral("VYPLN 03"), {QStringLiteral("1"), QStringLiteral("10"),
                                                     QStringLiteral("JEMNE"), QStringLiteral("0")});
-        dialog.GetItems(row.get());
+        dialog.GetItems(row);
         ModalAnswer::SeenBox seen;
         ModalAnswer::AnswerNextBox(answer, &seen);
         EXPECT_EQ(dialog.Validate(), answer == QMessageBox::Yes);
@@ -628,7 +622,7 @@ TEST_F(FillDialogTest, EnterInTheDeleteQuestionKeepsTheFill)
     dialog.Akce = 2;
     auto row = Row(QStringLiteral("VYPLN 01"),
                    {QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("JEMNE"), QStringLiteral("0")});
-    dialog.GetItems(row.get());
+    dialog.GetItems(row);
     QRect frame;
     ModalAnswer::WithNext<QMessageBox>([&](QMessageBox *box) {
         frame = box->frameGeometry();
@@ -694,7 +688,7 @@ TEST_F(FillDialogTest, ShowsTheColourTheFillIsStoredWith)
         if (c.row) {
             auto row = Row(QStringLiteral("A"), {QString::fromLatin1(c.row), QStringLiteral("40"),
                                                  QStringLiteral("JEMNE"), QStringLiteral("0")});
-            dialog.GetItems(row.get());
+            dialog.GetItems(row);
         } else {
             PickEntry(dialog.EdVelikostZrna, Fine);
             dialog.EdProcento->setValue(40);
@@ -709,9 +703,8 @@ TEST_F(FillDialogTest, ShowsTheColourTheFillIsStoredWith)
         allowed.insert(ToQRgb(dialog.backgroundColor()));
         EXPECT_EQ(ColorsIn(dialog.Preview->picture()), allowed);
 
-        QTreeWidgetItem stored;
-        dialog.SetItems(&stored);
-        EXPECT_EQ(FillRow::SubItems(&stored).value(0), QString::number(c.stored));
+        const Fill stored = dialog.SetItems(Fill{});
+        EXPECT_EQ(stored.SubItems.value(0), QString::number(c.stored));
     }
 }
 
@@ -721,7 +714,7 @@ TEST_F(FillDialogTest, PreviewScattersGrainsInThreeShadesOfTheFillColor)
     dialog.SetColor(1);
     auto row = Row(QString(),
                    {QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("HRUBÉ"), QStringLiteral("0")});
-    dialog.GetItems(row.get());
+    dialog.GetItems(row);
 
     // Coverage 0: only the background.
     dialog.ZrnoView();
@@ -772,7 +765,7 @@ TEST_F(FillDialogTest, ThePaletteButtonChoosesTheFillColor)
         dialog.SetColor(1);
         auto row = Row(QStringLiteral("A"), {QStringLiteral("2"), QStringLiteral("30"),
                                              QStringLiteral("JEMNE"), QStringLiteral("0")});
-        dialog.GetItems(row.get());
+        dialog.GetItems(row);
         dialog.ZrnoView();
         const QImage before = dialog.Preview->picture().copy();
 

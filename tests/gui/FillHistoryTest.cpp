@@ -27,7 +27,7 @@ namespace {
 // Everything of the design the history keeps: the rows and the base colour.
 struct Design
 {
-    QList<FillCommands::RowContent> rows;
+    QList<Fill> rows;
     qint32 pantoneIndex = -1;
     int red = 0;
     int green = 0;
@@ -41,9 +41,9 @@ std::ostream &operator<<(std::ostream &out, const Design &design)
 {
     out << "base " << design.pantoneIndex << " (" << design.red << "," << design.green << "," << design.blue
         << ") '" << design.pantoneText.toStdString() << "'";
-    for (const FillCommands::RowContent &row : design.rows)
-        out << " | " << row.caption.toStdString() << " [" << row.stateIndex << "] "
-            << row.subItems.join(QLatin1Char(',')).toStdString();
+    for (const Fill &row : design.rows)
+        out << " | " << row.Caption.toStdString() << " [" << row.StateIndex << "] "
+            << row.SubItems.join(QLatin1Char(',')).toStdString();
     return out;
 }
 
@@ -93,7 +93,7 @@ protected:
     {
         Design d;
         for (int i = 0; i < window->SeznamVyplni->topLevelItemCount(); ++i)
-            d.rows << FillCommands::ReadRow(window->SeznamVyplni->topLevelItem(i));
+            d.rows << FillRow::Read(window->SeznamVyplni->topLevelItem(i));
         d.pantoneIndex = ::Setup.ColorInfo.PantoneIndex;
         d.red = ::Setup.ColorInfo.Red;
         d.green = ::Setup.ColorInfo.Green;

@@ -29,13 +29,14 @@ QList<int> InkRows(const QImage &image, const QRect &area)
     return rows;
 }
 
-QList<FillTableRow> Rows(int count, int state = 1)
+QList<Fill> Rows(int count, int state = 1)
 {
     Q_UNUSED(state);
-    QList<FillTableRow> rows;
+    QList<Fill> rows;
     for (int i = 0; i < count; ++i)
         rows.append(
             {QStringLiteral("VYPLN %1").arg(i + 1),
+             1,
              {QString::number(i % 20), QStringLiteral("10"), QStringLiteral("JEMNE"), QStringLiteral("0")}});
     return rows;
 }
@@ -90,7 +91,7 @@ TEST_F(FillTablePictureTest, HeaderBandAndNoRowsWithoutFills)
 
 TEST_F(FillTablePictureTest, FirstAndSixteenthRowsFramedWithSwatchAndTexts)
 {
-    const QList<FillTableRow> rows = Rows(16);
+    const QList<Fill> rows = Rows(16);
     const QImage picture = DrawFillTable(rows, 96);
     for (int k : {0, 15}) {
         const int t = 25 + 24 * k;
@@ -135,13 +136,13 @@ TEST_F(FillTablePictureTest, BadRowsFailWithTheirName)
 {
     EXPECT_THROW(
         DrawFillTable(
-            {{QStringLiteral("A"), {QStringLiteral("x"), QStringLiteral("1"), QStringLiteral("G")}}}, 96),
+            {{QStringLiteral("A"), 1, {QStringLiteral("x"), QStringLiteral("1"), QStringLiteral("G")}}}, 96),
         KalvenorError);
-    EXPECT_THROW(DrawFillTable({{QStringLiteral("B"), {QStringLiteral("1"), QStringLiteral("1")}}}, 96),
+    EXPECT_THROW(DrawFillTable({{QStringLiteral("B"), 1, {QStringLiteral("1"), QStringLiteral("1")}}}, 96),
                  KalvenorError);
     try {
         DrawFillTable(
-            {{QStringLiteral("ŠPATNÁ"), {QStringLiteral("x"), QStringLiteral("1"), QStringLiteral("G")}}},
+            {{QStringLiteral("ŠPATNÁ"), 1, {QStringLiteral("x"), QStringLiteral("1"), QStringLiteral("G")}}},
             96);
     } catch (const KalvenorError &error) {
         EXPECT_TRUE(error.message().contains(QStringLiteral("ŠPATNÁ")));

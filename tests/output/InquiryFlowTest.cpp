@@ -2,17 +2,24 @@
 // real SMTP server on loopback.
 #include "../gui/MainWindowFixture.h"
 #include "SmtpTestServer.h"
+#include "dialogs/TInquiryDlg.h"
 #include "output/InquiryProgress.h"
 #include "output/OutputFiles.h"
+#include "support/TypeText.h"
 #include "util/KalvenorError.h"
 
 #include <QAction>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
 #include <QTimer>
 #include <QToolBar>
 
@@ -112,19 +119,45 @@ protected:
     QString pdf() const { return OutputFiles::InquiryPdf(::Setup.ExePath); }
 
     // Runs the command as the toolbar does, answering the boxes it may show.
-    void runInquiry()
+    // `start` starts the command; without it, the menu's action does.
+    void runInquiry(const std::function<void()> &start = {})
     {
         success = {};
         error = {};
+        confirmation = {};
+        WhenModal([](QWidget *w) { return qobject_cast<TInquiryDlg *>(w) != nullptr; },
+                  [this](QWidget *w) {
+                      auto *dialog = qobject_cast<TInquiryDlg *>(w);
+                      confirmation.seen = true;
+                      confirmation.caption = dialog->windowTitle();
+                      confirmation.address = dialog->AddressLabel->text();
+                      for (int i = 0; i < dialog->AttachmentList->count(); ++i)
+                          confirmation.attachments.append(dialog->AttachmentList->item(i)->text());
+                      dialog->NoteEdit->setFocus();
+                      TypeText(dialog->NoteEdit, note);
+                      (sendConfirmed ? dialog->SendButton : dialog->CancelButton)->click();
+                  });
         AnswerBox(QStringLiteral("Odeslání poptávky"), &success);
         AnswerBox(QStringLiteral("Kalvenor Designer"), &error);
-        window->Odeslatpoptvku1->trigger();
+        if (start)
+            start();
+        else
+            window->Odeslatpoptvku1->trigger();
         QApplication::processEvents();
     }
 
     SmtpTestServer server;
     QString design;
     ModalAnswer::SeenBox success, error;
+    // The window shown before sending: what it said, what is typed into it, which button.
+    struct
+    {
+        bool seen = false;
+        QString caption, address;
+        QStringList attachments;
+    } confirmation;
+    QString note;
+    bool sendConfirmed = true;
 };
 
 // Passes without the report: the installation is checked before anything is written.
@@ -200,29 +233,105 @@ TEST_F(InquiryFlowTest, SendsFreshPdfAndDesignAndConfirms)
     }
 }
 
+TEST_F(InquiryFlowTest, TheWindowBeforeSendingShowsWhereAndWhatAndCarriesTheNote)
+{
+    ASSERT_TRUE(server.start());
+    prepare();
+    writeInstall();
+    // Accents, a blank line and a lone dot (which SMTP must not take for the end).
+    note = QStringLiteral("Prosím o vzorek 30 × 30 cm.\n\n.\nDěkuji, Zákazník");
+    runInquiry();
+    ASSERT_FALSE(error.seen) << error.text.toStdString();
+    ASSERT_TRUE(confirmation.seen);
+    EXPECT_EQ(confirmation.caption, QStringLiteral("Odeslat poptávku"));
+    EXPECT_EQ(confirmation.address, Inquiry);
+    ASSERT_EQ(confirmation.attachments.size(), 2);
+    const qint64 pdfSize = QFileInfo(pdf()).size();
+    EXPECT_EQ(confirmation.attachments.at(0),
+              QStringLiteral("ALDERMONT Kalvenor Designer.pdf  (%1)").arg(FileSizeText(pdfSize)));
+    EXPECT_EQ(confirmation.attachments.at(1), QStringLiteral("vzorek.KVA  (9 B)"));
+    ASSERT_TRUE(success.seen);
+    ASSERT_EQ(server.messageCount(), 1);
+    const QString body = SmtpTestServer::Parse(server.messagePath(1))
+                             .value(u"body_text")
+                             .toString()
+                             .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_TRUE(body.endsWith(QStringLiteral("[ Files ]\n  ALDERMONT Kalvenor Designer.pdf\n  vzorek.KVA\n \n"
+                                             "[ Note ]\n  Prosím o vzorek 30 × 30 cm.\n  \n  .\n"
+                                             "  Děkuji, Zákazník\n \n")))
+        << body.toStdString();
+}
+
+TEST_F(InquiryFlowTest, ZrusitInTheWindowBeforeSendingSendsNothing)
+{
+    ASSERT_TRUE(server.start());
+    prepare();
+    writeInstall();
+    sendConfirmed = false;
+    note = QStringLiteral("nechci");
+    runInquiry();
+    EXPECT_TRUE(confirmation.seen);
+    EXPECT_FALSE(success.seen);
+    EXPECT_FALSE(error.seen);
+    EXPECT_EQ(server.messageCount(), 0);
+}
+
+TEST(InquiryWindow, SizesReadAsAPersonReadsThem)
+{
+    const struct
+    {
+        qint64 bytes;
+        const char *text;
+    } cases[] = {{0, "0 B"},
+                 {1023, "1023 B"},
+                 {1024, "1,0 kB"},
+                 {5 * 1024 + 512, "5,5 kB"},
+                 {3 * 1024 * 1024 + 104858, "3,1 MB"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(FileSizeText(c.bytes), QString::fromUtf8(c.text)) << c.bytes;
+}
+
+TEST(InquiryWindow, TheNoteStaysShortAndNoButtonTakesEnter)
+{
+    TInquiryDlg dialog(Inquiry, {});
+    dialog.NoteEdit->setPlainText(QString(TInquiryDlg::MaxNoteLength + 50, QLatin1Char('x')));
+    EXPECT_EQ(dialog.Note().size(), TInquiryDlg::MaxNoteLength);
+    for (QPushButton *button : {dialog.SendButton, dialog.CancelButton}) {
+        EXPECT_FALSE(button->isDefault());
+        EXPECT_FALSE(button->autoDefault());
+    }
+}
+
 // The inquiry started from the toolbar ends where the user was: the keyboard focus is back in
-// the fill list, after a sent inquiry and after one that failed.
+// the fill list, after a sent inquiry, one that failed and one cancelled before sending.
 TEST_F(InquiryFlowTest, TheFocusComesBackToTheFillListAfterTheToolbarCommand)
 {
     ASSERT_TRUE(server.start());
     prepare();
     QApplication::setActiveWindow(window.get());
-    for (const bool sends : {true, false}) {
-        SCOPED_TRACE(sends ? "sent" : "failed");
-        writeInstall(QStringLiteral("starttls"),
-                     sends ? QStringLiteral("s3cret-Pa55") : QStringLiteral("wrong"));
+    const struct
+    {
+        const char *name;
+        const char *password;
+        bool confirmed;
+        bool sent;
+        bool failed;
+    } cases[] = {
+        {"sent", "s3cret-Pa55", true, true, false},
+        {"failed", "wrong", true, false, true},
+        {"cancelled before sending", "s3cret-Pa55", false, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeInstall(QStringLiteral("starttls"), QString::fromLatin1(c.password));
+        sendConfirmed = c.confirmed;
         window->SeznamVyplni->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), window->SeznamVyplni);
-        success = {};
-        error = {};
-        AnswerBox(QStringLiteral("Odeslání poptávky"), &success);
-        AnswerBox(QStringLiteral("Kalvenor Designer"), &error);
         QWidget *button = window->ToolBar1->widgetForAction(window->Odeslatpoptvku1);
         ASSERT_TRUE(button);
-        QTest::mouseClick(button, Qt::LeftButton);
-        QApplication::processEvents();
-        EXPECT_EQ(success.seen, sends);
-        EXPECT_EQ(error.seen, !sends) << error.text.toStdString();
+        runInquiry([button] { QTest::mouseClick(button, Qt::LeftButton); });
+        EXPECT_EQ(success.seen, c.sent);
+        EXPECT_EQ(error.seen, c.failed) << error.text.toStdString();
         EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 5000));
         QApplication::processEvents();
         EXPECT_EQ(QApplication::focusWidget(), window->SeznamVyplni)

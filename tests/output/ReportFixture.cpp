@@ -16,6 +16,7 @@ ToolResult RunTool(const QString &program, const QStringList &arguments)
         return result;
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     result.output = process.readAllStandardOutput();
+    result.errors = process.readAllStandardError();
     return result;
 }
 

@@ -30,6 +30,7 @@ struct ToolResult
 {
     int exitCode = -1;
     QByteArray output;
+    QByteArray errors; // what the tool wrote to its error output
 };
 ToolResult RunTool(const QString &program, const QStringList &arguments);
 

@@ -2,6 +2,7 @@
 #include "support/RenderReference.h"
 #include "render/DesignComposer.h"
 #include "render/Grafikon.h"
+#include "render/RenderThreads.h"
 #include "support/PantoneListScope.h"
 #include "support/PictureColors.h"
 #include "support/ProgramFolder.h"
@@ -27,10 +28,11 @@ enum Index
     LeafIndex
 };
 
-DesignFill Row(int index, int percent, const char *grain, bool shown = true)
+Fill Row(int index, int percent, const char *grain, bool shown = true)
 {
-    return DesignFill{
-        shown,
+    return Fill{
+        QString(),
+        shown ? 1 : 0,
         {QString::number(index), QString::number(percent), QString::fromUtf8(grain), QStringLiteral("0")}};
 }
 
@@ -68,7 +70,7 @@ protected:
         dataPath = folder.dataPath();
     }
 
-    QImage compose(const QList<DesignFill> &fills, unsigned seed, ColorValue base = Leaf) const
+    QImage compose(const QList<Fill> &fills, unsigned seed, ColorValue base = Leaf) const
     {
         QImage picture = NewPicture();
         std::mt19937 random(seed);
@@ -76,7 +78,7 @@ protected:
         return picture;
     }
 
-    QImage reference(const QList<DesignFill> &fills, unsigned seed, ColorValue base = Leaf) const
+    QImage reference(const QList<Fill> &fills, unsigned seed, ColorValue base = Leaf) const
     {
         QImage picture = NewPicture();
         std::mt19937 random(seed);
@@ -95,7 +97,7 @@ TEST_F(DesignComposerTest, WithNothingToDrawThePictureIsTheBaseColor)
     {
         const char *name;
         ColorValue base;
-        QList<DesignFill> fills;
+        QList<Fill> fills;
     } cases[] = {
         {"no rows", Leaf, {}},
         {"no rows, no base colour", GetPantoneColor(-1), {}},
@@ -115,15 +117,15 @@ TEST_F(DesignComposerTest, WithNothingToDrawThePictureIsTheBaseColor)
 
 TEST_F(DesignComposerTest, PaintsWhatThePlainReferencePaints)
 {
-    const QList<DesignFill> design = {
+    const QList<Fill> design = {
         Row(RedIndex, 50, "ZRNO A"),
         Row(BlueIndex, 50, "ZRNO A"), // the same pattern over the first
         Row(LeafIndex, 100, "ZRNO B", false),
         Row(PaleLinenIndex, 30, "ZRNO B"),
         Row(BlueIndex, 40, "NONE"),
-        DesignFill{
-            true,
-            {QStringLiteral("$2"), QStringLiteral("20"), QStringLiteral("zrno b")}}, // hex index, other case
+        Fill{QString(),
+             1,
+             {QStringLiteral("$2"), QStringLiteral("20"), QStringLiteral("zrno b")}}, // hex index, other case
         Row(7, 10, "ZRNO A"), // an index past the list's end: black
         Row(RedIndex, 150, "ZRNO B"),
     };
@@ -138,18 +140,19 @@ TEST_F(DesignComposerTest, PaintsWhatThePlainReferencePaints)
 TEST_F(DesignComposerTest, RowsThatCannotBeDrawnAreLeftOut)
 {
     const auto row = [](const char *index, const char *percent, const char *grain) {
-        return DesignFill{true,
-                          {QString::fromLatin1(index), QString::fromLatin1(percent),
-                           QString::fromLatin1(grain), QStringLiteral("0")}};
+        return Fill{QString(),
+                    1,
+                    {QString::fromLatin1(index), QString::fromLatin1(percent), QString::fromLatin1(grain),
+                     QStringLiteral("0")}};
     };
     const struct
     {
         const char *name;
-        DesignFill fill;
+        Fill fill;
     } cases[] = {
         {"hidden", Row(RedIndex, 100, "ZRNO A", false)},
-        {"no sub-items", DesignFill{true, {}}},
-        {"two sub-items", DesignFill{true, {QStringLiteral("0"), QStringLiteral("100")}}},
+        {"no sub-items", Fill{QString(), 1, {}}},
+        {"two sub-items", Fill{QString(), 1, {QStringLiteral("0"), QStringLiteral("100")}}},
         {"index not a number", row("red", "100", "ZRNO A")},
         {"index empty", row("", "100", "ZRNO A")},
         {"index with a trailing space", row("0 ", "100", "ZRNO A")},
@@ -163,7 +166,7 @@ TEST_F(DesignComposerTest, RowsThatCannotBeDrawnAreLeftOut)
         {"coverage 0", row("0", "0", "ZRNO A")},
         {"negative coverage", row("0", "-20", "ZRNO A")},
     };
-    const QList<DesignFill> alone = {Row(BlueIndex, 60, "ZRNO B")};
+    const QList<Fill> alone = {Row(BlueIndex, 60, "ZRNO B")};
     const QImage expected = compose(alone, 11);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,8 +233,8 @@ TEST_F(DesignComposerTest, WhiteGrainsLetTheBaseColorThrough)
 TEST_F(DesignComposerTest, AnUnreadablePatternEndsTheDrawingWithTheEarlierRowsShown)
 {
     folder.writeFile(QStringLiteral("DATA/vzory/X.bmp"), QByteArray("junk bytes, no bitmap").repeated(10));
-    const QList<DesignFill> design = {Row(RedIndex, 60, "ZRNO A"), Row(BlueIndex, 60, "X"),
-                                      Row(LeafIndex, 60, "ZRNO B")};
+    const QList<Fill> design = {Row(RedIndex, 60, "ZRNO A"), Row(BlueIndex, 60, "X"),
+                                Row(LeafIndex, 60, "ZRNO B")};
     QImage picture = NewPicture();
     std::mt19937 random(21);
     EXPECT_THROW(ComposeDesign(picture, PaleLinen, design, dataPath, random), KalvenorError);
@@ -243,7 +246,7 @@ TEST_F(DesignComposerTest, AnUnreadablePatternEndsTheDrawingWithTheEarlierRowsSh
 
 TEST_F(DesignComposerTest, EveryRedrawIsANewArrangementOfTheSameColors)
 {
-    const QList<DesignFill> design = {Row(RedIndex, 30, "ZRNO A")};
+    const QList<Fill> design = {Row(RedIndex, 30, "ZRNO A")};
     QImage first = NewPicture();
     QImage second = NewPicture();
     ComposeDesign(first, Leaf, design, dataPath);
@@ -258,7 +261,7 @@ TEST_F(DesignComposerTest, EveryRedrawIsANewArrangementOfTheSameColors)
 
 TEST_F(DesignComposerTest, PicturesOfOtherFormatsGetTheSamePicture)
 {
-    const QList<DesignFill> design = {Row(RedIndex, 50, "ZRNO A"), Row(WhiteIndex, 50, "ZRNO B")};
+    const QList<Fill> design = {Row(RedIndex, 50, "ZRNO A"), Row(WhiteIndex, 50, "ZRNO B")};
     const QImage expected = compose(design, 9);
     for (QImage::Format format : {QImage::Format_RGB888, QImage::Format_ARGB32, QImage::Format_Indexed8}) {
         SCOPED_TRACE(format);
@@ -273,38 +276,96 @@ TEST_F(DesignComposerTest, PicturesOfOtherFormatsGetTheSamePicture)
     }
 }
 
-// One fill of a strip of a single 1 x 1 sprite at 100 % is 1.6 million grains, as much stamping
-// as one picture does: drawn in full. Sixteen such fills are thinned alike to a sixteenth.
-TEST_F(DesignComposerTest, AnExcessiveDesignIsThinnedEvenly)
+// A strip of a single 1 x 1 sprite at 100 % is 1.6 million grains a fill. However many such
+// fills a design has, each is drawn with all its grains: the generator gives exactly the
+// grains of every fill, and the picture is the plain reference's.
+TEST_F(DesignComposerTest, AHeavyDesignIsDrawnInFull)
 {
     QImage dot(1, 1, QImage::Format_RGB888);
     dot.fill(Qt::black);
     folder.writePatternImage(QStringLiteral("DOT"), dot);
     constexpr int Full = 1'600'000;
     ASSERT_EQ(GrainCount(QSize(400, 400), QSize(1, 1), 100), Full);
-    ASSERT_EQ(StampWork(1, Full), MaxDesignStampWork);
 
-    const struct
-    {
-        int fills;
-        int grainsEach;
-    } cases[] = {{1, Full}, {16, Full / 16}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.fills << " fills");
-        QList<DesignFill> fills;
-        for (int i = 0; i < c.fills; ++i)
+    for (const int count : {3, 16}) {
+        SCOPED_TRACE(testing::Message() << count << " fills");
+        QList<Fill> fills;
+        for (int i = 0; i < count; ++i)
             fills.append(Row(i % 2 ? RedIndex : BlueIndex, 100, "DOT"));
         QImage picture = NewPicture();
         std::mt19937 random(12);
         ComposeDesign(picture, Leaf, fills, dataPath, random);
         std::mt19937 expected(12);
-        for (int i = 0; i < c.fills * c.grainsEach; ++i)
+        for (int i = 0; i < count * Full; ++i)
             PlaceReferenceGrain(expected, 400, 400, 1);
-        EXPECT_TRUE(random == expected) << "every fill stamps " << c.grainsEach << " grains";
-        if (c.fills == 1) {
+        EXPECT_TRUE(random == expected) << "every fill stamps " << Full << " grains";
+        if (count == 3) {
             EXPECT_EQ(CompareImages(picture, reference(fills, 12)).toStdString(), "same");
         }
+        // The top fill covers all but e^-10 of the picture.
+        const GrainShades top = GrainShadesOf(count % 2 ? Blue : Red);
+        int topPixels = 0;
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const QRgb pixel = picture.pixel(x, y);
+                topPixels +=
+                    pixel == ToQRgb(top.lighter) || pixel == ToQRgb(top.base) || pixel == ToQRgb(top.darker);
+            }
+        EXPECT_GT(topPixels, 400 * 400 * 999 / 1000);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The picture of per-fill seeds is each fill's own scatter from its seed, in order, over the
+// base colour; a hidden row keeps its seed's place, so no other row changes.
+TEST_F(DesignComposerTest, EachFillsSeedGivesItsOwnArrangement)
+{
+    const QString a = folder.patternFolder() + QStringLiteral("/ZRNO A.bmp");
+    const QString b = folder.patternFolder() + QStringLiteral("/ZRNO B.bmp");
+    QImage expected = NewPicture();
+    expected.fill(QColor::fromRgb(ToQRgb(Leaf)));
+    GrainRandom first(0x1234), third(0xFEDCBA9876543210u);
+    ScatterGrains(expected, 40, a, Red, first);
+    ScatterGrains(expected, 70, b, Blue, third);
+
+    const struct
+    {
+        const char *name;
+        QList<Fill> fills;
+        FillSeeds seeds;
+    } cases[] = {
+        {"two rows",
+         {Row(RedIndex, 40, "ZRNO A"), Row(BlueIndex, 70, "ZRNO B")},
+         {0x1234, 0xFEDCBA9876543210u}},
+        {"a hidden row between",
+         {Row(RedIndex, 40, "ZRNO A"), Row(LeafIndex, 90, "ZRNO A", false), Row(BlueIndex, 70, "ZRNO B")},
+         {0x1234, 99, 0xFEDCBA9876543210u}},
+        {"more seeds than rows",
+         {Row(RedIndex, 40, "ZRNO A"), Row(BlueIndex, 70, "ZRNO B")},
+         {0x1234, 0xFEDCBA9876543210u, 5, 6}},
+    };
+    // One thread, and fills drawn side by side and stamped in bands.
+    for (const int threads : {1, 4}) {
+        GrainRender::UseRenderThreads(threads, 0);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << threads << " threads");
+            QImage picture = NewPicture();
+            ComposeDesign(picture, Leaf, c.fills, dataPath, c.seeds);
+            EXPECT_EQ(CompareImages(picture, expected).toStdString(), "same");
+        }
+    }
+    GrainRender::UseRenderThreads(0);
+
+    // Rows without a seed are seeded from the clock: a new arrangement at every call.
+    const QList<Fill> design = {Row(RedIndex, 40, "ZRNO A"), Row(BlueIndex, 70, "ZRNO B")};
+    QImage once = NewPicture(), again = NewPicture();
+    ComposeDesign(once, Leaf, design, dataPath, FillSeeds{0x1234});
+    ComposeDesign(again, Leaf, design, dataPath, FillSeeds{0x1234});
+    EXPECT_NE(CompareImages(once, again).toStdString(), "same");
+    EXPECT_NE(NewFillSeed(), NewFillSeed());
 }
 
 } // namespace

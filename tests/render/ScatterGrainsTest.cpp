@@ -3,6 +3,7 @@
 #include "core/PatternFolder.h"
 #include "support/RenderReference.h"
 #include "render/Grafikon.h"
+#include "render/RenderThreads.h"
 #include "render/StampPath.h"
 #include "support/ProgramFolder.h"
 #include "util/FileNames.h"
@@ -426,6 +427,13 @@ std::vector<ReferenceCase> ReferenceCases()
          Rust,
          15},
         {"1 x 1 sprite", SolidStrip(1, 1, qRgb(0, 0, 0)), {400, 400}, QImage::Format_RGB32, 5, Rust, 16},
+        {"2 px sprites, odd target size",
+         IrregularStrip(20, 2, 19),
+         {399, 401},
+         QImage::Format_RGB32,
+         100,
+         Rust,
+         19},
         {"grains away from the sprite's edges",
          InsetStrip(10, 19, 17),
          {400, 390},
@@ -504,6 +512,41 @@ INSTANTIATE_TEST_SUITE_P(Paths, StampPathTest,
                          testing::Values(GrainRender::StampPath::Portable, GrainRender::StampPath::Avx2,
                                          GrainRender::StampPath::Avx512),
                          PathName);
+
+// The same on every path with the picture stamped in bands by several threads, also numbers of
+// threads whose bands do not divide the picture evenly: the pixels are one thread's.
+class BandedStampTest : public ScatterGrainsTest,
+                        public testing::WithParamInterface<std::tuple<GrainRender::StampPath, int>>
+{
+protected:
+    void SetUp() override
+    {
+        if (!GrainRender::UseStampPath(std::get<0>(GetParam())))
+            GTEST_SKIP() << GrainRender::StampPathName(std::get<0>(GetParam()))
+                         << " stamping is not available: this processor or build lacks it";
+        GrainRender::UseRenderThreads(std::get<1>(GetParam()), 0);
+    }
+    void TearDown() override
+    {
+        GrainRender::UseRenderThreads(0);
+        GrainRender::UseStampPath(GrainRender::BestStampPath());
+    }
+};
+
+TEST_P(BandedStampTest, PaintsExactlyWhatThePlainReferencePaints)
+{
+    ExpectReferencePictures(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, BandedStampTest,
+                         testing::Combine(testing::Values(GrainRender::StampPath::Portable,
+                                                          GrainRender::StampPath::Avx2,
+                                                          GrainRender::StampPath::Avx512),
+                                          testing::Values(2, 3, 8)),
+                         [](const testing::TestParamInfo<std::tuple<GrainRender::StampPath, int>> &param) {
+                             return PathName({std::get<0>(param.param), param.index})
+                                    + std::to_string(std::get<1>(param.param)) + "Threads";
+                         });
 
 TEST(StampPath, TheBestAvailablePathIsChosen)
 {
@@ -671,6 +714,13 @@ TEST_F(ScatterGrainsTest, RefusesFilesThatAreNoReadableBitmap)
     hugeHeader.replace(18, 8, QByteArray("\xff\xff\xff\x7f\xff\xff\xff\x7f", 8));
     QByteArray offsetPastEnd = good;
     offsetPastEnd.replace(10, 4, QByteArray("\x00\x00\x01\x00", 4));
+    // Offsets with the top bit set are far past the end too, not before the headers.
+    const auto withOffset = [&good](quint32 offset) {
+        QByteArray bytes = good;
+        for (int i = 0; i < 4; ++i)
+            bytes[10 + i] = char((offset >> (8 * i)) & 0xFFu);
+        return bytes;
+    };
     const QString noBitmap = QStringLiteral("soubor není platná bitmapa");
     const QString incomplete = QStringLiteral("soubor je neúplný");
     const struct
@@ -697,6 +747,11 @@ TEST_F(ScatterGrainsTest, RefusesFilesThatAreNoReadableBitmap)
          incomplete},
         {"core header, last byte missing", ChannelFormBytes(bw, {"core", 12, 16}).chopped(1), incomplete},
         {"pixel offset past the end", offsetPastEnd, incomplete},
+        {"pixel offset 2^31 - 1", withOffset(0x7FFFFFFFu), incomplete},
+        {"pixel offset 2^31", withOffset(0x80000000u), incomplete},
+        {"pixel offset 2^32 - 1", withOffset(0xFFFFFFFFu), incomplete},
+        {"core header, height with the top bit set",
+         ChannelFormBytes(bw, {"core", 12, 16}).replace(20, 2, QByteArray("\xf6\xff", 2)), incomplete},
         {"2^31 - 1 rows of 2^31 - 1 pixels", hugeHeader, incomplete},
         {"colour table cut", viaQt(bw.convertToFormat(QImage::Format_Indexed8)).left(54 + 100), incomplete},
         {"2 MiB file, last byte missing", WithGap(good, 2 << 20).chopped(1), incomplete},
@@ -1122,6 +1177,24 @@ TEST_F(ScatterGrainsTest, EveryClockSeededCallIsANewArrangement)
     ScatterGrains(second, 100, file, Rust);
     EXPECT_NE(CompareImages(first, WhiteImage(400, 400)).toStdString(), "same");
     EXPECT_NE(CompareImages(first, second).toStdString(), "same");
+}
+
+} // namespace
+
+namespace {
+
+TEST(GrainRandomTest, MovingAheadIsDrawingThatManyNumbers)
+{
+    for (const std::uint64_t delta : {0u, 1u, 2u, 7u, 1000u, 131073u}) {
+        SCOPED_TRACE(delta);
+        GrainRandom drawn(0xC0FFEE, 3);
+        GrainRandom moved = drawn;
+        for (std::uint64_t n = 0; n < delta; ++n)
+            drawn();
+        moved.advance(delta);
+        EXPECT_TRUE(moved == drawn);
+        EXPECT_EQ(moved(), drawn());
+    }
 }
 
 } // namespace

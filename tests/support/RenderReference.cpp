@@ -91,21 +91,21 @@ void ReferenceScatter(QImage &target, int percent, const QString &patternFile, C
     }
 }
 
-void ReferenceCompose(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fills,
+void ReferenceCompose(QImage &picture, ColorValue baseColor, const QList<Fill> &fills,
                       const QString &dataPath, std::mt19937 &random)
 {
     const QRgb base = ToQRgb(baseColor);
     picture.fill(QColor::fromRgb(base));
     QImage working(picture.size(), QImage::Format_RGB888);
     working.fill(Qt::white);
-    for (const DesignFill &fill : fills) {
-        if (!fill.shown || fill.subItems.size() < 3)
+    for (const Fill &fill : fills) {
+        if (!fill.IsShown() || fill.SubItems.size() < 3)
             continue;
-        const auto index = ParseInteger(fill.subItems[0]);
-        const auto percent = ParseInteger(fill.subItems[1]);
+        const auto index = ParseInteger(fill.SubItems[0]);
+        const auto percent = ParseInteger(fill.SubItems[1]);
         if (!index || !percent)
             continue;
-        const QString file = FindPatternFile(dataPath, fill.subItems[2]);
+        const QString file = FindPatternFile(dataPath, fill.SubItems[2]);
         if (file.isEmpty())
             continue;
         ReferenceScatter(working, std::min(*percent, 100), file, GetPantoneColor(*index), random);

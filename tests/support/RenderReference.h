@@ -29,7 +29,7 @@ ReferencePlacement PlaceReferenceGrain(std::mt19937 &random, int width, int heig
 void ReferenceScatter(QImage &target, int percent, const QString &patternFile, ColorValue color,
                       std::mt19937 &random);
 
-void ReferenceCompose(QImage &picture, ColorValue baseColor, const QList<DesignFill> &fills,
+void ReferenceCompose(QImage &picture, ColorValue baseColor, const QList<Fill> &fills,
                       const QString &dataPath, std::mt19937 &random);
 
 // Pixel layouts of Windows bitmap files that Qt's writer does not make.

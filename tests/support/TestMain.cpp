@@ -20,6 +20,12 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", KALVENOR_TEST_PLATFORM);
+#ifdef KALVENOR_TEST_FONT_DIR
+    // Wine passes no QT_ variable on; the offscreen platform of Windows finds fonts in this
+    // folder only (Tahoma comes in as on Linux, through the program's own fallback).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR"))
+        qputenv("QT_QPA_FONTDIR", KALVENOR_TEST_FONT_DIR);
+#endif
     testing::InitGoogleTest(&argc, argv);
     KalvenorApplication app(argc, argv);
     // Listeners hear the end of a test in reverse order: the check, appended after the

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Makes the Wine prefix $WINEPREFIX once: Wine's first start, and the Tahoma of fonts-wine in
+# its Fonts folder, which Wine 8 does not load by itself.
+set -euo pipefail
+: "${WINEPREFIX:?}"
+wine=/usr/lib/wine/wine64
+if [ ! -f "$WINEPREFIX/.kalvenor-ready" ]; then
+    mkdir -p "$WINEPREFIX"
+    WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" wineboot --init >/dev/null 2>&1
+    /usr/lib/wine/wineserver -w
+    for font in tahoma.ttf tahomabd.ttf; do
+        ln -sf /usr/share/wine/fonts/$font "$WINEPREFIX/drive_c/windows/Fonts/$font"
+    done
+    touch "$WINEPREFIX/.kalvenor-ready"
+fi
