@@ -57,6 +57,7 @@ TInquiryDlg::TInquiryDlg(const QString &address, const QStringList &attachments,
     layout->addWidget(MakeCaption(QStringLiteral("Přílohy:"), this));
     AttachmentList = new QListWidget(this);
     AttachmentList->setObjectName(QStringLiteral("AttachmentList"));
+    AttachmentList->setAccessibleName(QStringLiteral("Přílohy"));
     AttachmentList->setSelectionMode(QAbstractItemView::NoSelection);
     AttachmentList->setFocusPolicy(Qt::NoFocus);
     for (const QString &path : attachments) {
