@@ -82,6 +82,10 @@ QFrame *MakePanel(QWidget *parent, const QRect &geometry)
 } // namespace
 
 TMain::TMain(const QString &executablePath, QWidget *parent)
+    : TMain(executablePath, QString(), parent)
+{}
+
+TMain::TMain(const QString &executablePath, const QString &designFile, QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Main"));
@@ -105,7 +109,8 @@ TMain::TMain(const QString &executablePath, QWidget *parent)
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     Messages::ConnectCommand(escape, &QShortcut::activated, this, &TMain::Konec1Click);
 
-    FormCreate(executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : executablePath);
+    FormCreate(executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : executablePath,
+               designFile);
 }
 
 TMain::~TMain() = default;
@@ -292,7 +297,7 @@ void TMain::createListSide(QWidget *client)
     Logo->setGeometry(230, 508, 107, 23);
 }
 
-void TMain::FormCreate(const QString &executablePath)
+void TMain::FormCreate(const QString &executablePath, const QString &designFile)
 {
     InitSetup(executablePath);
     ReadSetup();
@@ -302,7 +307,7 @@ void TMain::FormCreate(const QString &executablePath)
     CreatePantoneList();
     Messages::RunCommand([] { LoadPantoneList(Setup.ExePath + QStringLiteral("pantone.txt")); });
     Messages::RunCommand([this] { SetBaseColor(Setup.ColorInfo.PantoneIndex); });
-    Messages::RunCommand([this] { loadLastDesign(); });
+    Messages::RunCommand([this, &designFile] { loadStartDesign(designFile); });
     SetWindowMode(false);
     NeedToSave = false;
     designReplaced();

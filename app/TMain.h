@@ -22,6 +22,8 @@ class QUndoCommand;
 class QUndoStack;
 class TRvProject;
 class TRvRenderPDF;
+class DesignRenderer;
+struct DrawnDesign;
 class WindowPlacement;
 
 // The main window: the sample picture on the left, the list of fills on the right, the
@@ -35,13 +37,24 @@ public:
     // Starts up for the program at `executablePath` (its folder is the program folder);
     // empty means the running executable.
     explicit TMain(const QString &executablePath = QString(), QWidget *parent = nullptr);
+    // The same, opening `designFile` in place of the last design (a file given on the command
+    // line); one that does not open is said so, and the last design comes back instead.
+    TMain(const QString &executablePath, const QString &designFile, QWidget *parent = nullptr);
     ~TMain() override;
 
     // The design has changed since it was last saved.
     bool NeedToSave = false;
 
     void SetBaseColor(int Index);
+    // Redraws the picture from the design. A redraw that takes more than a moment goes on off
+    // the window's thread; the picture shows the previous design until it is done, and a newer
+    // redraw supersedes it. A pattern that cannot be read throws when the redraw was quick and
+    // is reported in a message box when it finishes later.
     void DrawDesign();
+    // Waits for a redraw still running and shows its picture: the picture is then the design's.
+    void FinishDrawing();
+    // The redraws of the picture (TMain_Fills.cpp).
+    DesignRenderer *Renderer = nullptr;
     void SetFileCaption(const QString &FileName);
     void SetWindowMode(bool Save);
 
@@ -51,6 +64,10 @@ public:
     bool KvrSave(const QString &FName);
     QString KvrLoad(const QString &FName, QString *drawError = nullptr);
     QString GetSaveName();
+    // Opens the design file at `path` as Open does once its dialog has named the file: the
+    // design, the title and the history become the file's; a file that does not load changes
+    // nothing and gives false. Asking about unsaved work is the caller's (saveBeforeReplacing).
+    bool OpenDesignFile(const QString &path);
 
     // Output (TMain_Output.cpp): mode 1 writes the PDF, any other value shows the preview.
     void MakeReport(int Mode);
@@ -110,6 +127,9 @@ public:
     QAction *MoveDownAction = nullptr;
     QUndoStack *UndoStack = nullptr;
 
+    // Asks before unsaved work is replaced and saves it on Yes; false when it must stay.
+    bool saveBeforeReplacing();
+
 public slots:
     void Nov1Click();
     void Otevt1Click();
@@ -145,7 +165,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void FormCreate(const QString &executablePath);
+    void FormCreate(const QString &executablePath, const QString &designFile);
     void FormResize();
     void createActions();
     void createMenus();
@@ -157,6 +177,8 @@ private:
     void inquiryCommand();
     void applyBaseColor(int Index);
     void describePicture(int fills, int hidden);
+    // Shows a finished picture; false when it carries the error of a pattern.
+    bool showDrawn(const DrawnDesign &drawn);
     void pushChange(QUndoCommand *command);
     // Undoes or redoes `step` through `take`, then brings NeedToSave, the menu and the picture
     // up to date.
@@ -164,13 +186,12 @@ private:
     void updateEditActions();
 
     // The design file (TMain_File.cpp).
-    // Asks before unsaved work is replaced and saves it on Yes; false when it must stay.
-    bool saveBeforeReplacing();
     // Save and Save As after the name is known: the design file, the message, the title.
     void saveDesignTo(QString name, bool standardBox);
     void showSaveFailure(const QString &name);
-    // Start-up: brings back Setup.LastFile.
+    // Start-up: brings back Setup.LastFile, or opens the design file given instead.
     void loadLastDesign();
+    void loadStartDesign(const QString &designFile);
 
     // What the user last chose in the print's output setup, for this run.
     TReportDest m_printDestination = rdPreview;

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QTimer>
 #include <QTreeWidgetItem>
 
 namespace {
@@ -78,6 +79,8 @@ bool TMain::KvrSave(const QString &FName)
     // An existing picture whose name differs only in case is the one Windows would replace.
     const QString existingPicture = FindPathCaseInsensitive(pictureName);
     const QString pictureTarget = QFileInfo(existingPicture).isFile() ? existingPicture : pictureName;
+    // The picture of this design, not of one before it.
+    FinishDrawing();
     return SafeWrite::WriteBitmap(pictureTarget, Pozadi->picture());
 }
 
@@ -191,6 +194,50 @@ void TMain::loadLastDesign()
         throw KalvenorError(drawError);
 }
 
+void TMain::loadStartDesign(const QString &designFile)
+{
+    if (designFile.isEmpty()) {
+        loadLastDesign();
+        return;
+    }
+    QString drawError;
+    const QString loaded = KvrLoad(designFile, &drawError);
+    if (loaded.isEmpty()) {
+        // The design asked for is not there: the user hears why, and works on as usual.
+        const QFileInfo info(designFile);
+        const QString reason =
+            !info.exists() ? QStringLiteral("Soubor neexistuje.")
+            : info.isDir()
+                ? QStringLiteral("Je to složka, ne soubor návrhu.")
+                : QStringLiteral("Soubor nelze přečíst, nebo to není návrh programu Kalvenor Designer.");
+        // Said over the window once it is up, with the last design already back in it.
+        const QString text =
+            QStringLiteral("Návrh nelze otevřít:\n%1\n\n%2").arg(NativePath(designFile), reason);
+        QTimer::singleShot(0, this, [this, text] {
+            Messages::Show(this, QStringLiteral("Varování"), text, QMessageBox::Warning);
+        });
+        loadLastDesign();
+        return;
+    }
+    SetFileCaption(loaded);
+    if (!drawError.isEmpty())
+        throw KalvenorError(drawError);
+}
+
+bool TMain::OpenDesignFile(const QString &path)
+{
+    QString drawError;
+    const QString loaded = KvrLoad(path, &drawError);
+    SetFileCaption(loaded);
+    if (!loaded.isEmpty()) {
+        NeedToSave = false;
+        designReplaced();
+    }
+    if (!drawError.isEmpty())
+        throw KalvenorError(drawError);
+    return !loaded.isEmpty();
+}
+
 // ---------------------------------------------------------------------------------------------
 // The commands
 
@@ -213,15 +260,7 @@ void TMain::Otevt1Click()
     const QString name = RunFileDialog(this, QFileDialog::AcceptOpen);
     if (name.isEmpty())
         return;
-    QString drawError;
-    const QString loaded = KvrLoad(name, &drawError);
-    SetFileCaption(loaded);
-    if (!loaded.isEmpty()) {
-        NeedToSave = false;
-        designReplaced();
-    }
-    if (!drawError.isEmpty())
-        throw KalvenorError(drawError);
+    OpenDesignFile(name);
 }
 
 void TMain::Uloit1Click()

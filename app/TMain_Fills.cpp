@@ -8,11 +8,14 @@
 #include "dialogs/TPantoneDlg.h"
 #include "dialogs/TVyplnDlg.h"
 #include "render/DesignComposer.h"
+#include "render/DesignRenderer.h"
+#include "util/KalvenorError.h"
 #include "widgets/DialogParts.h"
 #include "widgets/FillRow.h"
 #include "widgets/ImageView.h"
 #include "widgets/Messages.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QScopeGuard>
 
@@ -42,15 +45,44 @@ void TMain::applyBaseColor(int Index)
 
 void TMain::DrawDesign()
 {
+    if (!Renderer) {
+        Renderer = new DesignRenderer(this);
+        connect(Renderer, &DesignRenderer::pictureDrawn, this, [this](const DrawnDesign &drawn) {
+            if (!showDrawn(drawn))
+                throw KalvenorError(drawn.error);
+        });
+    }
     QList<Fill> fills;
     fills.reserve(SeznamVyplni->topLevelItemCount());
     for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i)
         fills.append(FillRow::Read(SeznamVyplni->topLevelItem(i)));
     describePicture(int(fills.size()), int(std::count_if(fills.cbegin(), fills.cend(),
                                                          [](const Fill &f) { return !f.IsShown(); })));
-    // Whatever was drawn before an unreadable pattern stops the drawing is shown.
-    const auto repaint = qScopeGuard([this] { Pozadi->update(); });
-    ComposeDesign(Pozadi->picture(), Pozadi->brushColor(), fills, Setup.DataPath);
+    const QImage &picture = Pozadi->picture();
+    const DesignSnapshot design = DesignSnapshot::Of(picture.size(), picture.format(), Pozadi->brushColor(),
+                                                     fills, FillSeeds(), PatternDataPath());
+    if (const std::optional<DrawnDesign> drawn = Renderer->draw(design); drawn && !showDrawn(*drawn))
+        throw KalvenorError(drawn->error);
+}
+
+void TMain::FinishDrawing()
+{
+    if (!Renderer || !Renderer->drawing())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    // The error, if any, was not shown yet: it is, but what waited for the picture goes on with
+    // the fills before the pattern, as a quick redraw's picture would.
+    if (const std::optional<DrawnDesign> drawn = Renderer->finish(); drawn && !showDrawn(*drawn))
+        Messages::ShowError(drawn->error);
+}
+
+bool TMain::showDrawn(const DrawnDesign &drawn)
+{
+    // Whatever was drawn before an unreadable pattern stopped the drawing is shown.
+    Pozadi->picture() = drawn.picture;
+    Pozadi->update();
+    return drawn.error.isEmpty();
 }
 
 void TMain::BitBtn2Click()

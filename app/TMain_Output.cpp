@@ -97,7 +97,7 @@ void TMain::MakeReport(int Mode)
     const ColorValue baseColor = GetPantoneColor(Setup.ColorInfo.PantoneIndex);
     QImage swatch(100, 100, QImage::Format_RGB888);
     swatch.fill(QColor(ToQRgb(baseColor)));
-    WriteBitmapOrFail(OutputFiles::BaseColorSwatch(Setup.ExePath), swatch);
+    WriteBitmapOrFail(OutputFiles::BaseColorSwatch(OutputFolder()), swatch);
 
     // A PDF chosen in the setup dialog carries the same creator as the inquiry's.
     RvRenderPDF1->DocInfo.Creator = PdfCreator(ReadInstallSettings(Setup.ExePath).MakerWebAddress);
@@ -109,7 +109,7 @@ void TMain::MakeReport(int Mode)
         RvSystem->DefaultDest = rdFile;
         RvSystem->DoNativeOutput = false;
         RvSystem->RenderObject = RvRenderPDF1;
-        RvSystem->OutputFileName = OutputFiles::InquiryPdf(Setup.ExePath);
+        RvSystem->OutputFileName = OutputFiles::InquiryPdf(OutputFolder());
         RvSystem->SystemSetups &= ~TSystemSetups(ssAllowSetup);
     } else {
         // The setup dialog offers the print's last choice of this run; the inquiry's PDF is not
@@ -149,14 +149,17 @@ void TMain::MakeReport(int Mode)
     RvProject->SetParam(QStringLiteral("GetLValue"), QString::number(luminance));
     RvProject->SetParam(QStringLiteral("GetHexValue"), ColorToHex(baseColor));
     RvProject->SetParam(QStringLiteral("GetPantone"), GetPantoneText(Setup.ColorInfo.PantoneIndex));
-    RvProject->SetParam(QStringLiteral("GetBColor"), OutputFiles::BaseColorSwatch(Setup.ExePath));
-    RvProject->SetParam(QStringLiteral("GetList"), OutputFiles::FillTablePicture(Setup.ExePath));
+    RvProject->SetParam(QStringLiteral("GetBColor"), OutputFiles::BaseColorSwatch(OutputFolder()));
+    RvProject->SetParam(QStringLiteral("GetList"), OutputFiles::FillTablePicture(OutputFolder()));
 
     QList<Fill> rows;
     for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i)
         rows.append(FillRow::Read(SeznamVyplni->topLevelItem(i)));
-    WriteBitmapOrFail(OutputFiles::FillTablePicture(Setup.ExePath),
+    WriteBitmapOrFail(OutputFiles::FillTablePicture(OutputFolder()),
                       DrawFillTable(rows, ScreenPixelsPerInch()));
+    // The rows that list.bmp cannot show whole go on following pages, in the same table.
+    RvProject->SetContinuation(QStringLiteral("GetList"),
+                               DrawFillTableContinuation(rows, ScreenPixelsPerInch()));
 
     RvProject->Execute();
 }
@@ -230,7 +233,7 @@ void TMain::Odeslatpoptvku1Click()
     const InquirySetup inquiry = ReadInquirySetup();
 
     // An old PDF must never pass for a new one.
-    const QString pdf = OutputFiles::InquiryPdf(Setup.ExePath);
+    const QString pdf = OutputFiles::InquiryPdf(OutputFolder());
     QFile::remove(pdf);
     MakeReport(1);
     if (!QFile::exists(pdf))

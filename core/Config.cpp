@@ -11,8 +11,11 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSize>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 
 TSetup Setup;
+TProgramPlaces Places;
 
 namespace {
 
@@ -55,7 +58,46 @@ void FindSettingsFile()
         Setup.IniName = found;
 }
 
+QString UserFolder(QStandardPaths::StandardLocation location)
+{
+    QString folder = QStandardPaths::writableLocation(location);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return AddBackslash(QDir::toNativeSeparators(folder));
+}
+
+// The user's own places for a program folder that cannot be written.
+void UseUserPlaces()
+{
+    Setup.IniName = UserFolder(QStandardPaths::AppConfigLocation) + QFileInfo(Setup.IniName).fileName();
+    Places.OutputPath = UserFolder(QStandardPaths::AppLocalDataLocation);
+    Places.DefaultDataPath = UserFolder(QStandardPaths::DocumentsLocation)
+                             + QStringLiteral("Kalvenor Designer") + QDir::separator();
+    // The file dialogs start here: it is there from the first start on.
+    QDir().mkpath(Places.DefaultDataPath);
+}
+
 } // namespace
+
+bool FolderIsWritable(const QString &folder)
+{
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".kalvenor-write-probe-XXXXXX")));
+    return probe.open();
+}
+
+QString OutputFolder()
+{
+    if (!Places.ProgramFolderWritable)
+        QDir().mkpath(Places.OutputPath);
+    return Places.OutputPath;
+}
+
+QString PatternDataPath()
+{
+    if (Places.ProgramFolderWritable || QFileInfo(Setup.DataPath + QStringLiteral("vzory")).isDir())
+        return Setup.DataPath;
+    return Places.ShippedDataPath;
+}
 
 void InitSetup()
 {
@@ -71,6 +113,17 @@ void InitSetup(const QString &executablePath)
     Setup.IniName = ChangeFileExt(fullPath, QStringLiteral(".INI"));
     Setup.ExeName = ChangeFileExt(executable.fileName(), QString());
     Setup.DataPath = Setup.ExePath + QStringLiteral("DATA") + QDir::separator();
+
+    // A program folder that is there but refuses new files is an installed copy's. (One that
+    // is not a folder at all cannot hold a running program; its writes fail and say so.)
+    Places.ProgramFolderWritable = !QFileInfo(Setup.ExePath).isDir() || FolderIsWritable(Setup.ExePath);
+    Places.ShippedDataPath = Setup.DataPath;
+    Places.DefaultDataPath = Setup.DataPath;
+    Places.OutputPath = Setup.ExePath;
+    if (!Places.ProgramFolderWritable) {
+        UseUserPlaces();
+        Setup.DataPath = Places.DefaultDataPath;
+    }
 
     const QSize screen = PrimaryScreenSize();
     Setup.WindowState = 0;
@@ -143,6 +196,10 @@ bool WriteSetup(QString *errorText)
         }
         return false;
     }
+
+    // The user's configuration folder of an installed copy may not exist yet.
+    if (!Places.ProgramFolderWritable)
+        QDir().mkpath(QFileInfo(Setup.IniName).absolutePath());
 
     ini.writeString(FoldersSection, QStringLiteral("DataPath"), Setup.DataPath);
 

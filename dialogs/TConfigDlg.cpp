@@ -120,7 +120,7 @@ void TConfigDlg::BitBtn1Click()
                             QStringLiteral("Načíst standardní nastavení programu?"), QMessageBox::Question))
         return;
     // Takes effect at once, also when the dialog is then closed with "Zavřít".
-    Setup.DataPath = Setup.ExePath + QStringLiteral("DATA") + QDir::separator();
+    Setup.DataPath = Places.DefaultDataPath;
     GetFields();
 }
 

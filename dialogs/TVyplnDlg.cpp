@@ -181,7 +181,7 @@ TVyplnDlg::TVyplnDlg(QWidget *parent)
 
     EdVelikostZrna->clear();
     EdVelikostZrna->addItem(ChooseGrainEntry);
-    EdVelikostZrna->addItems(ListGrainSizes(Setup.DataPath));
+    EdVelikostZrna->addItems(ListGrainSizes(PatternDataPath()));
     EdVelikostZrna->setCurrentIndex(0);
 
     // Only the user's own changes redraw the preview; filling the dialog from a row does not.
@@ -255,7 +255,7 @@ void TVyplnDlg::GetItems(const Fill &fill)
         EdProcento->setValue(*values.Coverage);
     }
     EdName->setText(fill.Caption);
-    ZrnoFile = PatternFilePath(Setup.DataPath, grain);
+    ZrnoFile = PatternFilePath(PatternDataPath(), grain);
     showFillColor(PantoneIndex);
 }
 
@@ -324,7 +324,7 @@ void TVyplnDlg::EdVelikostZrnaChange()
     m_grainTyped = false;
     const int selected = EdVelikostZrna->currentIndex();
     ZrnoFile =
-        selected >= 0 ? PatternFilePath(Setup.DataPath, EdVelikostZrna->itemText(selected)) : QString();
+        selected >= 0 ? PatternFilePath(PatternDataPath(), EdVelikostZrna->itemText(selected)) : QString();
     if (!existingPatternFile().isEmpty()) {
         if (EdName->text().isEmpty())
             EdName->setText(EdVelikostZrna->currentText());

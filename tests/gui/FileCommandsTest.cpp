@@ -13,6 +13,14 @@
 #include <QTest>
 #include <QtEndian>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+#endif
+
 using ModalAnswer::Box;
 using ModalAnswer::File;
 using ModalAnswer::SeenBox;
@@ -303,6 +311,60 @@ TEST_F(FileCommandsFixture, FailedWritesLeaveTheOldFilesAndSaySo)
     EXPECT_FALSE(box.seen);
     EXPECT_TRUE(window->NeedToSave);
     EXPECT_EQ(::Setup.LastFile, second);
+}
+
+// A disk with no room left (a tmpfs of the test's own): Save, and Save As onto the same name,
+// keep the saved design and its picture byte for byte and say that the save failed.
+TEST_F(FileCommandsFixture, SavesOntoAFullDiskKeepTheSavedDesignAndSaySo)
+{
+#ifndef Q_OS_UNIX
+    GTEST_SKIP() << "the full disk is a tmpfs: not on this system";
+#else
+    start();
+    const QString disk = data(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    const QByteArray mountPoint = QFile::encodeName(disk);
+    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << "): full-disk case not run";
+    struct Unmount
+    {
+        QByteArray path;
+        ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+    } unmount{mountPoint};
+
+    const QString current = data(QStringLiteral("disk/vzor.KVA"));
+    const QString picture = data(QStringLiteral("disk/vzor.BMP"));
+    WriteBytes(current, OneRowFile);
+    WriteBytes(picture, "old picture");
+    window->SetFileCaption(window->KvrLoad(current));
+    window->NeedToSave = false;
+    const int fd = ::open(QFile::encodeName(data(QStringLiteral("disk/filler"))).constData(),
+                          O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    const QByteArray chunk(4096, 'x');
+    while (::write(fd, chunk.constData(), size_t(chunk.size())) > 0) {
+    }
+    ::close(fd);
+
+    compose();
+    SeenBox box;
+    run(&TMain::Uloit1Click, {Box(QMessageBox::Ok, &box)});
+    EXPECT_EQ(box.text, FailedText + current);
+    EXPECT_EQ(ReadBytes(current), OneRowFile);
+    EXPECT_EQ(ReadBytes(picture), QByteArray("old picture"));
+    EXPECT_TRUE(window->NeedToSave);
+
+    box = SeenBox();
+    run(&TMain::Uloitjako1Click,
+        {File(QStringLiteral("disk/vzor.KVA")), Box(QMessageBox::Yes), Box(QMessageBox::Ok, &box)});
+    EXPECT_EQ(box.text, FailedText + current);
+    EXPECT_EQ(ReadBytes(current), OneRowFile);
+    EXPECT_EQ(ReadBytes(picture), QByteArray("old picture"));
+    EXPECT_TRUE(window->NeedToSave);
+    EXPECT_EQ(
+        QDir(disk).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+        (QStringList{QStringLiteral("filler"), QStringLiteral("vzor.BMP"), QStringLiteral("vzor.KVA")}));
+#endif
 }
 
 TEST_F(FileCommandsFixture, OpenLoadsOnlyWholeDesigns)

@@ -40,6 +40,9 @@ void ReportFixture::SetUp()
     QFile::remove(programFile(QStringLiteral("kalvenor.rav")));
     ASSERT_TRUE(
         QFile::copy(QStringLiteral(KALVENOR_REPORT_FILE), programFile(QStringLiteral("kalvenor.rav"))));
+    beforeStart();
+    if (IsSkipped() || HasFatalFailure())
+        return;
     window = std::make_unique<TMain>(folder.executablePath());
     window->show();
     QApplication::processEvents();
