@@ -139,7 +139,10 @@ TPantoneDlg::TPantoneDlg(QWidget *parent)
     // Read by screen readers by its own name: the placeholder is no name.
     SearchField->setAccessibleName(QStringLiteral("Hledat barvu"));
     SearchField->setToolTip(QStringLiteral("Zobrazí jen barvy, jejichž název obsahuje zadaný text"));
+    SearchField->setAccessibleName(QStringLiteral("Hledat barvu"));
     SearchField->setClearButtonEnabled(true);
+    // The field has no label of its own: a screen reader reads what it is for.
+    SearchField->setAccessibleName(QStringLiteral("Hledat barvu"));
     SearchField->setFocusPolicy(Qt::ClickFocus);
     auto *findShortcut = new QShortcut(QKeySequence::Find, this);
     connect(findShortcut, &QShortcut::activated, this, [this] {

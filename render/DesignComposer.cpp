@@ -28,7 +28,7 @@ struct DrawableFill
     ColorValue color = 0;
 };
 
-std::optional<DrawableFill> DrawableFillOf(const Fill &fill)
+std::optional<DrawableFill> DrawableFillOf(const Fill &fill, const ColorValue *knownColor)
 {
     if (!fill.IsShown())
         return std::nullopt;
@@ -42,7 +42,7 @@ std::optional<DrawableFill> DrawableFillOf(const Fill &fill)
     // The fill dialog holds a coverage within 0 ... 100 and loads a larger one as 100; a fill
     // from a file with an absurd coverage would otherwise keep the window busy for minutes.
     drawable.percent = std::min(*values.Coverage, 100);
-    drawable.color = GetPantoneColor(*values.PantoneIndex);
+    drawable.color = knownColor ? *knownColor : GetPantoneColor(*values.PantoneIndex);
     return drawable;
 }
 
@@ -99,7 +99,8 @@ private:
 namespace {
 
 bool Compose(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
-             std::mt19937 *random, const FillSeeds *seeds, const std::atomic<bool> *cancel)
+             std::mt19937 *random, const FillSeeds *seeds, const QList<ColorValue> *colors,
+             const std::atomic<bool> *cancel)
 {
     // An indexed picture cannot take arbitrary grain colours; it becomes RGB32, as the window's
     // picture is anyway.
@@ -115,7 +116,9 @@ bool Compose(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, co
     PictureStrips strips(dataPath);
     try {
         for (const Fill &fill : fills) {
-            const std::optional<DrawableFill> drawable = DrawableFillOf(fill);
+            const qsizetype row = &fill - fills.constData();
+            const std::optional<DrawableFill> drawable =
+                DrawableFillOf(fill, colors && row < colors->size() ? &colors->at(row) : nullptr);
             if (!drawable)
                 continue;
             std::shared_ptr<const GrainMask> mask = strips.strip(drawable->grainName);
@@ -126,7 +129,7 @@ bool Compose(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, co
             if (count <= 0)
                 continue;
             PreparedFill &next = prepared.emplace_back();
-            next.row = int(&fill - fills.constData());
+            next.row = int(row);
             next.mask = std::move(mask);
             next.count = count;
             // The grains go straight onto the picture, each fill over the ones before it. That
@@ -170,19 +173,25 @@ bool Compose(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, co
 } // namespace
 void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath)
 {
-    Compose(picture, baseColor, fills, dataPath, nullptr, nullptr, nullptr);
+    Compose(picture, baseColor, fills, dataPath, nullptr, nullptr, nullptr, nullptr);
 }
 
 void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
                    const FillSeeds &seeds)
 {
-    Compose(picture, baseColor, fills, dataPath, nullptr, &seeds, nullptr);
+    Compose(picture, baseColor, fills, dataPath, nullptr, &seeds, nullptr, nullptr);
 }
 
 bool ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
                    const FillSeeds &seeds, const std::atomic<bool> &cancel)
 {
-    return Compose(picture, baseColor, fills, dataPath, nullptr, &seeds, &cancel);
+    return Compose(picture, baseColor, fills, dataPath, nullptr, &seeds, nullptr, &cancel);
+}
+
+bool ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
+                   const FillSeeds &seeds, const QList<ColorValue> &colors, const std::atomic<bool> &cancel)
+{
+    return Compose(picture, baseColor, fills, dataPath, nullptr, &seeds, &colors, &cancel);
 }
 
 std::uint64_t NewFillSeed()
@@ -193,5 +202,5 @@ std::uint64_t NewFillSeed()
 void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
                    std::mt19937 &random)
 {
-    Compose(picture, baseColor, fills, dataPath, &random, nullptr, nullptr);
+    Compose(picture, baseColor, fills, dataPath, &random, nullptr, nullptr, nullptr);
 }

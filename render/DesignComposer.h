@@ -45,3 +45,8 @@ void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fil
 // incomplete, when it was.
 bool ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
                    const FillSeeds &seeds, const std::atomic<bool> &cancel);
+
+// The same with the fills' colours looked up before (colors[i] for fills[i], in place of the
+// colour list's entry of its PANTONE index), for drawing on another thread.
+bool ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
+                   const FillSeeds &seeds, const QList<ColorValue> &colors, const std::atomic<bool> &cancel);

@@ -1198,3 +1198,87 @@ TEST(GrainRandomTest, MovingAheadIsDrawingThatManyNumbers)
 }
 
 } // namespace
+
+namespace {
+
+// Bytes after the pixels a strip's header describes are no part of the strip: the strip draws
+// as without them, whatever they hold, and a change to its pixels is still seen. Bytes the
+// reader skips before the pixels count no more.
+TEST_F(ScatterGrainsTest, BytesBeyondThePixelsPlayNoPart)
+{
+    const QImage first = IrregularStrip(10, 10, 71);
+    const QImage second = IrregularStrip(10, 10, 72);
+    const QByteArray padding(8 << 20, '\x5A');
+    const QString clean = writeStrip(QStringLiteral("CLEAN"), first);
+    const QString file = folder.patternFolder() + QStringLiteral("/PADDED.bmp");
+    const auto bitmap = [](const QImage &strip) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        strip.save(&buffer, "BMP");
+        return bytes;
+    };
+    const auto scatter = [&](const QString &strip) {
+        QImage picture = WhiteImage(400, 400);
+        std::mt19937 random(3);
+        ScatterGrains(picture, 100, strip, Rust, random);
+        return picture;
+    };
+    const QImage expected = scatter(clean);
+    for (const auto &[name, bytes] :
+         {std::pair{"8 MiB after the pixels", bitmap(first) + padding},
+          std::pair{"other bytes after the pixels", bitmap(first) + QByteArray(8 << 20, '\x01')},
+          std::pair{"1 MiB skipped before the pixels, 8 MiB after",
+                    WithGap(bitmap(first), 1 << 20) + padding}}) {
+        SCOPED_TRACE(name);
+        writeBytes(QStringLiteral("PADDED.bmp"), bytes);
+        EXPECT_EQ(CompareImages(scatter(file), expected).toStdString(), "same");
+        EXPECT_EQ(CompareImages(scatter(file), expected).toStdString(), "same") << "drawn again";
+    }
+    // The same file length, other pixels: seen at the next drawing.
+    writeBytes(QStringLiteral("PADDED.bmp"), bitmap(second) + padding);
+    writeStrip(QStringLiteral("CLEAN2"), second);
+    EXPECT_EQ(CompareImages(scatter(file), scatter(folder.patternFolder() + QStringLiteral("/CLEAN2.bmp")))
+                  .toStdString(),
+              "same");
+}
+
+// A strip beyond the bounds is refused with its size named, before it is decoded.
+TEST_F(ScatterGrainsTest, RefusesAStripTooLargeForAGrainStrip)
+{
+    const struct
+    {
+        const char *name;
+        QImage strip;
+        const char *size;
+    } cases[] = {
+        {"too wide", SolidStrip(16385, 1, qRgb(0, 0, 0)), "16385 × 1"},
+        {"too high", SolidStrip(10, 257, qRgb(0, 0, 0)), "10 × 257"},
+        {"too many pixels", SolidStrip(8192, 129, qRgb(0, 0, 0)), "8192 × 129"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = writeStrip(QStringLiteral("HUGE"), c.strip);
+        QImage picture = WhiteImage(400, 400);
+        std::mt19937 random(3);
+        try {
+            ScatterGrains(picture, 100, file, Rust, random);
+            ADD_FAILURE() << "no error";
+        } catch (const KalvenorError &error) {
+            EXPECT_EQ(error.message(),
+                      QStringLiteral("Vzor zrna „%1“ nelze načíst: proužek %2 bodů je příliš velký "
+                                     "(nejvýše 16384 × 256 bodů a 1048576 bodů celkem).")
+                          .arg(QDir::toNativeSeparators(file), QString::fromUtf8(c.size)));
+        }
+        EXPECT_EQ(CompareImages(picture, WhiteImage(400, 400)).toStdString(), "same");
+    }
+    // The largest allowed strips are drawn.
+    for (const QImage &strip : {SolidStrip(16384, 1, qRgb(0, 0, 0)), SolidStrip(256, 256, qRgb(0, 0, 0))}) {
+        QImage picture = WhiteImage(400, 400);
+        std::mt19937 random(3);
+        EXPECT_NO_THROW(
+            ScatterGrains(picture, 100, writeStrip(QStringLiteral("LARGEST"), strip), Rust, random));
+    }
+}
+
+} // namespace
