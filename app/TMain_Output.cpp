@@ -87,6 +87,7 @@ void TMain::MakeReport(int Mode)
     if (NeedToSave || designFile.isEmpty() || !QFileInfo(designFile).isFile() || picture.isEmpty()
         || !QFileInfo(picture).isFile()) {
         NeedToSave = true;
+        showModified();
         Messages::Show(this, QStringLiteral("Kontrola před výstupem"),
                        QStringLiteral("Nejdříve uložte Váš návrh do souboru!"), QMessageBox::Critical);
         return;

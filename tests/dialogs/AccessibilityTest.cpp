@@ -32,8 +32,8 @@ const DialogCase Dialogs[] = {
     {"TAboutDlg", [] { return std::make_unique<TAboutDlg>(); }},
     {"TInquiryDlg",
      [] {
-         return std::make_unique<TInquiryDlg>(QStringLiteral("poptavky@aldermont.test"),
-                                              QStringList{QStringLiteral("vzorek.KVA  (9 B)")});
+         return std::make_unique<TInquiryDlg>(QStringLiteral("poptavky@example.cz"),
+                                              QStringList{QStringLiteral("/tmp/a.pdf")});
      }},
 };
 

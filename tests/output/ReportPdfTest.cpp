@@ -141,54 +141,6 @@ TEST_F(ReportPdfTest, PdfHasTheDocumentInformationOneA4PageAndEmbeddedFonts)
     EXPECT_GE(imageCount, 3);
 }
 
-// The document information reaches poppler exactly as given, in the information dictionary and
-// in the XMP packet alike, whatever characters it holds; poppler reads the file without a fault.
-TEST(ReportPdfInfo, DocumentInformationIsExactForAnyText)
-{
-    const struct
-    {
-        const char *title, *author, *creator, *producer;
-    } cases[] = {
-        {"Kalvenor pre-order", "Orvik", "Aldermont ()", "ALDERMONT"},
-        {"(unbalanced \\ parenthesis", "a)b(c", "Aldermont (www.aldermont.example)", "%%EOF trailer"},
-        {"Žluťoučký kůň úpěl ďábelské ódy", "Šárka Ďurišová", "<b>&amp;\"'</b>", "\xf0\x9d\x84\x9e clef"},
-    };
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    PreparedReport report;
-    report.pageLayout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.title);
-        TRvRenderPDF renderer;
-        renderer.DocInfo = {QString::fromUtf8(c.title), QString::fromUtf8(c.author),
-                            QString::fromUtf8(c.creator), QString::fromUtf8(c.producer)};
-        const QString path = dir.filePath(QStringLiteral("info.pdf"));
-        renderer.Render(report, path);
-        const ToolResult info = RunTool(QStringLiteral("pdfinfo"), {path});
-        ASSERT_EQ(info.exitCode, 0);
-        EXPECT_EQ(info.errors, QByteArray());
-        EXPECT_EQ(PdfInfoValue(info.output, "Title"), renderer.DocInfo.Title);
-        EXPECT_EQ(PdfInfoValue(info.output, "Author"), renderer.DocInfo.Author);
-        EXPECT_EQ(PdfInfoValue(info.output, "Creator"), renderer.DocInfo.Creator);
-        EXPECT_EQ(PdfInfoValue(info.output, "Producer"), renderer.DocInfo.Producer);
-        EXPECT_EQ(PdfInfoValue(info.output, "Pages"), QStringLiteral("1"));
-        EXPECT_FALSE(PdfInfoValue(info.output, "CreationDate").isEmpty());
-        const ToolResult meta = RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), path});
-        EXPECT_EQ(meta.errors, QByteArray());
-        const QString xmp = QString::fromUtf8(meta.output);
-        for (const QString &text : {renderer.DocInfo.Title, renderer.DocInfo.Author, renderer.DocInfo.Creator,
-                                    renderer.DocInfo.Producer})
-            EXPECT_TRUE(xmp.contains(QLatin1Char('>') + text.toHtmlEscaped() + QLatin1Char('<')))
-                << text.toStdString();
-        EXPECT_FALSE(xmp.contains(QStringLiteral("Qt 6"))) << "Qt's own producer is still shown";
-        const ToolResult page =
-            RunTool(QStringLiteral("pdftoppm"),
-                    {QStringLiteral("-r"), QStringLiteral("10"), QStringLiteral("-png"), path});
-        EXPECT_EQ(page.exitCode, 0);
-        EXPECT_EQ(page.errors, QByteArray());
-    }
-}
-
 // The text layer gives back what was set: no ligature stands for fi, fl, ff, ffi or fb.
 TEST_F(ReportPdfTest, PdfTextHasNoLigatures)
 {
@@ -271,6 +223,54 @@ TEST_F(ReportPdfTest, HeadingNamesTheDesignOnce)
     EXPECT_TRUE(page.contains(QStringLiteral("Soubor návrhu"))) << page.toStdString();
     EXPECT_EQ(page.count(QStringLiteral("NÁVRH VZOREK")), 1) << page.toStdString();
     EXPECT_FALSE(page.contains(QStringLiteral("Návrh NÁVRH"), Qt::CaseInsensitive)) << page.toStdString();
+}
+
+// The document information reaches poppler exactly as given, in the information dictionary and
+// in the XMP packet alike, whatever characters it holds; poppler reads the file without a fault.
+TEST(ReportPdfInfo, DocumentInformationIsExactForAnyText)
+{
+    const struct
+    {
+        const char *title, *author, *creator, *producer;
+    } cases[] = {
+        {"Kalvenor pre-order", "Orvik", "Aldermont ()", "ALDERMONT"},
+        {"(unbalanced \\ parenthesis", "a)b(c", "Aldermont (www.aldermont.example)", "%%EOF trailer"},
+        {"Žluťoučký kůň úpěl ďábelské ódy", "Šárka Ďurišová", "<b>&amp;\"'</b>", "\xf0\x9d\x84\x9e clef"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    PreparedReport report;
+    report.pageLayout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        TRvRenderPDF renderer;
+        renderer.DocInfo = {QString::fromUtf8(c.title), QString::fromUtf8(c.author),
+                            QString::fromUtf8(c.creator), QString::fromUtf8(c.producer)};
+        const QString path = dir.filePath(QStringLiteral("info.pdf"));
+        renderer.Render(report, path);
+        const ToolResult info = RunTool(QStringLiteral("pdfinfo"), {path});
+        ASSERT_EQ(info.exitCode, 0);
+        EXPECT_EQ(info.errors, QByteArray());
+        EXPECT_EQ(PdfInfoValue(info.output, "Title"), renderer.DocInfo.Title);
+        EXPECT_EQ(PdfInfoValue(info.output, "Author"), renderer.DocInfo.Author);
+        EXPECT_EQ(PdfInfoValue(info.output, "Creator"), renderer.DocInfo.Creator);
+        EXPECT_EQ(PdfInfoValue(info.output, "Producer"), renderer.DocInfo.Producer);
+        EXPECT_EQ(PdfInfoValue(info.output, "Pages"), QStringLiteral("1"));
+        EXPECT_FALSE(PdfInfoValue(info.output, "CreationDate").isEmpty());
+        const ToolResult meta = RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), path});
+        EXPECT_EQ(meta.errors, QByteArray());
+        const QString xmp = QString::fromUtf8(meta.output);
+        for (const QString &text : {renderer.DocInfo.Title, renderer.DocInfo.Author, renderer.DocInfo.Creator,
+                                    renderer.DocInfo.Producer})
+            EXPECT_TRUE(xmp.contains(QLatin1Char('>') + text.toHtmlEscaped() + QLatin1Char('<')))
+                << text.toStdString();
+        EXPECT_FALSE(xmp.contains(QStringLiteral("Qt 6"))) << "Qt's own producer is still shown";
+        const ToolResult page =
+            RunTool(QStringLiteral("pdftoppm"),
+                    {QStringLiteral("-r"), QStringLiteral("10"), QStringLiteral("-png"), path});
+        EXPECT_EQ(page.exitCode, 0);
+        EXPECT_EQ(page.errors, QByteArray());
+    }
 }
 
 TEST_F(ReportPdfTest, CreatorWithoutInstallationSettings)
