@@ -1,6 +1,7 @@
 #include "ReportFixture.h"
 #include "support/DesignInWindow.h"
 
+#include "support/HostPath.h"
 #include "widgets/Messages.h"
 
 #include <QDir>
@@ -11,7 +12,7 @@ ToolResult RunTool(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.start(program, arguments);
+    process.start(program, HostArguments(arguments));
     ToolResult result;
     if (!process.waitForFinished(60000))
         return result;
