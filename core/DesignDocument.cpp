@@ -156,7 +156,12 @@ DesignDocument::DesignDocument(QObject *parent)
             [this](bool clean) { emit modifiedChanged(!clean); });
 }
 
-DesignDocument::~DesignDocument() = default;
+DesignDocument::~DesignDocument()
+{
+    // The history tells of its clean state once more as it goes; by then the views that
+    // follow the document may be half gone, so nothing is passed on.
+    disconnect(&m_history, nullptr, this, nullptr);
+}
 
 DesignRecord DesignDocument::record() const
 {

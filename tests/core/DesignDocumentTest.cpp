@@ -344,3 +344,16 @@ TEST_F(DesignDocumentTest, ShowingAFillWithAnOddStateIndexHidesItAndUndoBringsTh
     document.undo();
     EXPECT_EQ(document.fill(0).StateIndex, 7);
 }
+
+// A window that owns its document is half gone when the document goes: a changed design going
+// away tells no one, although its history says it is clean once more as it goes.
+TEST(DesignDocumentLifetime, AChangedDocumentGoingAwayTellsNoOne)
+{
+    bool heard = false;
+    auto *document = new DesignDocument;
+    document->appendFill(MakeFill(u"A"_s, 1, {}));
+    ASSERT_TRUE(document->isModified());
+    QObject::connect(document, &DesignDocument::modifiedChanged, [&heard] { heard = true; });
+    delete document;
+    EXPECT_FALSE(heard);
+}
