@@ -15,6 +15,7 @@
 #include "widgets/FillRow.h"
 #include "widgets/ImageView.h"
 #include "widgets/Messages.h"
+#include "widgets/Screens.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -230,6 +231,7 @@ void TMain::VelkyNahled1Click()
 {
     if (!m_largePreview) {
         m_largePreview = new LargePreview(this);
+        CentreOnScreen(m_largePreview);
         updateLargePreview();
     }
     m_largePreview->show();
