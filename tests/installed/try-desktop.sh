@@ -112,22 +112,6 @@ press() { # window, keys...
     xdotool key --clearmodifiers "$@"
 }
 
-# Presses `keys` in `window` until a window named `pattern` shows (a busy machine may drop a
-# key sent while the window is still taking the focus); prints that window's id.
-press_until() { # window, pattern, keys...
-    local window=$1 pattern=$2
-    shift 2
-    local id
-    for _ in 1 2 3; do
-        press "$window" "$@"
-        if id=$(wait_window "$pattern" 10); then
-            echo "$id"
-            return 0
-        fi
-    done
-    return 1
-}
-
 # Answers a message box with Enter, again while it is still shown.
 close_box() { # window
     local box=$1
@@ -168,7 +152,9 @@ main=$(wait_window '^ALDERMONT Kalvenor Designer - $' 60) || fail "the main wind
 sleep 1
 shot 1-first-start
 [ -d "$documents" ] || fail "no data folder $documents"
-dialog=$(press_until "$main" '^Uložit jako$' ctrl+s) || fail "Ctrl+S showed no save dialog"
+# One press only: a second Ctrl+S queued behind a slow dialog would save again.
+press "$main" ctrl+s
+dialog=$(wait_window '^Uložit jako$' 60) || fail "Ctrl+S showed no save dialog"
 sleep 0.5
 shot 2-save-dialog
 xdotool windowactivate --sync "$dialog" 2>/dev/null || true
@@ -178,7 +164,8 @@ box=$(wait_window '^Informace$') || fail "no message after saving"
 shot 3-saved
 close_box "$box"
 wait_window '^ALDERMONT Kalvenor Designer - VZOREK.KVA$' >/dev/null || fail "the title does not name the saved design"
-[ -f "$documents/vzorek.KVA" ] || fail "no design file in $documents"
+[ -f "$documents/vzorek.KVA" ] ||
+    fail "no design file in $documents; found: $(find "$HOME" /tmp -name 'vzorek*' 2>/dev/null | tr '\n' ' ')"
 [ -f "$documents/vzorek.BMP" ] || fail "no design picture in $documents"
 head -c 7 "$documents/vzorek.KVA" | grep -q 'KVR\$DSN' || fail "the design file is not a design"
 quit_program "$pid" "$main"
