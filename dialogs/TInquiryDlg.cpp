@@ -58,6 +58,7 @@ TInquiryDlg::TInquiryDlg(const QString &address, const QStringList &attachments,
     layout->addWidget(MakeCaption(QStringLiteral("Přílohy:"), this));
     AttachmentList = new QListWidget(this);
     AttachmentList->setObjectName(QStringLiteral("AttachmentList"));
+    AttachmentList->setAccessibleName(QStringLiteral("Přílohy"));
     AttachmentList->setSelectionMode(QAbstractItemView::NoSelection);
     AttachmentList->setFocusPolicy(Qt::NoFocus);
     AttachmentList->setAccessibleName(QStringLiteral("Přílohy"));

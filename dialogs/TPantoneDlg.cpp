@@ -141,6 +141,7 @@ TPantoneDlg::TPantoneDlg(QWidget *parent)
     SearchField->setToolTip(QStringLiteral("Zobrazí jen barvy, jejichž název obsahuje zadaný text"));
     SearchField->setAccessibleName(QStringLiteral("Hledat barvu"));
     SearchField->setClearButtonEnabled(true);
+    // The field has no label of its own: a screen reader reads what it is for.
     SearchField->setAccessibleName(QStringLiteral("Hledat barvu"));
     SearchField->setFocusPolicy(Qt::ClickFocus);
     auto *findShortcut = new QShortcut(QKeySequence::Find, this);

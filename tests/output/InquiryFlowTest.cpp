@@ -18,6 +18,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
 #include <QTimer>
 #include <QToolBar>
 
@@ -117,7 +119,8 @@ protected:
     QString pdf() const { return OutputFiles::InquiryPdf(::Setup.ExePath); }
 
     // Runs the command as the toolbar does, answering the boxes it may show.
-    void runInquiry()
+    // `start` starts the command; without it, the menu's action does.
+    void runInquiry(const std::function<void()> &start = {})
     {
         success = {};
         error = {};
@@ -136,7 +139,10 @@ protected:
                   });
         AnswerBox(QStringLiteral("Odeslání poptávky"), &success);
         AnswerBox(QStringLiteral("Kalvenor Designer"), &error);
-        window->Odeslatpoptvku1->trigger();
+        if (start)
+            start();
+        else
+            window->Odeslatpoptvku1->trigger();
         QApplication::processEvents();
     }
 
@@ -297,30 +303,35 @@ TEST(InquiryWindow, TheNoteStaysShortAndNoButtonTakesEnter)
 }
 
 // The inquiry started from the toolbar ends where the user was: the keyboard focus is back in
-// the fill list, after a sent inquiry and after one that failed.
+// the fill list, after a sent inquiry, one that failed and one cancelled before sending.
 TEST_F(InquiryFlowTest, TheFocusComesBackToTheFillListAfterTheToolbarCommand)
 {
     ASSERT_TRUE(server.start());
     prepare();
     QApplication::setActiveWindow(window.get());
-    for (const bool sends : {true, false}) {
-        SCOPED_TRACE(sends ? "sent" : "failed");
-        writeInstall(QStringLiteral("starttls"),
-                     sends ? QStringLiteral("s3cret-Pa55") : QStringLiteral("wrong"));
+    const struct
+    {
+        const char *name;
+        const char *password;
+        bool confirmed;
+        bool sent;
+        bool failed;
+    } cases[] = {
+        {"sent", "s3cret-Pa55", true, true, false},
+        {"failed", "wrong", true, false, true},
+        {"cancelled before sending", "s3cret-Pa55", false, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeInstall(QStringLiteral("starttls"), QString::fromLatin1(c.password));
+        sendConfirmed = c.confirmed;
         window->SeznamVyplni->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), window->SeznamVyplni);
-        success = {};
-        error = {};
-        WhenModal([](QWidget *w) { return qobject_cast<TInquiryDlg *>(w) != nullptr; },
-                  [](QWidget *w) { qobject_cast<TInquiryDlg *>(w)->SendButton->click(); });
-        AnswerBox(QStringLiteral("Odeslání poptávky"), &success);
-        AnswerBox(QStringLiteral("Kalvenor Designer"), &error);
         QWidget *button = window->ToolBar1->widgetForAction(window->Odeslatpoptvku1);
         ASSERT_TRUE(button);
-        QTest::mouseClick(button, Qt::LeftButton);
-        QApplication::processEvents();
-        EXPECT_EQ(success.seen, sends);
-        EXPECT_EQ(error.seen, !sends) << error.text.toStdString();
+        runInquiry([button] { QTest::mouseClick(button, Qt::LeftButton); });
+        EXPECT_EQ(success.seen, c.sent);
+        EXPECT_EQ(error.seen, c.failed) << error.text.toStdString();
         EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 5000));
         QApplication::processEvents();
         EXPECT_EQ(QApplication::focusWidget(), window->SeznamVyplni)

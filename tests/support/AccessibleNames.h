@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QColor>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QStringList>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTextEdit>
 #include <QWidget>
 
 #include <algorithm>
@@ -50,7 +52,8 @@ inline QList<QWidget *> ControlsOf(QWidget *window)
         if (innerEdit || qobject_cast<QHeaderView *>(w))
             continue;
         if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w)
-            || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QAbstractItemView *>(w))
+            || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QAbstractItemView *>(w)
+            || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w))
             controls.append(w);
     }
     return controls;
