@@ -22,8 +22,10 @@
 #include "render/GrainPainter.h"
 #include "render/GrainStamp.h"
 #include "render/Grafikon.h"
+#include "render/RenderThreads.h"
 #include "render/StampPath.h"
 #include "support/RenderReference.h"
+#include "util/KalvenorError.h"
 #include "util/NumberText.h"
 
 #include <QBuffer>
@@ -600,6 +602,123 @@ void BM_StripDecode(benchmark::State &state)
     }
 }
 
+// ---------------------------------------------------------------------------------------
+// The worst designs, wall time, with the threads of the argument (1: one thread, the baseline
+// in the same run).
+
+// Pattern files of their own, made once: 300 strips of ten 10-pixel sprites followed by 64 MiB
+// (holes: no disk is used, every byte reads as zero), the same strips without them, and a
+// strip of 250 000 x 16 pixels.
+class WorstData
+{
+public:
+    WorstData()
+    {
+        QDir(m_dir.path()).mkpath(QStringLiteral("DATA/vzory"));
+        m_dataPath = m_dir.filePath(QStringLiteral("DATA")) + QDir::separator();
+        for (int i = 0; i < MaxFills; ++i) {
+            const QImage strip = MakeStrip(i % DistinctFiles);
+            const QString clean = QStringLiteral("CLEAN %1").arg(i);
+            const QString padded = QStringLiteral("PADDED %1").arg(i);
+            if (!strip.save(file(clean), "BMP") || !strip.save(file(padded), "BMP"))
+                std::abort();
+            QFile grow(file(padded));
+            if (!grow.resize(grow.size() + (qint64(64) << 20)))
+                std::abort();
+            m_clean.append(Row(i % DistinctFiles, 100, clean));
+            m_padded.append(Row(i % DistinctFiles, 100, padded));
+            m_dots.append(Row(i % DistinctFiles, 100, QStringLiteral("DOT")));
+            m_huge.append(Row(i % DistinctFiles, 100, QStringLiteral("HUGE")));
+        }
+        QImage dot(1, 1, QImage::Format_RGB888);
+        dot.fill(Qt::black);
+        QImage huge(250'000, 16, QImage::Format_RGB888);
+        huge.fill(Qt::white);
+        if (!dot.save(file(QStringLiteral("DOT")), "BMP") || !huge.save(file(QStringLiteral("HUGE")), "BMP"))
+            std::abort();
+    }
+
+    static constexpr int MaxFills = 300;
+    const QString &dataPath() const { return m_dataPath; }
+    QList<Fill> clean(int n) const { return m_clean.mid(0, n); }
+    QList<Fill> padded(int n) const { return m_padded.mid(0, n); }
+    QList<Fill> dots(int n) const { return m_dots.mid(0, n); }
+    QList<Fill> huge(int n) const { return m_huge.mid(0, n); }
+
+private:
+    static Fill Row(int index, int percent, const QString &name)
+    {
+        return Fill{
+            QString(), 1, {QString::number(index), QString::number(percent), name, QStringLiteral("0")}};
+    }
+    QString file(const QString &name) const
+    {
+        return m_dir.filePath(QStringLiteral("DATA/vzory/%1.bmp").arg(name));
+    }
+
+    QTemporaryDir m_dir;
+    QString m_dataPath;
+    QList<Fill> m_clean, m_padded, m_dots, m_huge;
+};
+
+WorstData &Worst()
+{
+    static WorstData data;
+    return data;
+}
+
+// Draws `fills` with state.range(0) threads; a refused strip counts as drawn (its message).
+void DrawWorst(benchmark::State &state, const QList<Fill> &fills)
+{
+    Data(); // the colour list
+    GrainRender::UseRenderThreads(int(state.range(0)));
+    state.SetLabel(std::to_string(GrainRender::RenderThreads()) + " threads, "
+                   + GrainRender::StampPathName(GrainRender::CurrentStampPath()));
+    QImage picture(PictureSize, PictureSize, QImage::Format_RGB32);
+    int refused = 0;
+    for (auto _ : state) {
+        try {
+            ComposeDesign(picture, BaseColor, fills, Worst().dataPath());
+        } catch (const KalvenorError &) {
+            ++refused;
+        }
+        benchmark::DoNotOptimize(picture.constBits());
+        benchmark::ClobberMemory();
+    }
+    state.counters["refused"] = refused;
+    GrainRender::UseRenderThreads(0);
+}
+
+// 16 and 300 fills of a strip of one 1 x 1 sprite at 100 %: 1.6 million grains a fill.
+void BM_WorstDots(benchmark::State &state)
+{
+    DrawWorst(state, Worst().dots(int(state.range(1))));
+}
+
+// Strips followed by 64 MiB, against the same strips without them.
+void BM_WorstPadded(benchmark::State &state)
+{
+    DrawWorst(state, Worst().padded(int(state.range(1))));
+}
+void BM_WorstPaddedClean(benchmark::State &state)
+{
+    DrawWorst(state, Worst().clean(int(state.range(1))));
+}
+
+// 16 fills of a strip of 250 000 x 16 pixels: refused before it is decoded.
+void BM_WorstHuge(benchmark::State &state)
+{
+    DrawWorst(state, Worst().huge(int(state.range(1))));
+}
+
+void WorstCases(benchmark::internal::Benchmark *b)
+{
+    b->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    for (const int threads : {1, 4})
+        for (const int fills : {16, 300})
+            b->Args({threads, fills});
+}
+
 void Aggregated(benchmark::internal::Benchmark *b)
 {
     b->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
@@ -640,6 +759,10 @@ BENCHMARK(BM_Preview)->Apply(Aggregated);
 BENCHMARK(BM_ClockSeeding)->Apply(Aggregated);
 BENCHMARK(BM_ClockSeedingBefore)->Apply(Aggregated);
 BENCHMARK(BM_StripDecode)->Apply(Aggregated);
+BENCHMARK(BM_WorstDots)->Apply(WorstCases)->Iterations(1);
+BENCHMARK(BM_WorstPadded)->Apply(WorstCases);
+BENCHMARK(BM_WorstPaddedClean)->Apply(WorstCases);
+BENCHMARK(BM_WorstHuge)->Apply(WorstCases);
 
 } // namespace
 

@@ -4,9 +4,15 @@
 #include "app/KalvenorApplication.h"
 #include "app/TMain.h"
 #include "core/Config.h"
+#include "core/Pantone.h"
+#include "render/DesignRenderer.h"
+#include "render/Grafikon.h"
 #include "support/ProgramFolder.h"
+#include "widgets/ImageView.h"
 
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -304,6 +310,47 @@ TEST_F(WindowOnX, TheWindowNeverStaysSmallerThanTheMinimum)
         << Describe(window->frameGeometry()).toStdString();
     QTest::qWait(200);
     EXPECT_EQ(window->frameGeometry().size(), QSize(800, 640));
+}
+
+// The heaviest design the pattern folder's rules allow, 300 fills at 100 % of a strip of one 1 x 1
+// sprite (1.6 million grains a fill), is drawn while the window answers: a click on the menu bar
+// opens its menu before the picture is done, and the finished picture is what the rules draw
+// (the top fill's shades cover all but e^-10 of it).
+TEST_F(WindowOnX, TheWindowAnswersAMenuClickWhileTheHeaviestDesignIsDrawn)
+{
+    QImage dot(1, 1, QImage::Format_RGB888);
+    dot.fill(Qt::black);
+    folder.writePatternImage(QStringLiteral("TECKA"), dot);
+    QByteArray design = "KVR$DSN\r\n0000\r\n12C\r\n";
+    for (int i = 0; i < 300; ++i)
+        design += "VYPLN " + QByteArray::number(i + 1) + "\r\n01\r\n04\r\n" + QByteArray::number(i % 4)
+                  + "\r\n100\r\nTECKA\r\n0\r\n";
+    design += "KVR$DSN\r\n";
+    folder.writeFile(QStringLiteral("TECKY.KVA"), design);
+    start();
+
+    ASSERT_FALSE(window->KvrLoad(folder.filePath(QStringLiteral("TECKY.KVA"))).isEmpty());
+    ASSERT_TRUE(window->Renderer && window->Renderer->drawing()) << "drawn before the load returned";
+    QMenuBar *const bar = window->menuBar();
+    ASSERT_FALSE(bar->actions().isEmpty());
+    QMenu *const file = bar->actions().front()->menu(); // "Soubor"
+    ASSERT_NE(file, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, waitMilliseconds));
+    EXPECT_TRUE(window->Renderer->drawing()) << "the menu opened only after the drawing";
+    file->close();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Renderer->drawing(); }, 120'000));
+    const GrainShades top = GrainShadesOf(GetPantoneColor(299 % 4));
+    const QImage &picture = window->Pozadi->picture();
+    qint64 covered = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y) | 0xFF000000u;
+            covered +=
+                pixel == ToQRgb(top.lighter) || pixel == ToQRgb(top.base) || pixel == ToQRgb(top.darker);
+        }
+    EXPECT_GT(covered, qint64(picture.width()) * picture.height() * 9995 / 10000);
 }
 
 int main(int argc, char **argv)
