@@ -109,6 +109,8 @@ TMain::TMain(const QString &executablePath, const QString &designFile, QWidget *
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     Messages::ConnectCommand(escape, &QShortcut::activated, this, &TMain::Konec1Click);
 
+    setAcceptDrops(true);
+
     FormCreate(executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : executablePath,
                designFile);
 }
@@ -149,6 +151,13 @@ void TMain::createActions()
     Oprogramu1 = make("Oprogramu1", QStringLiteral("O programu"), {}, -1, {}, &TMain::Oprogramu1Click);
     ToolButton6 = make("ToolButton6", QStringLiteral("Základní velikost okna"),
                        QStringLiteral("Základní velikost okna"), 4, {}, &TMain::ToolButton6Click);
+    VelkyNahled1 = make("VelkyNahled1", QStringLiteral("&Velký náhled"), QStringLiteral("Velký náhled"), -1,
+                        QKeySequence(Qt::CTRL | Qt::Key_L), &TMain::VelkyNahled1Click);
+    VelkyNahled1->setIcon(Artwork::LargePreviewIcon());
+    NoveRozmisteni1 =
+        make("NoveRozmisteni1", QStringLiteral("Nové &rozmístění zrn"), QStringLiteral("Nové rozmístění zrn"),
+             -1, QKeySequence(Qt::CTRL | Qt::Key_R), &TMain::NoveRozmisteniClick);
+    NoveRozmisteni1->setIcon(Artwork::NewArrangementIcon());
 
     UndoStack = new QUndoStack(this);
     UndoAction = make("UndoAction", QStringLiteral("Zpět"), {}, -1, QKeySequence(Qt::CTRL | Qt::Key_Z),
@@ -167,6 +176,8 @@ void TMain::createActions()
 void TMain::createMenus()
 {
     QMenu *file = menuBar()->addMenu(QStringLiteral("&Soubor"));
+    m_fileMenu = file;
+    file->setToolTipsVisible(true);
     file->addAction(Nov1);
     file->addAction(Otevt1);
     file->addAction(Uloit1);
@@ -182,6 +193,10 @@ void TMain::createMenus()
     edit->addSeparator();
     edit->addAction(MoveUpAction);
     edit->addAction(MoveDownAction);
+    edit->addSeparator();
+    edit->addAction(NoveRozmisteni1);
+    QMenu *view = menuBar()->addMenu(QStringLiteral("&Zobrazit"));
+    view->addAction(VelkyNahled1);
     QMenu *tools = menuBar()->addMenu(QStringLiteral("&Nástroje"));
     tools->addAction(Nastaven1);
     tools->addAction(Uivatel1);
@@ -214,6 +229,16 @@ void TMain::createToolBar(QWidget *client)
         if (separatorAfter[i])
             ToolBar1->addWidget(new ToolSeparator(ToolBar1));
     }
+    // Commands of our own follow the classic buttons, so those keep their places.
+    ToolBar1->addWidget(new ToolSeparator(ToolBar1));
+    ToolBar1->addAction(VelkyNahled1);
+    QWidget *previewButton = ToolBar1->widgetForAction(VelkyNahled1);
+    previewButton->setObjectName(QStringLiteral("ToolButtonVelkyNahled"));
+    previewButton->setFixedSize(29, 28);
+    ToolBar1->addAction(NoveRozmisteni1);
+    QWidget *arrangementButton = ToolBar1->widgetForAction(NoveRozmisteni1);
+    arrangementButton->setObjectName(QStringLiteral("ToolButtonNoveRozmisteni"));
+    arrangementButton->setFixedSize(29, 28);
 }
 
 void TMain::createPictureSide(QWidget *client)
@@ -311,6 +336,7 @@ void TMain::FormCreate(const QString &executablePath, const QString &designFile)
     SetWindowMode(false);
     NeedToSave = false;
     designReplaced();
+    updateRecentMenu();
 }
 
 void TMain::showEvent(QShowEvent *event)
@@ -322,16 +348,25 @@ void TMain::showEvent(QShowEvent *event)
 void TMain::closeEvent(QCloseEvent *event)
 {
     if (NeedToSave) {
-        // Yes throws the design away: a reflex Enter answers No.
-        if (!Messages::AskYesNo(this, QStringLiteral("Varování"),
-                                QStringLiteral("Skutečně chcete ukončit bez uložení?"), QMessageBox::Warning,
-                                QMessageBox::No)) {
+        // Yes throws the design away: a reflex Enter answers No, and so do Esc and the close box.
+        const QMessageBox::StandardButton answer = Messages::Ask(
+            this, QStringLiteral("Varování"), QStringLiteral("Skutečně chcete ukončit bez uložení?"),
+            QMessageBox::Warning, QMessageBox::Save | QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+            QMessageBox::No);
+        if (answer == QMessageBox::Yes) {
+            // Confirmed: end without writing anything, the settings included.
+            event->accept();
+            return;
+        }
+        // "Uložit" saves and then quits as a clean close does; a cancelled or failed save
+        // quits nothing.
+        bool saved = false;
+        if (answer == QMessageBox::Save)
+            Messages::RunCommand([this, &saved] { saved = saveCurrentDesign(false); });
+        if (!saved) {
             event->ignore();
             return;
         }
-        // Confirmed: end without writing anything, the settings included.
-        event->accept();
-        return;
     }
     ClearPantoneList();
     ReleasePantoneList();
@@ -424,7 +459,15 @@ void TMain::SetFileCaption(const QString &FileName)
     if (!FileName.isEmpty() && QFileInfo(FileName).isFile())
         Setup.LastFile = FileName;
     const QString name = Setup.LastFile.isEmpty() ? QString() : QFileInfo(Setup.LastFile).fileName();
-    setWindowTitle(TitlePrefix + QLocale().toUpper(name));
+    // "[*]" is where the desktop marks unsaved changes; it shows only while the window is modified.
+    setWindowTitle(TitlePrefix + QLocale().toUpper(name) + QStringLiteral("[*]"));
+    showModified();
+}
+
+void TMain::showModified()
+{
+    if (isWindowModified() != NeedToSave)
+        setWindowModified(NeedToSave);
 }
 
 // The inquiry's progress window and its message boxes take the keyboard focus; afterwards the

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "render/DesignComposer.h"
+
+#include <QDateTime>
+#include <QList>
 #include "output/TRvSystem.h"
 
 #include <QMainWindow>
@@ -9,12 +13,14 @@
 
 class FillListView;
 class IconView;
+class LargePreview;
 class ImageView;
 class QAction;
 class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QToolBar;
 class QToolButton;
@@ -57,6 +63,8 @@ public:
     DesignRenderer *Renderer = nullptr;
     void SetFileCaption(const QString &FileName);
     void SetWindowMode(bool Save);
+    // Marks the title while NeedToSave is set.
+    void showModified();
 
     // Design files (TMain_File.cpp). KvrLoad gives the file that is now the current design, or
     // nothing when it did not load and the design is as it was. A pattern that could not be
@@ -120,6 +128,8 @@ public:
     QAction *Uivatel1 = nullptr;        // "Uživatel"
     QAction *Oprogramu1 = nullptr;      // "O programu"
     QAction *ToolButton6 = nullptr;     // "Základní velikost okna"
+    QAction *VelkyNahled1 = nullptr;    // "Velký náhled"
+    QAction *NoveRozmisteni1 = nullptr; // "Nové rozmístění zrn"
     // "Úpravy": undo and redo name the step they take; the move actions move the selected fill.
     QAction *UndoAction = nullptr;
     QAction *RedoAction = nullptr;
@@ -127,6 +137,8 @@ public:
     QAction *MoveDownAction = nullptr;
     QUndoStack *UndoStack = nullptr;
 
+    // The large preview while it has been opened (it is kept, hidden, once closed).
+    LargePreview *largePreview() const { return m_largePreview; }
     // Asks before unsaved work is replaced and saves it on Yes; false when it must stay.
     bool saveBeforeReplacing();
 
@@ -142,6 +154,10 @@ public slots:
     void Uivatel1Click();
     void Oprogramu1Click();
     void ToolButton6Click();
+    // Opens the large preview, or brings it to the front when it is open.
+    void VelkyNahled1Click();
+    // "Nové rozmístění zrn": every fill's grains take new places; the design stays as it is.
+    void NoveRozmisteniClick();
 
     void BitBtn2Click();
     void BitBtn3Click();
@@ -159,6 +175,10 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // A design file dropped onto the window opens as Open does (TMain_File.cpp).
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -191,6 +211,33 @@ private:
     void showSaveFailure(const QString &name);
     // Start-up: brings back Setup.LastFile, or opens the design file given instead.
     void loadLastDesign();
+    // Save as the command does it: the current file, or a name asked for; checks the file on
+    // disk first. `confirm` shows the success box. True when the design was written.
+    bool saveCurrentDesign(bool confirm);
+    // A design named from outside the Open dialog (recent list, a drop): a file that is not
+    // there, or does not read as a design, is said so; unsaved work is asked about first.
+    bool openDesignFromOutside(const QString &name);
+    // The design file as this window last read or wrote it, and the question before Save
+    // replaces a file another program has changed since. True when the file may be written.
+    void rememberDiskState(const QString &path);
+    bool mayOverwrite(const QString &path);
+    QString m_diskFile;
+    QDateTime m_diskModified;
+    qint64 m_diskSize = -1;
+
+    // Recent designs in "Soubor" (TMain_File.cpp).
+    void rememberRecentFile(const QString &name);
+    void updateRecentMenu();
+    void openRecentFile(const QString &file);
+    QMenu *m_fileMenu = nullptr;
+    QList<QAction *> m_recentActions;
+
+    // One arrangement seed a fill, in the list's order (TMain_Fills.cpp).
+    FillSeeds fillSeeds();
+
+    // Hands the design to the large preview when it is open.
+    void updateLargePreview();
+    LargePreview *m_largePreview = nullptr;
     void loadStartDesign(const QString &designFile);
 
     // What the user last chose in the print's output setup, for this run.

@@ -2,6 +2,7 @@
 #include "app/TMain.h"
 
 #include "app/FillCommands.h"
+#include "app/LargePreview.h"
 #include "app/FillListView.h"
 #include "core/Config.h"
 #include "core/Pantone.h"
@@ -58,9 +59,12 @@ void TMain::DrawDesign()
         fills.append(FillRow::Read(SeznamVyplni->topLevelItem(i)));
     describePicture(int(fills.size()), int(std::count_if(fills.cbegin(), fills.cend(),
                                                          [](const Fill &f) { return !f.IsShown(); })));
+    // The title and the large preview follow the design at once, whatever the drawing does.
+    showModified();
+    updateLargePreview();
     const QImage &picture = Pozadi->picture();
     const DesignSnapshot design = DesignSnapshot::Of(picture.size(), picture.format(), Pozadi->brushColor(),
-                                                     fills, FillSeeds(), PatternDataPath());
+                                                     fills, fillSeeds(), PatternDataPath());
     if (const std::optional<DrawnDesign> drawn = Renderer->draw(design); drawn && !showDrawn(*drawn))
         throw KalvenorError(drawn->error);
 }
@@ -83,6 +87,51 @@ bool TMain::showDrawn(const DrawnDesign &drawn)
     Pozadi->picture() = drawn.picture;
     Pozadi->update();
     return drawn.error.isEmpty();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The fills' arrangements
+
+namespace {
+
+// Each row keeps the seed of its fill's arrangement and what the fill was when the seed was
+// given; they live with the row while the design is open and never reach the design file.
+constexpr int SeedRole = Qt::UserRole + 101;
+constexpr int SeededFillRole = Qt::UserRole + 102;
+
+// What a fill's grains depend on: whether it is shown and its values (not its name).
+QStringList ArrangementKey(const Fill &fill)
+{
+    QStringList key = fill.SubItems;
+    key.prepend(fill.IsShown() ? QStringLiteral("1") : QStringLiteral("0"));
+    return key;
+}
+
+} // namespace
+
+FillSeeds TMain::fillSeeds()
+{
+    // A fill that is new, or changed since its seed was given, gets a new arrangement; every
+    // other fill keeps its grains where they were, also when it moves in the list.
+    FillSeeds seeds;
+    seeds.reserve(SeznamVyplni->topLevelItemCount());
+    for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *row = SeznamVyplni->topLevelItem(i);
+        const QStringList key = ArrangementKey(FillRow::Read(row));
+        if (!row->data(0, SeedRole).isValid() || row->data(0, SeededFillRole).toStringList() != key) {
+            row->setData(0, SeedRole, QVariant::fromValue(qulonglong(NewFillSeed())));
+            row->setData(0, SeededFillRole, key);
+        }
+        seeds.append(std::uint64_t(row->data(0, SeedRole).toULongLong()));
+    }
+    return seeds;
+}
+
+void TMain::NoveRozmisteniClick()
+{
+    for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i)
+        SeznamVyplni->topLevelItem(i)->setData(0, SeedRole, QVariant());
+    DrawDesign();
 }
 
 void TMain::BitBtn2Click()
@@ -172,4 +221,32 @@ void TMain::SeznamVyplniMouseDown(Qt::MouseButton, QPoint Position)
     pushChange(FillCommands::SwitchFill(SeznamVyplni, SeznamVyplni->indexOfTopLevelItem(row)));
     SeznamVyplni->viewport()->update();
     DrawDesign();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The large preview
+
+void TMain::VelkyNahled1Click()
+{
+    if (!m_largePreview) {
+        m_largePreview = new LargePreview(this);
+        updateLargePreview();
+    }
+    m_largePreview->show();
+    m_largePreview->raise();
+    m_largePreview->activateWindow();
+    updateLargePreview();
+}
+
+void TMain::updateLargePreview()
+{
+    if (!m_largePreview || !m_largePreview->isVisible())
+        return;
+    PreviewDesign design;
+    design.baseColor = Pozadi->brushColor();
+    design.dataPath = PatternDataPath();
+    for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i)
+        design.fills.append(FillRow::Read(SeznamVyplni->topLevelItem(i)));
+    design.seeds = fillSeeds();
+    m_largePreview->setDesign(design);
 }

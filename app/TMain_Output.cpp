@@ -87,6 +87,7 @@ void TMain::MakeReport(int Mode)
     if (NeedToSave || designFile.isEmpty() || !QFileInfo(designFile).isFile() || picture.isEmpty()
         || !QFileInfo(picture).isFile()) {
         NeedToSave = true;
+        showModified();
         Messages::Show(this, QStringLiteral("Kontrola před výstupem"),
                        QStringLiteral("Nejdříve uložte Váš návrh do souboru!"), QMessageBox::Critical);
         return;
@@ -157,6 +158,9 @@ void TMain::MakeReport(int Mode)
         rows.append(FillRow::Read(SeznamVyplni->topLevelItem(i)));
     WriteBitmapOrFail(OutputFiles::FillTablePicture(OutputFolder()),
                       DrawFillTable(rows, ScreenPixelsPerInch()));
+    // The rows that list.bmp cannot show whole go on following pages, in the same table.
+    RvProject->SetContinuation(QStringLiteral("GetList"),
+                               DrawFillTableContinuation(rows, ScreenPixelsPerInch()));
 
     RvProject->Execute();
 }

@@ -23,6 +23,25 @@ const QString FoldersSection = QStringLiteral("FOLDERS");
 const QString WindowSection = QStringLiteral("WINDOW");
 const QString ColorsSection = QStringLiteral("COLORS");
 const QString FilesSection = QStringLiteral("FILES");
+const QString RecentSection = QStringLiteral("RECENT");
+
+QString RecentKey(int i)
+{
+    return QStringLiteral("File%1").arg(i + 1);
+}
+
+// Two names of one design file: Windows finds files whatever the case of their names.
+bool SameFile(const QString &a, const QString &b)
+{
+#ifdef Q_OS_WIN
+    constexpr Qt::CaseSensitivity cs = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity cs = Qt::CaseSensitive;
+#endif
+    return QDir::cleanPath(QDir::fromNativeSeparators(a))
+               .compare(QDir::cleanPath(QDir::fromNativeSeparators(b)), cs)
+           == 0;
+}
 const QString CustomerSection = QStringLiteral("CUSTOMER");
 
 QSize PrimaryScreenSize()
@@ -138,6 +157,7 @@ void InitSetup(const QString &executablePath)
     Setup.ColorInfo.Blue = 0;
 
     Setup.LastFile.clear();
+    Setup.RecentFiles.clear();
 
     Setup.Customer.Name = QStringLiteral("???");
     Setup.Customer.Street = QStringLiteral("Ulice?");
@@ -173,6 +193,15 @@ void ReadSetup()
     const QString lastFile = ini.readString(FilesSection, QStringLiteral("LastFile"), Setup.LastFile);
     if (!lastFile.isEmpty() && QFileInfo(lastFile).isFile())
         Setup.LastFile = lastFile;
+
+    // Missing files stay listed: the menu says so when one is chosen, and drops it then.
+    Setup.RecentFiles.clear();
+    for (int i = 0; i < MaxRecentFiles; ++i) {
+        const QString file = ini.readString(RecentSection, RecentKey(i), QString());
+        if (!file.isEmpty() && Setup.RecentFiles.size() < MaxRecentFiles
+            && WithoutRecentFile(Setup.RecentFiles, file).size() == Setup.RecentFiles.size())
+            Setup.RecentFiles.append(file);
+    }
 
     TCustomer &customer = Setup.Customer;
     customer.Name = ini.readString(CustomerSection, QStringLiteral("Name"), customer.Name);
@@ -217,6 +246,13 @@ bool WriteSetup(QString *errorText)
 
     ini.writeString(FilesSection, QStringLiteral("LastFile"), Setup.LastFile);
 
+    // A section of its own, there once the list has held a design; every key is written, so
+    // an entry dropped from the list leaves the file too.
+    if (!Setup.RecentFiles.isEmpty() || ini.hasKey(RecentSection, RecentKey(0))) {
+        for (int i = 0; i < MaxRecentFiles; ++i)
+            ini.writeString(RecentSection, RecentKey(i), Setup.RecentFiles.value(i));
+    }
+
     const TCustomer &customer = Setup.Customer;
     ini.writeString(CustomerSection, QStringLiteral("Name"), customer.Name);
     ini.writeString(CustomerSection, QStringLiteral("Street"), customer.Street);
@@ -226,4 +262,23 @@ bool WriteSetup(QString *errorText)
     ini.writeString(CustomerSection, QStringLiteral("Email"), customer.Email);
 
     return ini.save(Setup.IniName, errorText);
+}
+
+QStringList WithRecentFile(const QStringList &recent, const QString &file)
+{
+    QStringList list = WithoutRecentFile(recent, file);
+    list.prepend(file);
+    while (list.size() > MaxRecentFiles)
+        list.removeLast();
+    return list;
+}
+
+QStringList WithoutRecentFile(const QStringList &recent, const QString &file)
+{
+    QStringList list;
+    for (const QString &entry : recent) {
+        if (!SameFile(entry, file))
+            list.append(entry);
+    }
+    return list;
 }

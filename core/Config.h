@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The settings record, its defaults and its file beside the executable.
 
@@ -34,11 +35,21 @@ struct TSetup
     qint32 WindowWidth = 0;
     qint32 WindowHeight = 0;
     QString LastFile; // current design file, empty for none
+    // The designs last opened or saved, the newest first, at most MaxRecentFiles.
+    QStringList RecentFiles;
     TCustomer Customer;
     TColorInfo ColorInfo;
 };
 
 extern TSetup Setup;
+
+constexpr int MaxRecentFiles = 8;
+
+// `recent` with `file` put first: an entry naming the same file goes, and the list keeps at
+// most MaxRecentFiles entries. Names are compared as the file system compares them.
+QStringList WithRecentFile(const QStringList &recent, const QString &file);
+// `recent` without the entries naming `file`.
+QStringList WithoutRecentFile(const QStringList &recent, const QString &file);
 
 // Where the program writes. A copy unpacked anywhere writes into its own folder, as it always
 // has. An installed copy may not write its folder (Program Files, /usr): it keeps the settings

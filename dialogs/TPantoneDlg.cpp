@@ -136,7 +136,10 @@ TPantoneDlg::TPantoneDlg(QWidget *parent)
     SearchField->setGeometry(89, 535, 176, 25);
     SearchField->setFont(Fonts::Tahoma(8));
     SearchField->setPlaceholderText(QStringLiteral("Hledat barvu (Ctrl+F)"));
+    // Read by screen readers by its own name: the placeholder is no name.
+    SearchField->setAccessibleName(QStringLiteral("Hledat barvu"));
     SearchField->setToolTip(QStringLiteral("Zobrazí jen barvy, jejichž název obsahuje zadaný text"));
+    SearchField->setAccessibleName(QStringLiteral("Hledat barvu"));
     SearchField->setClearButtonEnabled(true);
     SearchField->setAccessibleName(QStringLiteral("Hledat barvu"));
     SearchField->setFocusPolicy(Qt::ClickFocus);

@@ -253,6 +253,33 @@ private:
 };
 
 #ifndef _WIN32
+// What a failed socket call means, in Czech, with the system's own words after it.
+std::string SocketErrorText(int error)
+{
+    const char *meaning = "chyba síťového spojení";
+    switch (error) {
+    case EPIPE:
+    case ECONNRESET:
+    case ENOTCONN:
+        meaning = "server spojení ukončil";
+        break;
+    case ECONNREFUSED:
+        meaning = "server spojení odmítl";
+        break;
+    case ETIMEDOUT:
+        meaning = "spojení vypršelo";
+        break;
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+    case ENETDOWN:
+        meaning = "server není dostupný";
+        break;
+    default:
+        break;
+    }
+    return std::string(meaning) + " (" + std::strerror(error) + ")";
+}
+
 // The connection's own socket on POSIX systems: the platform socket of the mail library gives no
 // way to turn off Nagle's algorithm, and with it a command written after a small one waits for
 // the server's delayed acknowledgement (40 ms a time on Linux). It waits with poll() for what it
@@ -280,8 +307,8 @@ public:
         const int resolved = ::getaddrinfo(address.c_str(), service.c_str(), &hints, &found);
         if (resolved != 0)
             throw vmime::exceptions::connection_error(
-                "", vmime::exceptions::socket_exception(resolved == EAI_SYSTEM ? std::strerror(errno)
-                                                                               : ::gai_strerror(resolved)));
+                "", vmime::exceptions::socket_exception(
+                        resolved == EAI_SYSTEM ? SocketErrorText(errno).c_str() : ::gai_strerror(resolved)));
         int error = ECONNREFUSED;
         if (m_handler)
             m_handler->resetTimeOut();
@@ -308,7 +335,7 @@ public:
         ::freeaddrinfo(found);
         if (m_fd < 0)
             throw vmime::exceptions::connection_error(
-                "", vmime::exceptions::socket_exception(std::strerror(error)));
+                "", vmime::exceptions::socket_exception(SocketErrorText(error)));
     }
 
     void disconnect() override
@@ -390,7 +417,7 @@ public:
     vmime::shared_ptr<vmime::net::tracer> getTracer() override { return m_tracer; }
 
 private:
-    [[noreturn]] void fail(int error) { throw vmime::exceptions::socket_exception(std::strerror(error)); }
+    [[noreturn]] void fail(int error) { throw vmime::exceptions::socket_exception(SocketErrorText(error)); }
 
     void checkTimeOut()
     {
@@ -883,7 +910,7 @@ QString detailOf(const vmime::exception &error)
             + (detail.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(detail)));
     }
     if (dynamic_cast<const vmime::exceptions::tls_exception *>(&error))
-        throw KalvenorError(QStringLiteral("Šifrované spojení se serverem %1 se nepodařilo navázat: %2")
+        throw KalvenorError(QStringLiteral("Šifrované spojení se serverem %1 se nepodařilo navázat (%2).")
                                 .arg(server, detailOf(error)));
     if (dynamic_cast<const vmime::exceptions::socket_exception *>(&error)
         || dynamic_cast<const vmime::exceptions::system_error *>(&error)

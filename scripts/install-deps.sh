@@ -19,6 +19,9 @@ packages=(
     python3-aiosmtpd python3-cryptography poppler-utils imagemagick xvfb xauth xdotool openbox x11-utils
     # the formatting check
     clang-format
+    # the Debian package: its library dependencies (dpkg-shlibdeps), the checks of its desktop
+    # entry, AppStream metadata and MIME type, and a fresh Debian 12 to install it on
+    dpkg-dev desktop-file-utils appstream shared-mime-info debootstrap x11-apps
     # the Windows build: a MinGW cross compiler, the tools the dependency build from Debian's
     # source packages needs, Wine to run the tests, NSIS for the installer
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev

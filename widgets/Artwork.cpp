@@ -370,6 +370,46 @@ void PaintGear(QPainter &painter)
 // ---------------------------------------------------------------------------------------------
 // Fill state pictures, 16 x 16
 
+// A sample square with a few grains, the ground of the two design pictures below.
+void PaintSpeckledSquare(QPainter &painter, const QRectF &square)
+{
+    painter.setPen(Outline(Ink));
+    painter.setBrush(Wood);
+    painter.drawRect(square);
+    painter.setPen(Qt::NoPen);
+    const QColor grains[] = {RedDark, GreenDark, BlueDark, AmberDark, Slate};
+    const QPointF spots[] = {{0.20, 0.25}, {0.62, 0.18}, {0.40, 0.55}, {0.78, 0.62}, {0.22, 0.80}};
+    for (int i = 0; i < 5; ++i) {
+        painter.setBrush(grains[i]);
+        const QPointF at(square.left() + spots[i].x() * square.width(),
+                         square.top() + spots[i].y() * square.height());
+        painter.drawRect(QRectF(at, QSizeF(1.5, 1.5)));
+    }
+}
+
+void PaintLargePreview(QPainter &painter)
+{
+    PaintSpeckledSquare(painter, QRectF(0.5, 0.5, 11, 11));
+    // A magnifying glass over the lower right corner.
+    painter.setPen(QPen(Ink, 1.0));
+    painter.setBrush(QColor(0xff, 0xff, 0xff, 0xb0));
+    painter.drawEllipse(QPointF(9.5, 9.5), 3.6, 3.6);
+    painter.setPen(QPen(Ink, 2.2, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(12.3, 12.3), QPointF(15.0, 15.0));
+}
+
+void PaintNewArrangement(QPainter &painter)
+{
+    PaintSpeckledSquare(painter, QRectF(0.5, 0.5, 10, 10));
+    // A circular arrow: the grains take new places.
+    painter.setPen(QPen(GreenDark, 1.6, Qt::SolidLine, Qt::FlatCap));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawArc(QRectF(6.5, 6.5, 8, 8), 100 * 16, 260 * 16);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(GreenDark);
+    painter.drawPolygon(QPolygonF{{9.2, 4.9}, {12.4, 6.8}, {9.4, 9.0}});
+}
+
 void PaintEye(QPainter &painter, bool shown)
 {
     const QColor edge = shown ? QColor(0x26, 0x31, 0x3c) : QColor(0xb3, 0xba, 0xc2);
@@ -613,33 +653,6 @@ void PaintApplicationIcon(QPainter &painter)
     DrawMark(painter, QPointF(0.5, 0.5));
 }
 
-// A design file's icon: a page with the maker's mark on it, in the application icon's 22 x 22.
-void PaintDesignFileIcon(QPainter &painter)
-{
-    QPainterPath page;
-    page.moveTo(3.5, 0.5);
-    page.lineTo(13.5, 0.5);
-    page.lineTo(18.5, 5.5);
-    page.lineTo(18.5, 21.5);
-    page.lineTo(3.5, 21.5);
-    page.closeSubpath();
-    painter.setPen(Outline(Ink, 0.7));
-    painter.setBrush(Paper);
-    painter.drawPath(page);
-    QPainterPath fold;
-    fold.moveTo(13.5, 0.5);
-    fold.lineTo(13.5, 5.5);
-    fold.lineTo(18.5, 5.5);
-    fold.closeSubpath();
-    painter.setBrush(PaperShade);
-    painter.drawPath(fold);
-    painter.save();
-    painter.translate(5.75, 8.5);
-    painter.scale(0.5, 0.5);
-    DrawMark(painter, QPointF(0, 0));
-    painter.restore();
-}
-
 } // namespace
 
 QIcon ToolbarIcon(int index)
@@ -680,6 +693,16 @@ QIcon ButtonGlyph(Glyph glyph)
     return {};
 }
 
+QIcon LargePreviewIcon()
+{
+    return painted(QSizeF(16, 16), PaintLargePreview);
+}
+
+QIcon NewArrangementIcon()
+{
+    return painted(QSizeF(16, 16), PaintNewArrangement);
+}
+
 QIcon PaletteIcon()
 {
     return painted(QSizeF(56, 56), PaintPalette);
@@ -704,13 +727,6 @@ QIcon SettingsPicture()
 QIcon ApplicationIcon()
 {
     return painted(QSizeF(22, 22), PaintApplicationIcon,
-                   {QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64),
-                    QSize(128, 128), QSize(256, 256)});
-}
-
-QIcon DesignFileIcon()
-{
-    return painted(QSizeF(22, 22), PaintDesignFileIcon,
                    {QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64),
                     QSize(128, 128), QSize(256, 256)});
 }

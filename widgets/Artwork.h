@@ -9,6 +9,11 @@ namespace Artwork {
 // settings.
 QIcon ToolbarIcon(int index);
 
+// "Velký náhled": a sample under a magnifying glass. "Nové rozmístění zrn": a sample with a
+// circular arrow.
+QIcon LargePreviewIcon();
+QIcon NewArrangementIcon();
+
 // Fill state pictures: 0 a greyed eye (fill hidden), 1 a dark eye (fill shown).
 QIcon StateImage(int index);
 
@@ -39,8 +44,5 @@ QIcon SettingsPicture();
 
 // The program's window icon.
 QIcon ApplicationIcon();
-
-// The icon of a design file (*.KVA) in file managers.
-QIcon DesignFileIcon();
 
 } // namespace Artwork

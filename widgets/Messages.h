@@ -28,6 +28,13 @@ bool AskYesNo(QWidget *parent, const QString &caption, const QString &text,
               QMessageBox::StandardButton defaultButton = QMessageBox::Yes,
               Placement placement = Placement::OverParent);
 
+// A question with the given standard buttons; the button pressed (Escape or the close box
+// give `escapeButton`). Buttons are named in Czech: "Uložit", "Ano", "Ne", ...
+QMessageBox::StandardButton Ask(QWidget *parent, const QString &caption, const QString &text,
+                                QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton defaultButton,
+                                QMessageBox::StandardButton escapeButton);
+
 // A message with one OK button.
 void Show(QWidget *parent, const QString &caption, const QString &text,
           QMessageBox::Icon icon = QMessageBox::Information);

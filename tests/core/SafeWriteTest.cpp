@@ -19,7 +19,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <csignal>
 #include <functional>
+#include <random>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -259,6 +261,39 @@ TEST(SafeWrite, NextSaveRemovesTheTemporariesKilledSavesLeft)
     EXPECT_EQ(Entries(dir.path()),
               (QStringList{QStringLiteral(".X.KVA.kvsave-busy0000"), QStringLiteral(".Y.KVA.kvsave-ab12cd34"),
                            QStringLiteral("X.KVA"), QStringLiteral("X.KVA.ab12cd")}));
+}
+
+// A save killed at any moment leaves the file whole, old or new, never cut off; at most the one
+// temporary named just before the rename stays, and the next save removes it.
+TEST(SafeWrite, KilledSavesLeaveWholeFilesAndTheNextSaveCleansUp)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("X.KVA"));
+    constexpr qsizetype Size = 256 * 1024;
+    std::mt19937 random(7);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        QProcess loop;
+        loop.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        loop.start(QStringLiteral(KALVENOR_SAVE_LOOP), {path, QString::number(Size)});
+        ASSERT_TRUE(loop.waitForStarted(5000));
+        // Past the loop's first save, then at a random moment.
+        for (int i = 0; i < 2500 && QFileInfo(path).size() != Size; ++i)
+            QThread::msleep(2);
+        QThread::usleep(std::uniform_int_distribution<unsigned>(0, 20000)(random));
+        ::kill(pid_t(loop.processId()), SIGKILL);
+        ASSERT_TRUE(loop.waitForFinished(5000));
+        ASSERT_EQ(loop.exitStatus(), QProcess::CrashExit) << "the save loop ended by itself";
+
+        const QByteArray bytes = ReadAll(path);
+        ASSERT_EQ(bytes.size(), Size);
+        EXPECT_EQ(bytes.count(bytes.front()), Size) << "a file of two saves";
+        EXPECT_LE(Entries(dir.path()).size(), 2) << Entries(dir.path()).join(u' ').toStdString();
+
+        ASSERT_TRUE(SafeWrite::WriteBytes(path, "next"));
+        EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("X.KVA")});
+    }
 }
 
 // A folder seen through the tests' pass-through file system, which fails on demand.

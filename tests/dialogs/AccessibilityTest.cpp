@@ -4,6 +4,7 @@
 #include "dialogs/TAboutDlg.h"
 #include "dialogs/TConfigDlg.h"
 #include "dialogs/TCustomerDlg.h"
+#include "dialogs/TInquiryDlg.h"
 #include "dialogs/TPantoneDlg.h"
 #include "dialogs/TVyplnDlg.h"
 #include "support/AccessibleNames.h"
@@ -29,6 +30,11 @@ const DialogCase Dialogs[] = {
     {"TConfigDlg", [] { return std::make_unique<TConfigDlg>(); }},
     {"TCustomerDlg", [] { return std::make_unique<TCustomerDlg>(); }},
     {"TAboutDlg", [] { return std::make_unique<TAboutDlg>(); }},
+    {"TInquiryDlg",
+     [] {
+         return std::make_unique<TInquiryDlg>(QStringLiteral("poptavky@example.cz"),
+                                              QStringList{QStringLiteral("/tmp/a.pdf")});
+     }},
 };
 
 } // namespace

@@ -56,7 +56,7 @@ TEST_F(StartFileTest, TheGivenDesignOpensInPlaceOfTheLastOne)
     EXPECT_EQ(captions(), QStringList({u"PRVNI"_s, u"DRUHA"_s}));
     EXPECT_EQ(::Setup.ColorInfo.PantoneIndex, 7);
     EXPECT_EQ(::Setup.LastFile, given);
-    EXPECT_EQ(window->windowTitle(), u"ALDERMONT Kalvenor Designer - DVOJKLIK.KVA"_s);
+    EXPECT_EQ(shownTitle(), u"ALDERMONT Kalvenor Designer - DVOJKLIK.KVA"_s);
     EXPECT_FALSE(window->NeedToSave);
     EXPECT_TRUE(window->UndoStack->isClean());
     EXPECT_EQ(window->UndoStack->count(), 0);
@@ -90,7 +90,7 @@ TEST_F(StartFileTest, ADesignThatCannotBeOpenedIsSaidSoAndTheLastOneComesBack)
         EXPECT_EQ(seen.text, u"Návrh nelze otevřít:\n"_s + file + u"\n\n"_s + c.reason);
         EXPECT_EQ(captions(), QStringList({u"POSLEDNI"_s}));
         EXPECT_EQ(::Setup.LastFile, lastFile);
-        EXPECT_EQ(window->windowTitle(), u"ALDERMONT Kalvenor Designer - POSLEDNI.KVA"_s);
+        EXPECT_EQ(shownTitle(), u"ALDERMONT Kalvenor Designer - POSLEDNI.KVA"_s);
         EXPECT_FALSE(window->NeedToSave);
         window->close();
         window.reset();

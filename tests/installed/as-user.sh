@@ -29,9 +29,14 @@ chmod -R go-w "$tmp/usr"
 mkdir "$tmp/home" "$tmp/out"
 chown nobody:nogroup "$tmp/home" "$tmp/out"
 
+# A clean environment, but for the sanitizers' options of a sanitizer build.
+keep=()
+for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+    [ -n "${!name:-}" ] && keep+=("$name=${!name}")
+done
 status=0
 setpriv --reuid=nobody --regid=nogroup --clear-groups \
-    env -i HOME="$tmp/home" PATH="$tmp/usr/bin:/usr/bin:/bin" LANG=C.UTF-8 \
+    env -i HOME="$tmp/home" PATH="$tmp/usr/bin:/usr/bin:/bin" LANG=C.UTF-8 "${keep[@]}" \
     bash "$here/try-desktop.sh" "$tmp/usr/share/applications/example.aldermont.KalvenorDesigner.desktop" "$tmp/out" ||
     status=$?
 rm -rf "$out"

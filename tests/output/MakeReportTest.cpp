@@ -319,6 +319,13 @@ TEST_F(MakeReportTest, BadReportFilesAreReportedByName)
          QByteArray(valid).replace("\"source\": \"GetBColor\"", "\"source\": \"GetSwatch\""),
          QStringLiteral("neznámý parametr „GetSwatch“")},
         {"missing image", {}, QStringLiteral("nelze načíst")},
+        {"continuation not a list",
+         QByteArray(valid).replace("\"continuation\": [", "\"continuation\": 5, \"x\": ["),
+         QStringLiteral("„continuation“ není seznam položek")},
+        {"unknown parameter on a following page",
+         QByteArray(valid).replace("\"text\": \"Drcené výplně (pokračování)\"",
+                                   "\"text\": \"{Pokracovani}\""),
+         QStringLiteral("neznámý parametr „Pokracovani“")},
     };
     const QString reportFile = programFile(QStringLiteral("kalvenor.rav"));
     for (const Case &c : cases) {

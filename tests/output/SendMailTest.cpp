@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -222,6 +223,13 @@ TEST_P(SendMailFaultTest, EndsWithClearMessage)
         EXPECT_TRUE(error.message().contains(QString::fromUtf8(fault.expected)))
             << error.message().toStdString();
         EXPECT_FALSE(error.message().contains(password)) << "the password is in the message";
+        // Czech first; the libraries' own words may only follow.
+        const QStringList czechStarts{QStringLiteral("Server "),     QStringLiteral("K serveru "),
+                                      QStringLiteral("Spojení "),    QStringLiteral("Šifrované "),
+                                      QStringLiteral("Certifikát "), QStringLiteral("Platnost ")};
+        EXPECT_TRUE(std::any_of(czechStarts.begin(), czechStarts.end(), [&](const QString &opening) {
+            return error.message().startsWith(opening);
+        })) << error.message().toStdString();
     }
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_LT(elapsed, std::chrono::seconds(2 * timeout + 3));
@@ -246,6 +254,8 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"TricklingGreeting", "trickle-greeting", "", "s3cret-Pa55", "neodpověděl do 2 s", false},
         Fault{"GreetingWithoutLineEnd", "endless-line", "", "s3cret-Pa55", "příliš dlouhou odpověď", false},
         Fault{"OversizeLine", "oversize-line", "", "s3cret-Pa55", "příliš dlouhou odpověď", false},
+        Fault{"TlsHandshakeFails", "garbage-tls", "", "s3cret-Pa55",
+              "Šifrované spojení se serverem 127.0.0.1 se nepodařilo navázat", false},
         Fault{"MalformedCode", "bad-code", "", "s3cret-Pa55", "v nesprávném tvaru: „22x hostile.test",
               false}),
     [](const ::testing::TestParamInfo<Fault> &p) { return std::string(p.param.title); });

@@ -22,7 +22,7 @@ refuse-rcpt (refuses every recipient), bad-final (answers the message data "2500
 Modes of a hostile server, that never gets past its greeting: endless-greeting (continuation
 lines without end), trickle-greeting (one byte every 0.8 s), endless-line (a greeting line that
 never ends), oversize-line (a greeting line of 600 octets), bad-code (a greeting whose code is
-no number).
+no number), garbage-tls (offers STARTTLS, then answers the handshake with plain text).
 """
 
 import argparse
@@ -193,8 +193,21 @@ async def serve(args):
         def connection_lost(self, exc):
             self.task.cancel()
 
+        def data_received(self, data):
+            if args.mode != "garbage-tls":
+                return
+            if data.upper().startswith(b"EHLO"):
+                self.transport.write(b"250-hostile.test\r\n250 STARTTLS\r\n")
+            elif data.upper().startswith(b"STARTTLS"):
+                self.transport.write(b"220 Go ahead\r\n")
+            else:
+                self.transport.write(b"This is no TLS at all.\r\n" * 4)
+
         async def misbehave(self, transport):
-            if args.mode == "oversize-line":
+            self.transport = transport
+            if args.mode == "garbage-tls":
+                transport.write(b"220 hostile.test ESMTP\r\n")
+            elif args.mode == "oversize-line":
                 transport.write(b"220 " + b"x" * 596 + b"\r\n")
             elif args.mode == "bad-code":
                 transport.write(b"22x hostile.test ESMTP\r\n")
@@ -213,7 +226,8 @@ async def serve(args):
                         await asyncio.sleep(0.01)
                     await asyncio.sleep(0)
 
-    hostile = ("endless-greeting", "trickle-greeting", "endless-line", "oversize-line", "bad-code")
+    hostile = ("endless-greeting", "trickle-greeting", "endless-line", "oversize-line", "bad-code",
+               "garbage-tls")
     if args.mode in hostile:
         server = await loop.create_server(Hostile, "127.0.0.1", 0)
     elif args.mode == "silent":
