@@ -15,6 +15,7 @@
 #include "dialogs/TVyplnDlg.h"
 #include "render/DesignComposer.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QShortcut>
@@ -80,6 +82,10 @@ QFrame *MakePanel(QWidget *parent, const QRect &geometry)
 } // namespace
 
 TMain::TMain(const QString &executablePath, QWidget *parent)
+    : TMain(executablePath, QString(), parent)
+{}
+
+TMain::TMain(const QString &executablePath, const QString &designFile, QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Main"));
@@ -103,7 +109,10 @@ TMain::TMain(const QString &executablePath, QWidget *parent)
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     Messages::ConnectCommand(escape, &QShortcut::activated, this, &TMain::Konec1Click);
 
-    FormCreate(executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : executablePath);
+    setAcceptDrops(true);
+
+    FormCreate(executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : executablePath,
+               designFile);
 }
 
 TMain::~TMain() = default;
@@ -134,7 +143,7 @@ void TMain::createActions()
     isk1 = make("isk1", QStringLiteral("Tisk"), QStringLiteral("Tisk"), 5, QKeySequence(Qt::CTRL | Qt::Key_P),
                 &TMain::isk1Click);
     Odeslatpoptvku1 = make("Odeslatpoptvku1", QStringLiteral("Odeslat poptávku"),
-                           QStringLiteral("Odeslat poptávku"), 6, {}, &TMain::Odeslatpoptvku1Click);
+                           QStringLiteral("Odeslat poptávku"), 6, {}, &TMain::inquiryCommand);
     Konec1 = make("Konec1", QStringLiteral("Konec"), {}, -1, {}, &TMain::Konec1Click);
     Nastaven1 = make("Nastaven1", QStringLiteral("Nas&tavení"), QStringLiteral("Nastavení"), 7, {},
                      &TMain::Nastaven1Click);
@@ -142,6 +151,13 @@ void TMain::createActions()
     Oprogramu1 = make("Oprogramu1", QStringLiteral("O programu"), {}, -1, {}, &TMain::Oprogramu1Click);
     ToolButton6 = make("ToolButton6", QStringLiteral("Základní velikost okna"),
                        QStringLiteral("Základní velikost okna"), 4, {}, &TMain::ToolButton6Click);
+    VelkyNahled1 = make("VelkyNahled1", QStringLiteral("&Velký náhled"), QStringLiteral("Velký náhled"), -1,
+                        QKeySequence(Qt::CTRL | Qt::Key_L), &TMain::VelkyNahled1Click);
+    VelkyNahled1->setIcon(Artwork::LargePreviewIcon());
+    NoveRozmisteni1 =
+        make("NoveRozmisteni1", QStringLiteral("Nové &rozmístění zrn"), QStringLiteral("Nové rozmístění zrn"),
+             -1, QKeySequence(Qt::CTRL | Qt::Key_R), &TMain::NoveRozmisteniClick);
+    NoveRozmisteni1->setIcon(Artwork::NewArrangementIcon());
 
     UndoStack = new QUndoStack(this);
     UndoAction = make("UndoAction", QStringLiteral("Zpět"), {}, -1, QKeySequence(Qt::CTRL | Qt::Key_Z),
@@ -160,6 +176,8 @@ void TMain::createActions()
 void TMain::createMenus()
 {
     QMenu *file = menuBar()->addMenu(QStringLiteral("&Soubor"));
+    m_fileMenu = file;
+    file->setToolTipsVisible(true);
     file->addAction(Nov1);
     file->addAction(Otevt1);
     file->addAction(Uloit1);
@@ -175,6 +193,10 @@ void TMain::createMenus()
     edit->addSeparator();
     edit->addAction(MoveUpAction);
     edit->addAction(MoveDownAction);
+    edit->addSeparator();
+    edit->addAction(NoveRozmisteni1);
+    QMenu *view = menuBar()->addMenu(QStringLiteral("&Zobrazit"));
+    view->addAction(VelkyNahled1);
     QMenu *tools = menuBar()->addMenu(QStringLiteral("&Nástroje"));
     tools->addAction(Nastaven1);
     tools->addAction(Uivatel1);
@@ -207,6 +229,16 @@ void TMain::createToolBar(QWidget *client)
         if (separatorAfter[i])
             ToolBar1->addWidget(new ToolSeparator(ToolBar1));
     }
+    // Commands of our own follow the classic buttons, so those keep their places.
+    ToolBar1->addWidget(new ToolSeparator(ToolBar1));
+    ToolBar1->addAction(VelkyNahled1);
+    QWidget *previewButton = ToolBar1->widgetForAction(VelkyNahled1);
+    previewButton->setObjectName(QStringLiteral("ToolButtonVelkyNahled"));
+    previewButton->setFixedSize(29, 28);
+    ToolBar1->addAction(NoveRozmisteni1);
+    QWidget *arrangementButton = ToolBar1->widgetForAction(NoveRozmisteni1);
+    arrangementButton->setObjectName(QStringLiteral("ToolButtonNoveRozmisteni"));
+    arrangementButton->setFixedSize(29, 28);
 }
 
 void TMain::createPictureSide(QWidget *client)
@@ -225,6 +257,7 @@ void TMain::createPictureSide(QWidget *client)
 
     Pozadi = new ImageView(QSize(400, 400), PanelPozadi);
     Pozadi->setObjectName(QStringLiteral("Pozadi"));
+    Pozadi->setAccessibleName(Label1->text());
     Pozadi->move(10, 30);
 
     GroupBox1 = DialogParts::MakeGroupBox(PanelPozadi, QStringLiteral(" Materiál  "), QRect(9, 440, 218, 93));
@@ -234,11 +267,14 @@ void TMain::createPictureSide(QWidget *client)
 
     EdPantone = DialogParts::MakePantoneField(GroupBox1, QRect(8, 49, 143, 21));
     EdPantone->setObjectName(QStringLiteral("EdPantone"));
+    // Screen readers would otherwise read both controls of the box by the box's caption.
+    EdPantone->setAccessibleName(Label10->text());
 
     BtPantone = new QToolButton(GroupBox1);
     BtPantone->setObjectName(QStringLiteral("BtPantone"));
     BtPantone->setAutoRaise(true);
     BtPantone->setToolTip(QStringLiteral("Pantone paleta"));
+    BtPantone->setAccessibleName(BtPantone->toolTip());
     BtPantone->setIcon(Artwork::PaletteIcon());
     BtPantone->setIconSize(QSize(48, 48));
     BtPantone->setGeometry(155, 16, 56, 56);
@@ -254,6 +290,7 @@ void TMain::createListSide(QWidget *client)
 
     SeznamVyplni = new FillListView(PanelSeznam);
     SeznamVyplni->setObjectName(QStringLiteral("SeznamVyplni"));
+    SeznamVyplni->setAccessibleName(Label9->text());
     SeznamVyplni->setGeometry(10, 28, 337, 456);
     Messages::ConnectCommand(SeznamVyplni, &FillListView::keyDown, this,
                              [this](int key) { SeznamVyplniKeyDown(key); });
@@ -280,12 +317,12 @@ void TMain::createListSide(QWidget *client)
     BitBtn4 = makeButton("BitBtn4", QStringLiteral("Smazat"), QStringLiteral("Smazat vybranou drcenou výplň"),
                          Artwork::Glyph::Delete, 154, &TMain::BitBtn4Click);
 
-    Logo = new IconView(Artwork::Logo(), PanelSeznam);
+    Logo = new IconView(Artwork::Logo(PanelSeznam->palette().color(QPalette::Window)), PanelSeznam);
     Logo->setObjectName(QStringLiteral("Logo"));
     Logo->setGeometry(230, 508, 107, 23);
 }
 
-void TMain::FormCreate(const QString &executablePath)
+void TMain::FormCreate(const QString &executablePath, const QString &designFile)
 {
     InitSetup(executablePath);
     ReadSetup();
@@ -295,10 +332,11 @@ void TMain::FormCreate(const QString &executablePath)
     CreatePantoneList();
     Messages::RunCommand([] { LoadPantoneList(Setup.ExePath + QStringLiteral("pantone.txt")); });
     Messages::RunCommand([this] { SetBaseColor(Setup.ColorInfo.PantoneIndex); });
-    Messages::RunCommand([this] { loadLastDesign(); });
+    Messages::RunCommand([this, &designFile] { loadStartDesign(designFile); });
     SetWindowMode(false);
     NeedToSave = false;
     designReplaced();
+    updateRecentMenu();
 }
 
 void TMain::showEvent(QShowEvent *event)
@@ -310,16 +348,25 @@ void TMain::showEvent(QShowEvent *event)
 void TMain::closeEvent(QCloseEvent *event)
 {
     if (NeedToSave) {
-        // Yes throws the design away: a reflex Enter answers No.
-        if (!Messages::AskYesNo(this, QStringLiteral("Varování"),
-                                QStringLiteral("Skutečně chcete ukončit bez uložení?"), QMessageBox::Warning,
-                                QMessageBox::No)) {
+        // Yes throws the design away: a reflex Enter answers No, and so do Esc and the close box.
+        const QMessageBox::StandardButton answer = Messages::Ask(
+            this, QStringLiteral("Varování"), QStringLiteral("Skutečně chcete ukončit bez uložení?"),
+            QMessageBox::Warning, QMessageBox::Save | QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+            QMessageBox::No);
+        if (answer == QMessageBox::Yes) {
+            // Confirmed: end without writing anything, the settings included.
+            event->accept();
+            return;
+        }
+        // "Uložit" saves and then quits as a clean close does; a cancelled or failed save
+        // quits nothing.
+        bool saved = false;
+        if (answer == QMessageBox::Save)
+            Messages::RunCommand([this, &saved] { saved = saveCurrentDesign(false); });
+        if (!saved) {
             event->ignore();
             return;
         }
-        // Confirmed: end without writing anything, the settings included.
-        event->accept();
-        return;
     }
     ClearPantoneList();
     ReleasePantoneList();
@@ -396,12 +443,43 @@ void TMain::ToolButton6Click()
     m_placement->restoreBasicSize();
 }
 
+// What a screen reader says of the picture: the base colour and the fills.
+void TMain::describePicture(int fills, int hidden)
+{
+    const QString base = EdPantone->text().isEmpty() ? QStringLiteral("Základní barva není vybrána")
+                                                     : QStringLiteral("Základní barva ") + EdPantone->text();
+    QString description = base + QStringLiteral(", výplní: ") + QString::number(fills);
+    if (hidden > 0)
+        description += QStringLiteral(", z toho skrytých: ") + QString::number(hidden);
+    Pozadi->setAccessibleDescription(description);
+}
+
 void TMain::SetFileCaption(const QString &FileName)
 {
     if (!FileName.isEmpty() && QFileInfo(FileName).isFile())
         Setup.LastFile = FileName;
     const QString name = Setup.LastFile.isEmpty() ? QString() : QFileInfo(Setup.LastFile).fileName();
-    setWindowTitle(TitlePrefix + QLocale().toUpper(name));
+    // "[*]" is where the desktop marks unsaved changes; it shows only while the window is modified.
+    setWindowTitle(TitlePrefix + QLocale().toUpper(name) + QStringLiteral("[*]"));
+    showModified();
+}
+
+void TMain::showModified()
+{
+    if (isWindowModified() != NeedToSave)
+        setWindowModified(NeedToSave);
+}
+
+// The inquiry's progress window and its message boxes take the keyboard focus; afterwards the
+// user goes on where he was, also after an error box.
+void TMain::inquiryCommand()
+{
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    Messages::RunCommand([this] { Odeslatpoptvku1Click(); });
+    if (focused && focused->window() == this && isVisible()) {
+        activateWindow();
+        focused->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TMain::Konec1Click()

@@ -96,6 +96,7 @@ void TMain::takeStep(const QUndoCommand *step, const std::function<void()> &take
 
 void TMain::updateEditActions()
 {
+    showModified();
     UndoAction->setEnabled(UndoStack->canUndo());
     UndoAction->setText(
         StepText(QStringLiteral("Zpět"), UndoStack->canUndo() ? UndoStack->undoText() : QString()));

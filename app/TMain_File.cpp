@@ -11,9 +11,17 @@
 #include "widgets/ImageView.h"
 #include "widgets/Messages.h"
 
+#include <QAction>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
 #include <QTreeWidgetItem>
 
 namespace {
@@ -78,6 +86,10 @@ bool TMain::KvrSave(const QString &FName)
     // An existing picture whose name differs only in case is the one Windows would replace.
     const QString existingPicture = FindPathCaseInsensitive(pictureName);
     const QString pictureTarget = QFileInfo(existingPicture).isFile() ? existingPicture : pictureName;
+    // The picture of this design, not of one before it.
+    FinishDrawing();
+    // The design file is written: from here on it is this window's version of the file.
+    rememberDiskState(FName);
     return SafeWrite::WriteBitmap(pictureTarget, Pozadi->picture());
 }
 
@@ -92,6 +104,7 @@ QString TMain::KvrLoad(const QString &FName, QString *drawError)
     const std::optional<DesignRecord> design = DesignFile::Read(path);
     if (!design)
         return QString();
+    rememberDiskState(path);
 
     SeznamVyplni->clear();
     for (const Fill &fill : design->Rows)
@@ -145,16 +158,75 @@ bool TMain::saveBeforeReplacing()
         return true;
     // The user asked for the design to be kept: a cancelled name or a failed save keeps it in
     // the window rather than throwing it away.
-    const QString name = Setup.LastFile.isEmpty() ? GetSaveName() : Setup.LastFile;
-    if (name.isEmpty())
+    return saveCurrentDesign(false);
+}
+
+bool TMain::saveCurrentDesign(bool confirm)
+{
+    // A name just chosen in the save dialog has had its own question about an existing file.
+    const bool current = !Setup.LastFile.isEmpty();
+    const QString name = current ? Setup.LastFile : GetSaveName();
+    if (name.isEmpty() || (current && !mayOverwrite(name)))
         return false;
     if (!KvrSave(name)) {
         showSaveFailure(name);
         return false;
     }
+    if (confirm)
+        Messages::Show(this, QStringLiteral("Informace"),
+                       QStringLiteral("Definice návrhu byla uložena do souboru.\n") + NativePath(name),
+                       QMessageBox::Information);
     designSaved();
     SetFileCaption(name);
+    rememberRecentFile(name);
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The file on disk
+
+namespace {
+
+struct DiskState
+{
+    bool exists = false;
+    QDateTime modified;
+    qint64 size = -1;
+};
+
+DiskState DiskStateOf(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {};
+    return {true, info.lastModified(), info.size()};
+}
+
+} // namespace
+
+void TMain::rememberDiskState(const QString &path)
+{
+    const DiskState state = DiskStateOf(path);
+    m_diskFile = QFileInfo(path).absoluteFilePath();
+    m_diskModified = state.modified;
+    m_diskSize = state.size;
+}
+
+bool TMain::mayOverwrite(const QString &path)
+{
+    const DiskState now = DiskStateOf(path);
+    // A file that is gone, or the one this window last read or wrote, unchanged, is ours to write.
+    if (!now.exists)
+        return true;
+    if (QFileInfo(path).absoluteFilePath() == m_diskFile && now.modified == m_diskModified
+        && now.size == m_diskSize)
+        return true;
+    // Another program has written the file since: its work is not replaced without a word.
+    return Messages::AskYesNo(this, QStringLiteral("Varování"),
+                              QStringLiteral("Soubor %1 byl od otevření nebo uložení změněn jiným "
+                                             "programem.\nPřesto jej přepsat?")
+                                  .arg(NativePath(path)),
+                              QMessageBox::Warning, QMessageBox::No);
 }
 
 void TMain::showSaveFailure(const QString &name)
@@ -167,6 +239,7 @@ void TMain::showSaveFailure(const QString &name)
 void TMain::saveDesignTo(QString name, bool standardBox)
 {
     if (KvrSave(name)) {
+        rememberRecentFile(name);
         const QString text = QStringLiteral("Definice návrhu byla uložena do souboru.\n") + NativePath(name);
         Messages::Show(this, standardBox ? QStringLiteral("Informace") : QStringLiteral("Information"), text,
                        QMessageBox::Information);
@@ -191,6 +264,52 @@ void TMain::loadLastDesign()
         throw KalvenorError(drawError);
 }
 
+void TMain::loadStartDesign(const QString &designFile)
+{
+    if (designFile.isEmpty()) {
+        loadLastDesign();
+        return;
+    }
+    QString drawError;
+    const QString loaded = KvrLoad(designFile, &drawError);
+    if (loaded.isEmpty()) {
+        // The design asked for is not there: the user hears why, and works on as usual.
+        const QFileInfo info(designFile);
+        const QString reason =
+            !info.exists() ? QStringLiteral("Soubor neexistuje.")
+            : info.isDir()
+                ? QStringLiteral("Je to složka, ne soubor návrhu.")
+                : QStringLiteral("Soubor nelze přečíst, nebo to není návrh programu Kalvenor Designer.");
+        // Said over the window once it is up, with the last design already back in it.
+        const QString text =
+            QStringLiteral("Návrh nelze otevřít:\n%1\n\n%2").arg(NativePath(designFile), reason);
+        QTimer::singleShot(0, this, [this, text] {
+            Messages::Show(this, QStringLiteral("Varování"), text, QMessageBox::Warning);
+        });
+        loadLastDesign();
+        return;
+    }
+    SetFileCaption(loaded);
+    rememberRecentFile(loaded);
+    if (!drawError.isEmpty())
+        throw KalvenorError(drawError);
+}
+
+bool TMain::OpenDesignFile(const QString &path)
+{
+    QString drawError;
+    const QString loaded = KvrLoad(path, &drawError);
+    SetFileCaption(loaded);
+    if (!loaded.isEmpty()) {
+        NeedToSave = false;
+        designReplaced();
+        rememberRecentFile(loaded);
+    }
+    if (!drawError.isEmpty())
+        throw KalvenorError(drawError);
+    return !loaded.isEmpty();
+}
+
 // ---------------------------------------------------------------------------------------------
 // The commands
 
@@ -213,23 +332,31 @@ void TMain::Otevt1Click()
     const QString name = RunFileDialog(this, QFileDialog::AcceptOpen);
     if (name.isEmpty())
         return;
-    QString drawError;
-    const QString loaded = KvrLoad(name, &drawError);
-    SetFileCaption(loaded);
-    if (!loaded.isEmpty()) {
-        NeedToSave = false;
-        designReplaced();
+    OpenDesignFile(name);
+}
+
+bool TMain::openDesignFromOutside(const QString &name)
+{
+    // Said before anything is asked: there is nothing to open.
+    if (!FileExistsCaseInsensitive(name)) {
+        Messages::Show(this, QStringLiteral("Informace"),
+                       QStringLiteral("Návrh %1 již neexistuje.").arg(NativePath(name)),
+                       QMessageBox::Information);
+        return false;
     }
-    if (!drawError.isEmpty())
-        throw KalvenorError(drawError);
+    if (!saveBeforeReplacing())
+        return false;
+    if (OpenDesignFile(name))
+        return true;
+    Messages::Show(this, QStringLiteral("Informace"),
+                   QStringLiteral("Soubor %1 nelze otevřít: není to čitelný návrh.").arg(NativePath(name)),
+                   QMessageBox::Information);
+    return false;
 }
 
 void TMain::Uloit1Click()
 {
-    const QString name = Setup.LastFile.isEmpty() ? GetSaveName() : Setup.LastFile;
-    if (name.isEmpty())
-        return;
-    saveDesignTo(name, true);
+    saveCurrentDesign(true);
 }
 
 void TMain::Uloitjako1Click()
@@ -238,4 +365,102 @@ void TMain::Uloitjako1Click()
     if (name.isEmpty())
         return;
     saveDesignTo(name, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Recent designs
+
+void TMain::rememberRecentFile(const QString &name)
+{
+    Setup.RecentFiles = WithRecentFile(Setup.RecentFiles, NativePath(QFileInfo(name).absoluteFilePath()));
+    updateRecentMenu();
+}
+
+void TMain::updateRecentMenu()
+{
+    for (QAction *action : std::as_const(m_recentActions)) {
+        m_fileMenu->removeAction(action);
+        removeAction(action);
+        delete action;
+    }
+    m_recentActions.clear();
+    // Between the separator before "Konec" and "Konec", with a separator of their own.
+    const QStringList &recent = Setup.RecentFiles;
+    for (int i = 0; i < recent.size() && i < MaxRecentFiles; ++i) {
+        const QString file = recent.at(i);
+        QString name = QFileInfo(QDir::fromNativeSeparators(file)).fileName();
+        name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        auto *action = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(name), this);
+        action->setObjectName(QStringLiteral("RecentFile%1").arg(i + 1));
+        action->setToolTip(file);
+        action->setStatusTip(file);
+        action->setShortcut(QKeySequence(Qt::ALT | Qt::Key(Qt::Key_1 + i)));
+        Messages::ConnectCommand(action, &QAction::triggered, this, [this, file] { openRecentFile(file); });
+        m_fileMenu->insertAction(Konec1, action);
+        // The shortcuts work with the menu closed, as the window's own.
+        addAction(action);
+        m_recentActions.append(action);
+    }
+    if (!m_recentActions.isEmpty())
+        m_recentActions.append(m_fileMenu->insertSeparator(Konec1));
+}
+
+void TMain::openRecentFile(const QString &file)
+{
+    if (!FileExistsCaseInsensitive(file)) {
+        Setup.RecentFiles = WithoutRecentFile(Setup.RecentFiles, file);
+        updateRecentMenu();
+        Messages::Show(
+            this, QStringLiteral("Informace"),
+            QStringLiteral("Návrh %1 již neexistuje; ze seznamu posledních návrhů byl odebrán.").arg(file),
+            QMessageBox::Information);
+        return;
+    }
+    openDesignFromOutside(file);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dropped design files
+
+namespace {
+
+// The one local design file a drag carries, or nothing: several files, other kinds of file
+// and anything not on this machine are not taken.
+QString DroppedDesign(const QMimeData *mime)
+{
+    if (!mime || !mime->hasUrls())
+        return QString();
+    const QList<QUrl> urls = mime->urls();
+    if (urls.size() != 1 || !urls.constFirst().isLocalFile())
+        return QString();
+    const QString path = urls.constFirst().toLocalFile();
+    if (QFileInfo(path).suffix().compare(DesignSuffix, Qt::CaseInsensitive) != 0)
+        return QString();
+    return NativePath(path);
+}
+
+} // namespace
+
+void TMain::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!DroppedDesign(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TMain::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!DroppedDesign(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TMain::dropEvent(QDropEvent *event)
+{
+    const QString path = DroppedDesign(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // The questions wait until the drop is over: the program the file came from is not kept
+    // waiting for the answer.
+    QTimer::singleShot(0, this,
+                       [this, path] { Messages::RunCommand([this, path] { openDesignFromOutside(path); }); });
 }

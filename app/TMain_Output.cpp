@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTreeWidgetItem>
 
 // ---------------------------------------------------------------------------------------------
@@ -36,10 +37,12 @@ QString PdfCreator(const QString &makerWebAddress)
     return QStringLiteral("Aldermont (") + makerWebAddress + QLatin1Char(')');
 }
 
+// The report's own pictures are made afresh for every print and read back at once: checked
+// and put in place whole, but not synced to the disk, which would only make the user wait.
 void WriteBitmapOrFail(const QString &fileName, const QImage &image)
 {
     QString reason;
-    if (!SafeWrite::WriteBitmap(fileName, image, &reason))
+    if (!SafeWrite::WriteBitmap(fileName, image, &reason, SafeWrite::Durability::Unsynced))
         throw KalvenorError(reason);
 }
 
@@ -84,6 +87,7 @@ void TMain::MakeReport(int Mode)
     if (NeedToSave || designFile.isEmpty() || !QFileInfo(designFile).isFile() || picture.isEmpty()
         || !QFileInfo(picture).isFile()) {
         NeedToSave = true;
+        showModified();
         Messages::Show(this, QStringLiteral("Kontrola před výstupem"),
                        QStringLiteral("Nejdříve uložte Váš návrh do souboru!"), QMessageBox::Critical);
         return;
@@ -94,7 +98,7 @@ void TMain::MakeReport(int Mode)
     const ColorValue baseColor = GetPantoneColor(Setup.ColorInfo.PantoneIndex);
     QImage swatch(100, 100, QImage::Format_RGB888);
     swatch.fill(QColor(ToQRgb(baseColor)));
-    WriteBitmapOrFail(OutputFiles::BaseColorSwatch(Setup.ExePath), swatch);
+    WriteBitmapOrFail(OutputFiles::BaseColorSwatch(OutputFolder()), swatch);
 
     // A PDF chosen in the setup dialog carries the same creator as the inquiry's.
     RvRenderPDF1->DocInfo.Creator = PdfCreator(ReadInstallSettings(Setup.ExePath).MakerWebAddress);
@@ -106,14 +110,22 @@ void TMain::MakeReport(int Mode)
         RvSystem->DefaultDest = rdFile;
         RvSystem->DoNativeOutput = false;
         RvSystem->RenderObject = RvRenderPDF1;
-        RvSystem->OutputFileName = OutputFiles::InquiryPdf(Setup.ExePath);
+        RvSystem->OutputFileName = OutputFiles::InquiryPdf(OutputFolder());
         RvSystem->SystemSetups &= ~TSystemSetups(ssAllowSetup);
     } else {
-        RvSystem->DefaultDest = rdPreview;
+        // The setup dialog offers the print's last choice of this run; the inquiry's PDF is not
+        // one of them.
+        RvSystem->DefaultDest = m_printDestination;
         RvSystem->DoNativeOutput = true;
-        RvSystem->OutputFileName.clear();
+        RvSystem->OutputFileName = m_printFileName;
         RvSystem->SystemSetups |= ssAllowSetup;
     }
+    const auto keepPrintChoice = qScopeGuard([this, toPdf] {
+        if (toPdf)
+            return;
+        m_printDestination = RvSystem->DefaultDest;
+        m_printFileName = RvSystem->OutputFileName;
+    });
 
     RvProject->SelectReport(QStringLiteral("Poptavka"), false);
 
@@ -138,14 +150,17 @@ void TMain::MakeReport(int Mode)
     RvProject->SetParam(QStringLiteral("GetLValue"), QString::number(luminance));
     RvProject->SetParam(QStringLiteral("GetHexValue"), ColorToHex(baseColor));
     RvProject->SetParam(QStringLiteral("GetPantone"), GetPantoneText(Setup.ColorInfo.PantoneIndex));
-    RvProject->SetParam(QStringLiteral("GetBColor"), OutputFiles::BaseColorSwatch(Setup.ExePath));
-    RvProject->SetParam(QStringLiteral("GetList"), OutputFiles::FillTablePicture(Setup.ExePath));
+    RvProject->SetParam(QStringLiteral("GetBColor"), OutputFiles::BaseColorSwatch(OutputFolder()));
+    RvProject->SetParam(QStringLiteral("GetList"), OutputFiles::FillTablePicture(OutputFolder()));
 
     QList<Fill> rows;
     for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i)
         rows.append(FillRow::Read(SeznamVyplni->topLevelItem(i)));
-    WriteBitmapOrFail(OutputFiles::FillTablePicture(Setup.ExePath),
+    WriteBitmapOrFail(OutputFiles::FillTablePicture(OutputFolder()),
                       DrawFillTable(rows, ScreenPixelsPerInch()));
+    // The rows that list.bmp cannot show whole go on following pages, in the same table.
+    RvProject->SetContinuation(QStringLiteral("GetList"),
+                               DrawFillTableContinuation(rows, ScreenPixelsPerInch()));
 
     RvProject->Execute();
 }
@@ -203,6 +218,12 @@ InquirySetup ReadInquirySetup()
     setup.options.Port = install.SmtpPort;
     setup.options.TimeoutSeconds = install.SmtpTimeout;
     setup.options.CaFile = install.SmtpCaFile;
+    if (!install.SenderAddress.isEmpty() && !IsMailAddress(install.SenderAddress))
+        throw KalvenorError(
+            QStringLiteral("Poptávku nelze odeslat: adresa odesílatele „%1“ (SenderAddress) v souboru %2 "
+                           "není platná e-mailová adresa.")
+                .arg(install.SenderAddress, file));
+    setup.options.SenderAddress = install.SenderAddress;
     return setup;
 }
 
@@ -213,7 +234,7 @@ void TMain::Odeslatpoptvku1Click()
     const InquirySetup inquiry = ReadInquirySetup();
 
     // An old PDF must never pass for a new one.
-    const QString pdf = OutputFiles::InquiryPdf(Setup.ExePath);
+    const QString pdf = OutputFiles::InquiryPdf(OutputFolder());
     QFile::remove(pdf);
     MakeReport(1);
     if (!QFile::exists(pdf))

@@ -13,16 +13,35 @@ namespace {
 constexpr Qt::WindowStates PlacedByTheSystem =
     Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
 
+// How often and how long the bounds are checked after the window left the maximised state, and
+// how many checks in a row they must hold with the normal frame.
+constexpr int SettleIntervalMilliseconds = 20;
+constexpr int SettleLimitMilliseconds = 3000;
+constexpr int SettledChecks = 5;
+
 } // namespace
 
 WindowPlacement::WindowPlacement(QWidget *window, QSize minimumOuterSize)
     : m_window(window),
       m_minimum(minimumOuterSize)
-{}
+{
+    m_settleTimer.setInterval(SettleIntervalMilliseconds);
+    QObject::connect(&m_settleTimer, &QTimer::timeout, &m_settleTimer, [this] { settle(); });
+}
 
+// The client area grown by the frame as the window manager has it now; before the window is on
+// the screen, Qt's own frame geometry.
 QRect WindowPlacement::outerBounds() const
 {
-    return m_window->frameGeometry();
+    if (!m_window->windowHandle() || !m_window->isVisible())
+        return m_window->frameGeometry();
+    return m_window->geometry().marginsAdded(currentFrame());
+}
+
+QMargins WindowPlacement::currentFrame() const
+{
+    const QWindow *native = m_window->windowHandle();
+    return native ? native->frameMargins() : QMargins();
 }
 
 int WindowPlacement::storedState() const
@@ -60,8 +79,37 @@ void WindowPlacement::restoreBasicSize()
                                   screenArea.y() + (screenArea.height() - m_minimum.height()) / 2),
                            m_minimum);
     applyOuterBounds(m_wantedBounds);
-    if (!wasPlacedByTheSystem)
+    if (!wasPlacedByTheSystem) {
         m_wantedBounds = QRect();
+        return;
+    }
+    m_systemFrame = currentFrame();
+    m_settledChecks = 0;
+    m_settleDeadline = QDeadlineTimer(SettleLimitMilliseconds);
+    m_settleTimer.start();
+}
+
+// Applies the wanted bounds with the frame as it is now until they hold with a frame other than
+// the maximised one, or the time is up (a window manager whose normal frame equals its maximised
+// one, or none at all).
+void WindowPlacement::settle()
+{
+    if (!m_wantedBounds.isValid() || m_settleDeadline.hasExpired()
+        || (m_window->windowState() & PlacedByTheSystem)) {
+        m_settleTimer.stop();
+        m_wantedBounds = QRect();
+        return;
+    }
+    const QMargins frame = currentFrame();
+    if (m_window->geometry().marginsAdded(frame) == m_wantedBounds) {
+        if (frame != m_systemFrame && ++m_settledChecks >= SettledChecks) {
+            m_settleTimer.stop();
+            m_wantedBounds = QRect();
+        }
+        return;
+    }
+    m_settledChecks = 0;
+    m_window->setGeometry(m_wantedBounds.marginsRemoved(frame));
 }
 
 // While a window manager is still framing the window, Qt may see a frame smaller than the
@@ -110,7 +158,8 @@ void WindowPlacement::frameMayHaveChanged()
     m_knownFrameExtra = extra;
     // A hint for window managers that honour it; the layout rules hold the minimum themselves.
     m_window->setMinimumSize(m_minimum.width() - extra.width(), m_minimum.height() - extra.height());
-    if (m_wantedBounds.isValid() && !(m_window->windowState() & PlacedByTheSystem)) {
+    if (m_wantedBounds.isValid() && !m_settleTimer.isActive()
+        && !(m_window->windowState() & PlacedByTheSystem)) {
         const QRect bounds = m_wantedBounds;
         m_wantedBounds = QRect();
         applyOuterBounds(bounds);

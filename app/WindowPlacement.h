@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QDeadlineTimer>
+#include <QMargins>
 #include <QRect>
 #include <QSize>
+#include <QTimer>
 
 #include <optional>
 
@@ -36,6 +39,8 @@ public:
 
 private:
     std::optional<QSize> frameExtra() const;
+    QMargins currentFrame() const;
+    void settle();
     void applyOuterBounds(const QRect &bounds);
     void placeFrameAt(QPoint topLeft);
 
@@ -46,4 +51,11 @@ private:
     QRect m_wantedBounds;
     // The frame's share of the outer size as last seen (nothing before the window is managed).
     QSize m_knownFrameExtra{0, 0};
+    // Leaving the maximised state: the window manager gives the normal frame back some time
+    // after the state changed, and Qt's own frame geometry learns of it only at a later move or
+    // resize, so the bounds are checked against the frame as it is now until they hold.
+    QTimer m_settleTimer;
+    QDeadlineTimer m_settleDeadline;
+    QMargins m_systemFrame; // the frame while the system placed the window
+    int m_settledChecks = 0;
 };

@@ -1,7 +1,8 @@
 // Speed of the PDF report as the inquiry makes it: MakeReport(1) on a saved design of sixteen
 // fills (parameters, both bitmaps written, the report file read, the page laid out, the PDF
-// written with its document information), and where the time goes: the fill table picture,
-// the page painted into a PDF in memory, and the PDF with qpdf's pass and the safe write.
+// written with its document information), against a plain QPdfWriter page with the same
+// pictures and texts written straight to a file, in the same run; and where the time goes:
+// the fill table picture and the page painted into a PDF in memory.
 //
 // Run (Release build, one core):
 //   taskset -c 2 ./bench_report --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
@@ -13,11 +14,15 @@
 #include "output/FillTablePicture.h"
 #include "output/TRvProject.h"
 #include "output/TRvRenderPDF.h"
+#include "output/ReportPage.h"
 #include "widgets/FillRow.h"
+#include "widgets/Fonts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTreeWidgetItem>
 
@@ -96,6 +101,48 @@ void BM_MakeReportPdf(benchmark::State &state)
     state.counters["pdf_bytes"] = double(QFileInfo(pdf).size());
 }
 BENCHMARK(BM_MakeReportPdf)->Unit(benchmark::kMillisecond);
+
+// The baseline: the same page's pictures, texts and lines painted with plain QPainter calls on a
+// QPdfWriter that writes its file directly, as a program without any of our file handling would.
+void BM_PlainPdfPage(benchmark::State &state)
+{
+    ReportSetting &setting = Setting();
+    setting.window->MakeReport(1);
+    const PreparedReport report = setting.window->RvProject->Prepare();
+    const QString pdf = setting.dir.filePath(QStringLiteral("plain.pdf"));
+    for (auto _ : state) {
+        QPdfWriter writer(pdf);
+        writer.setResolution(600);
+        writer.setPageLayout(report.pageLayout);
+        writer.setTitle(QStringLiteral("Kalvenor pre-order"));
+        writer.setCreator(QStringLiteral("Aldermont ()"));
+        QPainter painter(&writer);
+        painter.setRenderHint(QPainter::LosslessImageRendering, true);
+        const qreal scale = writer.resolution() / 25.4;
+        for (const PreparedItem &ready : report.items) {
+            const ReportItem &item = ready.item;
+            const QRectF box(item.x * scale, item.y * scale, item.width * scale, item.height * scale);
+            if (item.kind == ReportItem::Kind::Text) {
+                QFont font = Fonts::Calibri(12);
+                font.setPointSizeF(item.font.size);
+                font.setBold(item.font.bold);
+                painter.setFont(font);
+                painter.drawText(QPointF(box.left(), box.top() + font.pointSizeF() / 72 * 600), ready.text);
+            } else if (item.kind == ReportItem::Kind::Image) {
+                const QSizeF size =
+                    QSizeF(ready.image.size()).scaled(QSizeF(item.width, item.height), Qt::KeepAspectRatio);
+                painter.drawImage(QRectF(box.topLeft(), size * scale), ready.image);
+            } else if (item.kind == ReportItem::Kind::Line) {
+                painter.drawLine(box.topLeft(), QPointF(item.width * scale, item.height * scale));
+            } else {
+                painter.drawRect(box);
+            }
+        }
+        painter.end();
+    }
+    state.counters["pdf_bytes"] = double(QFileInfo(pdf).size());
+}
+BENCHMARK(BM_PlainPdfPage)->Unit(benchmark::kMillisecond);
 
 void BM_FillTablePicture(benchmark::State &state)
 {

@@ -11,8 +11,11 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSize>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 
 TSetup Setup;
+TProgramPlaces Places;
 
 namespace {
 
@@ -20,6 +23,25 @@ const QString FoldersSection = QStringLiteral("FOLDERS");
 const QString WindowSection = QStringLiteral("WINDOW");
 const QString ColorsSection = QStringLiteral("COLORS");
 const QString FilesSection = QStringLiteral("FILES");
+const QString RecentSection = QStringLiteral("RECENT");
+
+QString RecentKey(int i)
+{
+    return QStringLiteral("File%1").arg(i + 1);
+}
+
+// Two names of one design file: Windows finds files whatever the case of their names.
+bool SameFile(const QString &a, const QString &b)
+{
+#ifdef Q_OS_WIN
+    constexpr Qt::CaseSensitivity cs = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity cs = Qt::CaseSensitive;
+#endif
+    return QDir::cleanPath(QDir::fromNativeSeparators(a))
+               .compare(QDir::cleanPath(QDir::fromNativeSeparators(b)), cs)
+           == 0;
+}
 const QString CustomerSection = QStringLiteral("CUSTOMER");
 
 QSize PrimaryScreenSize()
@@ -55,7 +77,46 @@ void FindSettingsFile()
         Setup.IniName = found;
 }
 
+QString UserFolder(QStandardPaths::StandardLocation location)
+{
+    QString folder = QStandardPaths::writableLocation(location);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return AddBackslash(QDir::toNativeSeparators(folder));
+}
+
+// The user's own places for a program folder that cannot be written.
+void UseUserPlaces()
+{
+    Setup.IniName = UserFolder(QStandardPaths::AppConfigLocation) + QFileInfo(Setup.IniName).fileName();
+    Places.OutputPath = UserFolder(QStandardPaths::AppLocalDataLocation);
+    Places.DefaultDataPath = UserFolder(QStandardPaths::DocumentsLocation)
+                             + QStringLiteral("Kalvenor Designer") + QDir::separator();
+    // The file dialogs start here: it is there from the first start on.
+    QDir().mkpath(Places.DefaultDataPath);
+}
+
 } // namespace
+
+bool FolderIsWritable(const QString &folder)
+{
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".kalvenor-write-probe-XXXXXX")));
+    return probe.open();
+}
+
+QString OutputFolder()
+{
+    if (!Places.ProgramFolderWritable)
+        QDir().mkpath(Places.OutputPath);
+    return Places.OutputPath;
+}
+
+QString PatternDataPath()
+{
+    if (Places.ProgramFolderWritable || QFileInfo(Setup.DataPath + QStringLiteral("vzory")).isDir())
+        return Setup.DataPath;
+    return Places.ShippedDataPath;
+}
 
 void InitSetup()
 {
@@ -72,6 +133,17 @@ void InitSetup(const QString &executablePath)
     Setup.ExeName = ChangeFileExt(executable.fileName(), QString());
     Setup.DataPath = Setup.ExePath + QStringLiteral("DATA") + QDir::separator();
 
+    // A program folder that is there but refuses new files is an installed copy's. (One that
+    // is not a folder at all cannot hold a running program; its writes fail and say so.)
+    Places.ProgramFolderWritable = !QFileInfo(Setup.ExePath).isDir() || FolderIsWritable(Setup.ExePath);
+    Places.ShippedDataPath = Setup.DataPath;
+    Places.DefaultDataPath = Setup.DataPath;
+    Places.OutputPath = Setup.ExePath;
+    if (!Places.ProgramFolderWritable) {
+        UseUserPlaces();
+        Setup.DataPath = Places.DefaultDataPath;
+    }
+
     const QSize screen = PrimaryScreenSize();
     Setup.WindowState = 0;
     Setup.WindowTop = screen.height() / 2 - 300;
@@ -85,6 +157,7 @@ void InitSetup(const QString &executablePath)
     Setup.ColorInfo.Blue = 0;
 
     Setup.LastFile.clear();
+    Setup.RecentFiles.clear();
 
     Setup.Customer.Name = QStringLiteral("???");
     Setup.Customer.Street = QStringLiteral("Ulice?");
@@ -121,6 +194,15 @@ void ReadSetup()
     if (!lastFile.isEmpty() && QFileInfo(lastFile).isFile())
         Setup.LastFile = lastFile;
 
+    // Missing files stay listed: the menu says so when one is chosen, and drops it then.
+    Setup.RecentFiles.clear();
+    for (int i = 0; i < MaxRecentFiles; ++i) {
+        const QString file = ini.readString(RecentSection, RecentKey(i), QString());
+        if (!file.isEmpty() && Setup.RecentFiles.size() < MaxRecentFiles
+            && WithoutRecentFile(Setup.RecentFiles, file).size() == Setup.RecentFiles.size())
+            Setup.RecentFiles.append(file);
+    }
+
     TCustomer &customer = Setup.Customer;
     customer.Name = ini.readString(CustomerSection, QStringLiteral("Name"), customer.Name);
     customer.Street = ini.readString(CustomerSection, QStringLiteral("Street"), customer.Street);
@@ -144,6 +226,10 @@ bool WriteSetup(QString *errorText)
         return false;
     }
 
+    // The user's configuration folder of an installed copy may not exist yet.
+    if (!Places.ProgramFolderWritable)
+        QDir().mkpath(QFileInfo(Setup.IniName).absolutePath());
+
     ini.writeString(FoldersSection, QStringLiteral("DataPath"), Setup.DataPath);
 
     ini.writeString(WindowSection, QStringLiteral("State"), QString::number(Setup.WindowState));
@@ -160,6 +246,13 @@ bool WriteSetup(QString *errorText)
 
     ini.writeString(FilesSection, QStringLiteral("LastFile"), Setup.LastFile);
 
+    // A section of its own, there once the list has held a design; every key is written, so
+    // an entry dropped from the list leaves the file too.
+    if (!Setup.RecentFiles.isEmpty() || ini.hasKey(RecentSection, RecentKey(0))) {
+        for (int i = 0; i < MaxRecentFiles; ++i)
+            ini.writeString(RecentSection, RecentKey(i), Setup.RecentFiles.value(i));
+    }
+
     const TCustomer &customer = Setup.Customer;
     ini.writeString(CustomerSection, QStringLiteral("Name"), customer.Name);
     ini.writeString(CustomerSection, QStringLiteral("Street"), customer.Street);
@@ -169,4 +262,23 @@ bool WriteSetup(QString *errorText)
     ini.writeString(CustomerSection, QStringLiteral("Email"), customer.Email);
 
     return ini.save(Setup.IniName, errorText);
+}
+
+QStringList WithRecentFile(const QStringList &recent, const QString &file)
+{
+    QStringList list = WithoutRecentFile(recent, file);
+    list.prepend(file);
+    while (list.size() > MaxRecentFiles)
+        list.removeLast();
+    return list;
+}
+
+QStringList WithoutRecentFile(const QStringList &recent, const QString &file)
+{
+    QStringList list;
+    for (const QString &entry : recent) {
+        if (!SameFile(entry, file))
+            list.append(entry);
+    }
+    return list;
 }

@@ -47,6 +47,8 @@ TInstallSettings ReadInstallSettings(const QString &exePath)
     settings.SmtpUser = ini.readString(InquirySection, QStringLiteral("SmtpUser"), QString());
     settings.SmtpPassword = ini.readString(InquirySection, QStringLiteral("SmtpPassword"), QString());
     settings.InquiryAddress = ini.readString(InquirySection, QStringLiteral("InquiryAddress"), QString());
+    settings.SenderAddress =
+        ini.readString(InquirySection, QStringLiteral("SenderAddress"), QString()).trimmed();
     settings.SmtpTimeout = ReadNumber(ini, QStringLiteral("SmtpTimeout"), 60, 24 * 3600);
     const QString caFile = ini.readString(InquirySection, QStringLiteral("SmtpCaFile"), QString());
     if (!caFile.isEmpty())

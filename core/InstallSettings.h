@@ -19,8 +19,9 @@ struct TInstallSettings
     QString SmtpUser;
     QString SmtpPassword;
     QString InquiryAddress;
-    int SmtpTimeout = 60; // seconds
-    QString SmtpCaFile;   // full path, or empty; relative names are in the program folder
+    QString SenderAddress; // envelope sender and From when set; empty: the customer's address
+    int SmtpTimeout = 60;  // seconds
+    QString SmtpCaFile;    // full path, or empty; relative names are in the program folder
 };
 
 // The name of the installation settings file in the program folder `exePath`.

@@ -35,7 +35,7 @@ TAboutDlg::TAboutDlg(QWidget *parent)
     box->setObjectName(QStringLiteral("Panel1"));
     box->setGeometry(8, 8, 150, 110);
     box->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    auto *logo = new IconView(Artwork::Logo(), box);
+    auto *logo = new IconView(Artwork::Logo(box->palette().color(QPalette::Window)), box);
     logo->setObjectName(QStringLiteral("Image1"));
     logo->setGeometry(21, 12, 107, 23);
     QLabel *product = MakeLabel(QStringLiteral("Label1"), QStringLiteral("Designer"), QRect(4, 42, 142, 28),

@@ -62,8 +62,10 @@ TConfigDlg::TConfigDlg(QWidget *parent)
     EdDataPath->setObjectName(QStringLiteral("EdDataPath"));
     EdDataPath->setFont(normal);
     EdDataPath->setGeometry(9, 33, 312, 21);
+    // The folder stands out in navy; on a dark field, in a light blue that stays readable.
     QPalette navy = EdDataPath->palette();
-    navy.setColor(QPalette::Text, QColor(0, 0, 128));
+    const bool darkField = navy.color(QPalette::Base).lightness() < 128;
+    navy.setColor(QPalette::Text, darkField ? QColor(150, 180, 255) : QColor(0, 0, 128));
     EdDataPath->setPalette(navy);
 
     BtBrowse = new QToolButton(GroupBox1);
@@ -71,6 +73,7 @@ TConfigDlg::TConfigDlg(QWidget *parent)
     BtBrowse->setFont(normal);
     BtBrowse->setText(QStringLiteral("…"));
     BtBrowse->setToolTip(QStringLiteral("Vybrat složku"));
+    BtBrowse->setAccessibleName(BtBrowse->toolTip());
     BtBrowse->setGeometry(325, 33, 23, 21);
 
     BitBtn1 = MakeButton("BitBtn1", QStringLiteral("Výchozí"), Artwork::Glyph::Reset, 116, this);
@@ -117,7 +120,7 @@ void TConfigDlg::BitBtn1Click()
                             QStringLiteral("Načíst standardní nastavení programu?"), QMessageBox::Question))
         return;
     // Takes effect at once, also when the dialog is then closed with "Zavřít".
-    Setup.DataPath = Setup.ExePath + QStringLiteral("DATA") + QDir::separator();
+    Setup.DataPath = Places.DefaultDataPath;
     GetFields();
 }
 

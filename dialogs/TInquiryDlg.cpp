@@ -51,14 +51,17 @@ TInquiryDlg::TInquiryDlg(const QString &address, const QStringList &attachments,
     AddressLabel->setTextFormat(Qt::PlainText);
     DialogParts::SetBold(AddressLabel);
     AddressLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    AddressLabel->setAccessibleName(QStringLiteral("Adresa poptávky"));
     layout->addWidget(AddressLabel);
 
     layout->addSpacing(6);
     layout->addWidget(MakeCaption(QStringLiteral("Přílohy:"), this));
     AttachmentList = new QListWidget(this);
     AttachmentList->setObjectName(QStringLiteral("AttachmentList"));
+    AttachmentList->setAccessibleName(QStringLiteral("Přílohy"));
     AttachmentList->setSelectionMode(QAbstractItemView::NoSelection);
     AttachmentList->setFocusPolicy(Qt::NoFocus);
+    AttachmentList->setAccessibleName(QStringLiteral("Přílohy"));
     for (const QString &path : attachments) {
         const QFileInfo info(path);
         auto *item = new QListWidgetItem(
@@ -72,6 +75,7 @@ TInquiryDlg::TInquiryDlg(const QString &address, const QStringList &attachments,
     NoteEdit = new QPlainTextEdit(this);
     NoteEdit->setObjectName(QStringLiteral("NoteEdit"));
     NoteEdit->setTabChangesFocus(true);
+    NoteEdit->setAccessibleName(QStringLiteral("Poznámka pro výrobce"));
     NoteEdit->setPlaceholderText(QStringLiteral("Např. požadovaný rozměr, množství nebo termín."));
     layout->addWidget(MakeCaption(QStringLiteral("&Poznámka pro výrobce (nepovinná):"), this, NoteEdit));
     layout->addWidget(NoteEdit, 1);

@@ -59,8 +59,8 @@ protected:
         const bool selected = selectionModel()->isSelected(index);
         const QColor background = selected ? palette().color(QPalette::Active, QPalette::Highlight)
                                            : palette().color(QPalette::Active, QPalette::Base);
-        const QColor textColor =
-            selected ? palette().color(QPalette::Active, QPalette::HighlightedText) : QColor(Qt::black);
+        const QColor textColor = selected ? palette().color(QPalette::Active, QPalette::HighlightedText)
+                                          : palette().color(QPalette::Active, QPalette::Text);
 
         painter->save();
         painter->fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), background);
@@ -106,6 +106,7 @@ TPantoneDlg::TPantoneDlg(QWidget *parent)
     auto *palette = new PaletteList(this);
     Palette = palette;
     Palette->setObjectName(QStringLiteral("Palette"));
+    Palette->setAccessibleName(windowTitle());
     Palette->setGeometry(8, 8, 338, 521);
     Palette->setFont(Fonts::TahomaPixels(19));
     Palette->setColumnCount(ColumnCount);
@@ -135,8 +136,13 @@ TPantoneDlg::TPantoneDlg(QWidget *parent)
     SearchField->setGeometry(89, 535, 176, 25);
     SearchField->setFont(Fonts::Tahoma(8));
     SearchField->setPlaceholderText(QStringLiteral("Hledat barvu (Ctrl+F)"));
+    // Read by screen readers by its own name: the placeholder is no name.
+    SearchField->setAccessibleName(QStringLiteral("Hledat barvu"));
     SearchField->setToolTip(QStringLiteral("Zobrazí jen barvy, jejichž název obsahuje zadaný text"));
+    SearchField->setAccessibleName(QStringLiteral("Hledat barvu"));
     SearchField->setClearButtonEnabled(true);
+    // The field has no label of its own: a screen reader reads what it is for.
+    SearchField->setAccessibleName(QStringLiteral("Hledat barvu"));
     SearchField->setFocusPolicy(Qt::ClickFocus);
     auto *findShortcut = new QShortcut(QKeySequence::Find, this);
     connect(findShortcut, &QShortcut::activated, this, [this] {

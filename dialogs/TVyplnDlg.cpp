@@ -132,6 +132,8 @@ TVyplnDlg::TVyplnDlg(QWidget *parent)
     SpeedButton1->setIcon(Artwork::PaletteIcon());
     SpeedButton1->setIconSize(QSize(48, 48));
     SpeedButton1->setToolTip(QStringLiteral("PANTONE"));
+    // The hint is the field's label too; a screen reader tells the button by what it opens.
+    SpeedButton1->setAccessibleName(QStringLiteral("PANTONE paleta"));
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
 
     QLabel *label10 = MakeLabel(QStringLiteral("PANTONE"), QPoint(8, 212), nullptr, this);
@@ -140,6 +142,7 @@ TVyplnDlg::TVyplnDlg(QWidget *parent)
 
     EdPantone = DialogParts::MakePantoneField(this, QRect(8, 228, 153, 21));
     EdPantone->setObjectName(QStringLiteral("EdPantone"));
+    EdPantone->setAccessibleName(label10->text());
 
     BitBtn2 = MakeButton(QStringLiteral("Uložit výplň"), Artwork::ButtonGlyph(Artwork::Glyph::Save),
                          QRect(8, 329, 146, 46), this);
@@ -158,6 +161,7 @@ TVyplnDlg::TVyplnDlg(QWidget *parent)
 
     Preview = new ImageView(QSize(400, 400), this);
     Preview->setObjectName(QStringLiteral("Preview"));
+    Preview->setAccessibleName(QStringLiteral("Náhled"));
     Preview->move(169, 23);
 
     setTabOrder(EdVelikostZrna, EdProcento);
@@ -177,7 +181,7 @@ TVyplnDlg::TVyplnDlg(QWidget *parent)
 
     EdVelikostZrna->clear();
     EdVelikostZrna->addItem(ChooseGrainEntry);
-    EdVelikostZrna->addItems(ListGrainSizes(Setup.DataPath));
+    EdVelikostZrna->addItems(ListGrainSizes(PatternDataPath()));
     EdVelikostZrna->setCurrentIndex(0);
 
     // Only the user's own changes redraw the preview; filling the dialog from a row does not.
@@ -251,7 +255,7 @@ void TVyplnDlg::GetItems(const Fill &fill)
         EdProcento->setValue(*values.Coverage);
     }
     EdName->setText(fill.Caption);
-    ZrnoFile = PatternFilePath(Setup.DataPath, grain);
+    ZrnoFile = PatternFilePath(PatternDataPath(), grain);
     showFillColor(PantoneIndex);
 }
 
@@ -320,7 +324,7 @@ void TVyplnDlg::EdVelikostZrnaChange()
     m_grainTyped = false;
     const int selected = EdVelikostZrna->currentIndex();
     ZrnoFile =
-        selected >= 0 ? PatternFilePath(Setup.DataPath, EdVelikostZrna->itemText(selected)) : QString();
+        selected >= 0 ? PatternFilePath(PatternDataPath(), EdVelikostZrna->itemText(selected)) : QString();
     if (!existingPatternFile().isEmpty()) {
         if (EdName->text().isEmpty())
             EdName->setText(EdVelikostZrna->currentText());

@@ -15,6 +15,10 @@ namespace {
 
 const QColor HeaderGrey(230, 230, 230);
 const QColor FrameGrey(128, 128, 128);
+const QColor HiddenGrey(128, 128, 128);
+constexpr int FirstRowTop = 25;
+constexpr int RowHeight = 25;
+constexpr int RowPitch = 24;
 
 // Rectangles as left, top, right, bottom with the right and bottom edge outside.
 QRect span(int left, int top, int right, int bottom)
@@ -70,6 +74,21 @@ int ScreenPixelsPerInch()
     return screen ? qRound(screen->logicalDotsPerInchY()) : 96;
 }
 
+int FillTableWholeRows(int pixelsPerInch)
+{
+    // Rows start at 25 and every 24 pixels, each 25 high: their frames share a line.
+    return qMax(0, (FillTableSize(pixelsPerInch).height() - FirstRowTop - RowHeight) / RowPitch + 1);
+}
+
+QList<QImage> DrawFillTableContinuation(const QList<Fill> &rows, int pixelsPerInch)
+{
+    QList<QImage> pictures;
+    const int perPicture = qMax(1, FillTableWholeRows(pixelsPerInch));
+    for (qsizetype first = FillTableWholeRows(pixelsPerInch); first < rows.size(); first += perPicture)
+        pictures.append(DrawFillTable(rows.mid(first, perPicture), pixelsPerInch));
+    return pictures;
+}
+
 QImage DrawFillTable(const QList<Fill> &rows, int pixelsPerInch)
 {
     const QSize size = FillTableSize(pixelsPerInch);
@@ -89,7 +108,7 @@ QImage DrawFillTable(const QList<Fill> &rows, int pixelsPerInch)
     textAt(painter, 210, 6, QStringLiteral("Proc"), HeaderGrey);
     textAt(painter, 245, 6, QStringLiteral("File"), HeaderGrey);
 
-    int top = 25;
+    int top = FirstRowTop;
     for (const Fill &row : rows) {
         const FillValues values = row.Values();
         // The maker must see every fill: one the table cannot show stops the report.
@@ -104,19 +123,23 @@ QImage DrawFillTable(const QList<Fill> &rows, int pixelsPerInch)
 
         // Rows wholly below the picture would change nothing: they are checked but not drawn.
         if (top < size.height()) {
-            const QRect cell = span(0, top, width - 10, top + 25);
+            const QRect cell = span(0, top, width - 10, top + RowHeight);
             painter.fillRect(cell, Qt::white);
             frame(painter, cell, FrameGrey);
             const QRect swatch = span(3, top + 4, 20, top + 21);
             painter.fillRect(swatch, QColor(ToQRgb(GetPantoneColor(index))));
             frame(painter, swatch, FrameGrey);
 
-            textAt(painter, 25, top + 6, row.Caption, Qt::white);
+            // A hidden fill is not in the picture: its row says so, in grey.
+            painter.setPen(row.IsShown() ? QColor(Qt::black) : HiddenGrey);
+            textAt(painter, 25, top + 6,
+                   row.IsShown() ? row.Caption : row.Caption + QStringLiteral(" (skrytá)"), Qt::white);
             textAt(painter, 160, top + 6, GetPantoneName(index), Qt::white);
             textAt(painter, 215, top + 6, row.SubItems.at(1), Qt::white);
             textAt(painter, 245, top + 6, row.SubItems.at(2), Qt::white);
+            painter.setPen(Qt::black);
         }
-        top += 24;
+        top += RowPitch;
     }
     return picture;
 }

@@ -236,6 +236,15 @@ ReportFileContents parse(const QByteArray &bytes)
         const QJsonArray items = itemsValue.toArray();
         for (int i = 0; i < items.size(); ++i)
             report.items.append(readItem(items.at(i), where(r, i)));
+        const QJsonValue continuationValue = object.value(QLatin1String("continuation"));
+        if (!continuationValue.isUndefined()) {
+            if (!continuationValue.isArray())
+                throw ReadError(QStringLiteral("%1: „continuation“ není seznam položek").arg(place));
+            const QJsonArray following = continuationValue.toArray();
+            for (int i = 0; i < following.size(); ++i)
+                report.continuationItems.append(
+                    readItem(following.at(i), where(r, i) + QStringLiteral(" pokračování")));
+        }
         contents.reports.append(report);
     }
     return contents;

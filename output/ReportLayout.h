@@ -6,10 +6,11 @@
 #include <QPageLayout>
 #include <QString>
 
-// The report file: a JSON document of our own that holds reports by name, each one page of
-// items placed in millimetres from the page's top left corner. The format is described in the
-// README. Reading checks the structure; whether the parameters and pictures exist is checked
-// when a report runs.
+// The report file: a JSON document of our own that holds reports by name, each a page of items
+// placed in millimetres from the page's top left corner, and optionally the items of the pages
+// that continue a picture too long for its place (the fill table of many fills). The format is described in
+// the README. Reading checks the structure; whether the parameters and pictures exist is checked when a
+// report runs.
 
 struct ReportFont
 {
@@ -45,6 +46,8 @@ struct ReportDefinition
     QString fullName; // a longer title for people
     QPageLayout pageLayout;
     QList<ReportItem> items;
+    // The items of each following page; empty: a following page holds only the continued picture.
+    QList<ReportItem> continuationItems;
 };
 
 struct ReportFileContents

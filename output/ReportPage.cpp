@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPaintDevice>
+#include <QPagedPaintDevice>
 #include <QPainter>
 
 namespace {
@@ -25,6 +26,9 @@ QFont FontOf(const ReportFont &wanted)
     font.setPointSizeF(wanted.size);
     font.setBold(wanted.bold);
     font.setItalic(wanted.italic);
+    // No ligatures: the maker copies names and addresses out of the PDF, and a ligature glyph
+    // ("fi", "ffi") reads back as one other character, or as nothing ("fb").
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
     return font;
 }
 
@@ -48,18 +52,15 @@ QImage loadPicture(const QString &path, QString &reason)
 
 } // namespace
 
-PreparedReport PrepareReport(const ReportDefinition &report, const ReportParameters &parameters,
-                             const QString &reportFile)
-{
-    const QString shownFile = QDir::toNativeSeparators(reportFile);
-    QHash<QString, QString> values;
-    for (const auto &[name, value] : parameters)
-        values.insert(name, value);
+namespace {
 
-    PreparedReport prepared;
-    prepared.name = report.name;
-    prepared.pageLayout = report.pageLayout;
-    for (const ReportItem &item : report.items) {
+QList<PreparedItem> prepareItems(const ReportDefinition &report, const QList<ReportItem> &items,
+                                 const QHash<QString, QString> &values, const QString &shownFile,
+                                 const QString &continued = QString(),
+                                 const QImage &continuedPicture = QImage())
+{
+    QList<PreparedItem> prepared;
+    for (const ReportItem &item : items) {
         PreparedItem ready{item, {}, {}};
         if (item.kind == ReportItem::Kind::Text) {
             QString unknown;
@@ -68,6 +69,11 @@ PreparedReport PrepareReport(const ReportDefinition &report, const ReportParamet
                 throw KalvenorError(QStringLiteral("Sestava „%1“ v souboru %2 používá neznámý parametr „%3“.")
                                         .arg(report.name, shownFile, unknown));
         } else if (item.kind == ReportItem::Kind::Image) {
+            if (!continued.isEmpty() && item.source == continued) {
+                ready.image = continuedPicture;
+                prepared.append(ready);
+                continue;
+            }
             const auto found = values.constFind(item.source);
             if (found == values.constEnd())
                 throw KalvenorError(QStringLiteral("Sestava „%1“ v souboru %2 používá neznámý parametr „%3“.")
@@ -79,12 +85,52 @@ PreparedReport PrepareReport(const ReportDefinition &report, const ReportParamet
                     QStringLiteral("Sestava „%1“ v souboru %2: obrázek %3 (parametr „%4“) nelze načíst: %5.")
                         .arg(report.name, shownFile, QDir::toNativeSeparators(*found), item.source, reason));
         }
-        prepared.items.append(ready);
+        prepared.append(ready);
     }
     return prepared;
 }
 
-void PaintReportPage(QPainter &painter, const PreparedReport &report, bool lossless)
+} // namespace
+
+PreparedReport PrepareReport(const ReportDefinition &report, const ReportParameters &parameters,
+                             const QString &reportFile, const ReportContinuation &continuation)
+{
+    const QString shownFile = QDir::toNativeSeparators(reportFile);
+    QHash<QString, QString> values;
+    for (const auto &[name, value] : parameters)
+        values.insert(name, value);
+    const int pages = 1 + int(continuation.pictures.size());
+    values.insert(QStringLiteral("Page"), QStringLiteral("1"));
+    values.insert(QStringLiteral("Pages"), QString::number(pages));
+
+    PreparedReport prepared;
+    prepared.name = report.name;
+    prepared.pageLayout = report.pageLayout;
+    prepared.items = prepareItems(report, report.items, values, shownFile);
+
+    // Without items of its own, a following page shows the continued picture where the first
+    // page has it.
+    QList<ReportItem> following = report.continuationItems;
+    if (following.isEmpty()) {
+        for (const ReportItem &item : report.items) {
+            if (item.kind == ReportItem::Kind::Image && item.source == continuation.source)
+                following.append(item);
+        }
+    }
+    // A fault in the following pages' items shows whether or not this run needs them.
+    if (continuation.pictures.isEmpty())
+        prepareItems(report, following, values, shownFile, continuation.source, QImage());
+    for (int i = 0; i < continuation.pictures.size(); ++i) {
+        values.insert(QStringLiteral("Page"), QString::number(i + 2));
+        prepared.followingPages.append(prepareItems(report, following, values, shownFile, continuation.source,
+                                                    continuation.pictures.at(i)));
+    }
+    return prepared;
+}
+
+namespace {
+
+void paintItems(QPainter &painter, const PreparedReport &report, const QList<PreparedItem> &items)
 {
     const QPaintDevice *device = painter.device();
     const qreal xScale = device->logicalDpiX() / 25.4;
@@ -92,14 +138,7 @@ void PaintReportPage(QPainter &painter, const PreparedReport &report, bool lossl
     auto box = [&](qreal x, qreal y, qreal w, qreal h) {
         return QRectF(x * xScale, y * yScale, w * xScale, h * yScale);
     };
-
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    // Without it Qt stores pictures in a PDF as JPEG.
-    painter.setRenderHint(QPainter::LosslessImageRendering, lossless);
-    for (const PreparedItem &ready : report.items) {
+    for (const PreparedItem &ready : items) {
         const ReportItem &item = ready.item;
         switch (item.kind) {
         case ReportItem::Kind::Text: {
@@ -134,10 +173,29 @@ void PaintReportPage(QPainter &painter, const PreparedReport &report, bool lossl
         }
         }
     }
+}
+
+} // namespace
+
+void PaintReportPage(QPainter &painter, const PreparedReport &report, bool lossless)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // Without it Qt stores pictures in a PDF as JPEG.
+    painter.setRenderHint(QPainter::LosslessImageRendering, lossless);
+    paintItems(painter, report, report.items);
+    auto *pages = dynamic_cast<QPagedPaintDevice *>(painter.device());
+    for (const QList<PreparedItem> &page : report.followingPages) {
+        if (!pages || !pages->newPage())
+            break;
+        paintItems(painter, report, page);
+    }
     painter.restore();
 }
 
-QImage RenderReportPage(const PreparedReport &report, int dotsPerInch)
+QImage RenderReportPage(const PreparedReport &report, int dotsPerInch, int pageIndex)
 {
     const QSizeF mm = report.pageLayout.fullRect(QPageLayout::Millimeter).size();
     QImage page(qRound(mm.width() / 25.4 * dotsPerInch), qRound(mm.height() / 25.4 * dotsPerInch),
@@ -146,6 +204,12 @@ QImage RenderReportPage(const PreparedReport &report, int dotsPerInch)
     page.setDotsPerMeterY(qRound(dotsPerInch / 0.0254));
     page.fill(Qt::white);
     QPainter painter(&page);
-    PaintReportPage(painter, report);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    if (pageIndex <= 0)
+        paintItems(painter, report, report.items);
+    else if (pageIndex <= report.followingPages.size())
+        paintItems(painter, report, report.followingPages.at(pageIndex - 1));
     return page;
 }

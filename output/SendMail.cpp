@@ -16,10 +16,22 @@
 #include <gnutls/gnutls.h>
 #include <gnutls/x509.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -38,9 +50,22 @@ struct AttemptState
     bool sentStartTls = false;
     bool greeted = false;
     bool abandoned = false;     // the attempt failed: closing must not wait for the server
+    bool replyTooLong = false;  // a reply went past the bounds below
+    std::string malformedReply; // a reply line that is no SMTP reply line
+    int replyLines = 0;         // lines of the reply now being read
+    Clock::time_point replyDeadline = Clock::time_point::max(); // for the whole of that reply
     QString certificateProblem; // set by the verifier when it refused the server
     std::string lastReply;      // the server's last line: its own words for a refusal
 };
+
+// RFC 5321 allows 512 octets a reply line with its CR LF. A reply of more lines than any server
+// sends (an EHLO reply has a dozen), or more bytes than such lines hold, ends the attempt: a
+// server must not keep us reading for ever nor fill the memory.
+constexpr size_t MaxReplyLineLength = 510;
+constexpr int MaxReplyLines = 100;
+// Bytes received between two of our writes; generous enough for the TLS handshake's flight of
+// certificates, which arrives the same way.
+constexpr size_t MaxReceivedBytes = 256 * 1024;
 
 // Text in ISO-8859-2 when every character has a place there, otherwise in UTF-8, so that no
 // character is ever replaced by a question mark.
@@ -102,7 +127,9 @@ public:
 
     bool isTimeOut() override
     {
-        return m_state->abandoned || cancelRequested() || Clock::now() - m_start >= m_limit;
+        const Clock::time_point now = Clock::now();
+        return m_state->abandoned || cancelRequested() || now - m_start >= m_limit
+               || now >= m_state->replyDeadline;
     }
     void resetTimeOut() override { m_start = Clock::now(); }
     bool handleTimeOut() override
@@ -158,6 +185,7 @@ public:
 
     void traceSend(const vmime::string &line) override
     {
+        m_state->replyLines = 0;
         if (startsWith(line, "STARTTLS"))
             m_state->sentStartTls = true;
         else if (startsWith(line, "AUTH"))
@@ -170,6 +198,14 @@ public:
     {
         m_state->greeted = true;
         m_state->lastReply = line;
+        if (++m_state->replyLines > MaxReplyLines || line.size() > MaxReplyLineLength) {
+            m_state->replyTooLong = true;
+            throw vmime::exceptions::invalid_response("", "reply too long");
+        }
+        if (!IsSmtpReplyLine(line)) {
+            m_state->malformedReply = line;
+            throw vmime::exceptions::invalid_response("", line);
+        }
     }
 
 private:
@@ -216,6 +252,424 @@ private:
     std::function<void(SmtpOptions::Step)> m_progress;
 };
 
+#ifndef _WIN32
+// What a failed socket call means, in Czech, with the system's own words after it.
+std::string SocketErrorText(int error)
+{
+    const char *meaning = "chyba síťového spojení";
+    switch (error) {
+    case EPIPE:
+    case ECONNRESET:
+    case ENOTCONN:
+        meaning = "server spojení ukončil";
+        break;
+    case ECONNREFUSED:
+        meaning = "server spojení odmítl";
+        break;
+    case ETIMEDOUT:
+        meaning = "spojení vypršelo";
+        break;
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+    case ENETDOWN:
+        meaning = "server není dostupný";
+        break;
+    default:
+        break;
+    }
+    return std::string(meaning) + " (" + std::strerror(error) + ")";
+}
+
+// The connection's own socket on POSIX systems: the platform socket of the mail library gives no
+// way to turn off Nagle's algorithm, and with it a command written after a small one waits for
+// the server's delayed acknowledgement (40 ms a time on Linux). It waits with poll() for what it
+// needs, in slices of at most 50 ms so that the time-out handler and Cancel are asked often.
+class StreamSocket : public vmime::net::socket
+{
+public:
+    explicit StreamSocket(vmime::shared_ptr<vmime::net::timeoutHandler> handler)
+        : m_handler(std::move(handler))
+    {}
+    ~StreamSocket() override { closeSocket(); }
+
+    void connect(const vmime::string &address, const vmime::port_t port) override
+    {
+        closeSocket();
+        m_address = address;
+        if (m_tracer)
+            m_tracer->traceSend("Connecting to " + address);
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        hints.ai_flags = AI_NUMERICSERV;
+        addrinfo *found = nullptr;
+        const std::string service = std::to_string(port);
+        const int resolved = ::getaddrinfo(address.c_str(), service.c_str(), &hints, &found);
+        if (resolved != 0)
+            throw vmime::exceptions::connection_error(
+                "", vmime::exceptions::socket_exception(
+                        resolved == EAI_SYSTEM ? SocketErrorText(errno).c_str() : ::gai_strerror(resolved)));
+        int error = ECONNREFUSED;
+        if (m_handler)
+            m_handler->resetTimeOut();
+        for (addrinfo *a = found; a && m_fd < 0; a = a->ai_next) {
+            const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+            if (fd < 0) {
+                error = errno;
+                continue;
+            }
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+            const int on = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+            if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0) {
+                m_fd = fd;
+            } else if (errno != EINPROGRESS) {
+                error = errno;
+                ::close(fd);
+            } else if (waitConnected(fd, &error)) {
+                m_fd = fd;
+            } else {
+                ::close(fd);
+            }
+        }
+        ::freeaddrinfo(found);
+        if (m_fd < 0)
+            throw vmime::exceptions::connection_error(
+                "", vmime::exceptions::socket_exception(SocketErrorText(error)));
+    }
+
+    void disconnect() override
+    {
+        if (m_fd >= 0 && m_tracer)
+            m_tracer->traceSend("Disconnecting");
+        closeSocket();
+    }
+    bool isConnected() const override { return m_fd >= 0; }
+
+    bool waitForRead(const int msecs) override { return waitFor(POLLIN, msecs); }
+    bool waitForWrite(const int msecs) override { return waitFor(POLLOUT, msecs); }
+
+    void receive(vmime::string &buffer) override
+    {
+        vmime::byte_t bytes[16384];
+        const size_t n = receiveRaw(bytes, sizeof bytes);
+        buffer.assign(reinterpret_cast<const char *>(bytes), n);
+    }
+    size_t receiveRaw(vmime::byte_t *buffer, const size_t count) override
+    {
+        m_status &= ~STATUS_WOULDBLOCK;
+        if (!waitFor(POLLIN, 50)) {
+            m_status |= STATUS_WOULDBLOCK;
+            return 0;
+        }
+        const ssize_t n = ::recv(m_fd, buffer, count, MSG_DONTWAIT);
+        if (n > 0) {
+            if (m_handler)
+                m_handler->resetTimeOut();
+            return size_t(n);
+        }
+        if (n == 0)
+            fail(ENOTCONN);
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            fail(errno);
+        m_status |= STATUS_WOULDBLOCK;
+        return 0;
+    }
+
+    void send(const vmime::string &buffer) override
+    {
+        sendRaw(reinterpret_cast<const vmime::byte_t *>(buffer.data()), buffer.size());
+    }
+    void send(const char *str) override
+    {
+        sendRaw(reinterpret_cast<const vmime::byte_t *>(str), std::strlen(str));
+    }
+    void sendRaw(const vmime::byte_t *buffer, const size_t count) override
+    {
+        size_t done = 0;
+        while (done < count) {
+            done += sendRawNonBlocking(buffer + done, count - done);
+            if (done < count)
+                waitFor(POLLOUT, 50);
+        }
+        if (m_handler)
+            m_handler->resetTimeOut();
+    }
+    size_t sendRawNonBlocking(const vmime::byte_t *buffer, const size_t count) override
+    {
+        m_status &= ~STATUS_WOULDBLOCK;
+        const ssize_t n = ::send(m_fd, buffer, count, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n >= 0)
+            return size_t(n);
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            fail(errno);
+        m_status |= STATUS_WOULDBLOCK;
+        checkTimeOut();
+        return 0;
+    }
+
+    size_t getBlockSize() const override { return 16384; }
+    unsigned int getStatus() const override { return m_status; }
+    const vmime::string getPeerName() const override { return m_address; }
+    const vmime::string getPeerAddress() const override { return m_address; }
+    vmime::shared_ptr<vmime::net::timeoutHandler> getTimeoutHandler() override { return m_handler; }
+    void setTracer(vmime::shared_ptr<vmime::net::tracer> tracer) override { m_tracer = tracer; }
+    vmime::shared_ptr<vmime::net::tracer> getTracer() override { return m_tracer; }
+
+private:
+    [[noreturn]] void fail(int error) { throw vmime::exceptions::socket_exception(SocketErrorText(error)); }
+
+    void checkTimeOut()
+    {
+        if (m_handler && m_handler->isTimeOut()) {
+            if (!m_handler->handleTimeOut())
+                throw vmime::exceptions::operation_timed_out();
+            m_handler->resetTimeOut();
+        }
+    }
+
+    // True once the socket is ready for `events`; false when `msecs` passed first.
+    bool waitFor(short events, int msecs)
+    {
+        if (m_fd < 0)
+            throw vmime::exceptions::not_connected();
+        const auto end = Clock::now() + std::chrono::milliseconds(msecs);
+        while (true) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            pollfd p{m_fd, events, 0};
+            const int ready = ::poll(&p, 1, int(std::clamp<long long>(left, 0, 50)));
+            if (ready > 0)
+                return true; // readable, writable, or an error that the next call reports
+            if (ready < 0 && errno != EINTR)
+                fail(errno);
+            checkTimeOut();
+            if (left <= 0)
+                return false;
+        }
+    }
+
+    bool waitConnected(int fd, int *error)
+    {
+        while (true) {
+            pollfd p{fd, POLLOUT, 0};
+            const int ready = ::poll(&p, 1, 50);
+            if (ready > 0) {
+                int soError = 0;
+                socklen_t length = sizeof soError;
+                if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &length) < 0)
+                    soError = errno;
+                if (soError == 0)
+                    return true;
+                *error = soError;
+                return false;
+            }
+            if (ready < 0 && errno != EINTR) {
+                *error = errno;
+                return false;
+            }
+            if (m_handler && m_handler->isTimeOut() && !m_handler->handleTimeOut()) {
+                ::close(fd);
+                throw vmime::exceptions::operation_timed_out();
+            }
+        }
+    }
+
+    void closeSocket()
+    {
+        if (m_fd >= 0) {
+            ::shutdown(m_fd, SHUT_RDWR);
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+
+    vmime::shared_ptr<vmime::net::timeoutHandler> m_handler;
+    vmime::shared_ptr<vmime::net::tracer> m_tracer;
+    vmime::string m_address;
+    int m_fd = -1;
+    unsigned int m_status = 0;
+};
+#endif
+
+// The connection as the client sees it, over the platform's socket. It keeps the client's writes
+// until the client waits for the server, so that a command, or a piece of the message, goes out
+// in one packet: small writes would wait on the peer's delayed acknowledgement. It also holds
+// the server to a deadline for each whole reply, counted from our last write, and bounds what a
+// reply may bring; the client's own time-out only limits the wait for the next byte.
+class GuardedSocket : public vmime::net::socket
+{
+public:
+    GuardedSocket(vmime::shared_ptr<vmime::net::socket> inner, AttemptState *state, int seconds)
+        : m_inner(std::move(inner)),
+          m_state(state),
+          m_limit(std::chrono::seconds(seconds))
+    {}
+
+    void connect(const vmime::string &address, const vmime::port_t port) override
+    {
+        m_host = address;
+        m_state->replyDeadline = Clock::now() + m_limit; // the greeting's
+        m_inner->connect(address, port);
+        m_state->replyDeadline = Clock::now() + m_limit;
+        m_received = 0;
+    }
+    void disconnect() override
+    {
+        // The goodbye of the encryption is the last write; an abandoned attempt sends nothing more.
+        if (!m_state->abandoned) {
+            try {
+                flush();
+            } catch (...) {
+            }
+        }
+        m_pending.clear();
+        m_inner->disconnect();
+    }
+    bool isConnected() const override { return m_inner->isConnected(); }
+
+    bool waitForRead(const int msecs) override
+    {
+        flush();
+        checkDeadline();
+        return m_inner->waitForRead(std::min(msecs, 50));
+    }
+    bool waitForWrite(const int msecs) override
+    {
+        flush();
+        return m_inner->waitForWrite(msecs);
+    }
+
+    void receive(vmime::string &buffer) override
+    {
+        vmime::byte_t bytes[16384];
+        const size_t n = receiveRaw(bytes, sizeof bytes);
+        buffer.assign(reinterpret_cast<const char *>(bytes), n);
+    }
+    size_t receiveRaw(vmime::byte_t *buffer, const size_t count) override
+    {
+        flush();
+        checkDeadline();
+        const size_t n = m_inner->receiveRaw(buffer, count);
+        m_received += n;
+        if (m_received > MaxReceivedBytes) {
+            m_state->replyTooLong = true;
+            throw vmime::exceptions::invalid_response("", "reply too long");
+        }
+        return n;
+    }
+
+    void send(const vmime::string &buffer) override
+    {
+        sendRaw(reinterpret_cast<const vmime::byte_t *>(buffer.data()), buffer.size());
+    }
+    void send(const char *str) override
+    {
+        sendRaw(reinterpret_cast<const vmime::byte_t *>(str), std::strlen(str));
+    }
+    void sendRaw(const vmime::byte_t *buffer, const size_t count) override
+    {
+        m_pending.append(reinterpret_cast<const char *>(buffer), count);
+        if (m_pending.size() >= FlushSize)
+            flush();
+    }
+    size_t sendRawNonBlocking(const vmime::byte_t *buffer, const size_t count) override
+    {
+        sendRaw(buffer, count);
+        return count;
+    }
+
+    size_t getBlockSize() const override { return m_inner->getBlockSize(); }
+    unsigned int getStatus() const override { return m_inner->getStatus(); }
+    // The certificate must name the host we were told to reach; the platform's socket would put a
+    // reverse lookup of a numeric address in its place: a name the network's DNS picks.
+    const vmime::string getPeerName() const override { return m_host; }
+    const vmime::string getPeerAddress() const override { return m_inner->getPeerAddress(); }
+    vmime::shared_ptr<vmime::net::timeoutHandler> getTimeoutHandler() override
+    {
+        return m_inner->getTimeoutHandler();
+    }
+    void setTracer(vmime::shared_ptr<vmime::net::tracer> tracer) override { m_inner->setTracer(tracer); }
+    vmime::shared_ptr<vmime::net::tracer> getTracer() override { return m_inner->getTracer(); }
+
+private:
+    static constexpr size_t FlushSize = 64 * 1024;
+
+    void flush()
+    {
+        if (m_pending.empty())
+            return;
+        const std::string bytes = std::move(m_pending);
+        m_pending.clear();
+        m_inner->sendRaw(reinterpret_cast<const vmime::byte_t *>(bytes.data()), bytes.size());
+        // What the server sends from now on answers this write.
+        m_state->replyDeadline = Clock::now() + m_limit;
+        m_received = 0;
+    }
+
+    void checkDeadline()
+    {
+        if (m_state->abandoned || Clock::now() >= m_state->replyDeadline) {
+            if (!m_state->abandoned && !m_state->cancelled)
+                m_state->timedOut = true;
+            m_state->abandoned = true;
+            throw vmime::exceptions::operation_timed_out();
+        }
+    }
+
+    vmime::shared_ptr<vmime::net::socket> m_inner;
+    AttemptState *m_state;
+    Clock::duration m_limit;
+    std::string m_pending;
+    size_t m_received = 0;
+    vmime::string m_host;
+};
+
+class GuardedSocketFactory : public vmime::net::socketFactory
+{
+public:
+    GuardedSocketFactory(AttemptState *state, int seconds)
+        : m_state(state),
+          m_seconds(seconds)
+    {}
+
+    vmime::shared_ptr<vmime::net::socket> create() override { return create(nullptr); }
+    vmime::shared_ptr<vmime::net::socket> create(vmime::shared_ptr<vmime::net::timeoutHandler> th) override
+    {
+#ifdef _WIN32
+        vmime::shared_ptr<vmime::net::socket> inner =
+            vmime::platform::getHandler()->getSocketFactory()->create(th);
+#else
+        auto inner = vmime::make_shared<StreamSocket>(th);
+#endif
+        return vmime::make_shared<GuardedSocket>(inner, m_state, m_seconds);
+    }
+
+private:
+    AttemptState *m_state;
+    int m_seconds;
+};
+
+// The system's trusted certificates, read once for the run: reading the store takes longer than
+// all the rest of an inquiry. Used under the mutex only.
+std::mutex &systemTrustMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+gnutls_x509_trust_list_t systemTrust()
+{
+    static gnutls_x509_trust_list_t trust = [] {
+        gnutls_x509_trust_list_t list = nullptr;
+        if (gnutls_x509_trust_list_init(&list, 0) < 0)
+            return static_cast<gnutls_x509_trust_list_t>(nullptr);
+        gnutls_x509_trust_list_add_system_trust(list, 0, 0);
+        return list;
+    }();
+    return trust;
+}
+
 // Verifies the server's chain against the system's trusted certificates plus the
 // installation's own file, and the certificate's name against the host we asked for.
 class TrustStoreVerifier : public vmime::security::cert::certificateVerifier
@@ -230,17 +684,15 @@ public:
                 const vmime::string &hostname) override
     {
         const QString host = QString::fromStdString(hostname);
-        gnutls_x509_trust_list_t trust = nullptr;
-        if (gnutls_x509_trust_list_init(&trust, 0) < 0)
-            refuse(QStringLiteral("Certifikát serveru %1 nelze ověřit.").arg(host));
         std::vector<gnutls_x509_crt_t> certificates;
+        gnutls_x509_trust_list_t fileTrust = nullptr;
         auto release = [&] {
             for (gnutls_x509_crt_t c : certificates)
                 gnutls_x509_crt_deinit(c);
-            gnutls_x509_trust_list_deinit(trust, 1);
+            if (fileTrust)
+                gnutls_x509_trust_list_deinit(fileTrust, 1);
         };
 
-        gnutls_x509_trust_list_add_system_trust(trust, 0, 0);
         if (!m_caFile.isEmpty()) {
             // Read here rather than by name in the TLS library, which takes an 8-bit name: on
             // Windows that is the ANSI code page, in which a folder named in Czech may not exist.
@@ -250,8 +702,10 @@ public:
                 pem = file.readAll();
             const gnutls_datum_t cas{reinterpret_cast<unsigned char *>(pem.data()),
                                      static_cast<unsigned>(pem.size())};
+            if (gnutls_x509_trust_list_init(&fileTrust, 0) < 0)
+                refuse(QStringLiteral("Certifikát serveru %1 nelze ověřit.").arg(host));
             if (pem.isEmpty() || file.error() != QFileDevice::NoError
-                || gnutls_x509_trust_list_add_trust_mem(trust, &cas, nullptr, GNUTLS_X509_FMT_PEM, 0, 0)
+                || gnutls_x509_trust_list_add_trust_mem(fileTrust, &cas, nullptr, GNUTLS_X509_FMT_PEM, 0, 0)
                        <= 0) {
                 release();
                 refuse(QStringLiteral("Soubor důvěryhodných certifikátů „%1“ (SmtpCaFile) nelze přečíst.")
@@ -280,23 +734,45 @@ public:
         purpose[0].type = GNUTLS_DT_DNS_HOSTNAME;
         purpose[0].data = reinterpret_cast<unsigned char *>(const_cast<char *>(hostname.c_str()));
         purpose[0].size = 0;
+        auto verifyWith = [&](gnutls_x509_trust_list_t trust, unsigned int *status) {
+            *status = 0;
+            const int rc = gnutls_x509_trust_list_verify_crt2(trust, certificates.data(),
+                                                              static_cast<unsigned>(certificates.size()),
+                                                              purpose, 1, 0, status, nullptr);
+            if (rc < 0)
+                *status |= GNUTLS_CERT_INVALID | GNUTLS_CERT_SIGNER_NOT_FOUND;
+            return *status == 0;
+        };
+
+        // The installation's own authorities first: the system's store is the slow part.
         unsigned int status = 0;
-        const int rc = gnutls_x509_trust_list_verify_crt2(trust, certificates.data(),
-                                                          static_cast<unsigned>(certificates.size()), purpose,
-                                                          1, 0, &status, nullptr);
-        release();
-        if (rc < 0 || status != 0) {
-            if (rc >= 0 && (status & GNUTLS_CERT_UNEXPECTED_OWNER)
-                && !(status & GNUTLS_CERT_SIGNER_NOT_FOUND))
-                refuse(QStringLiteral("Certifikát serveru nepatří k názvu %1: spojení bylo ukončeno.")
-                           .arg(host));
-            if (rc >= 0 && (status & GNUTLS_CERT_EXPIRED))
-                refuse(QStringLiteral("Platnost certifikátu serveru %1 vypršela: spojení bylo ukončeno.")
-                           .arg(host));
-            refuse(QStringLiteral(
-                       "Certifikát serveru %1 není vydán důvěryhodnou autoritou: spojení bylo ukončeno.")
-                       .arg(host));
+        if (fileTrust && verifyWith(fileTrust, &status)) {
+            release();
+            return;
         }
+        const unsigned int fileStatus = fileTrust ? status : unsigned(GNUTLS_CERT_SIGNER_NOT_FOUND);
+        bool trusted = false;
+        {
+            const std::lock_guard<std::mutex> lock(systemTrustMutex());
+            gnutls_x509_trust_list_t system = systemTrust();
+            trusted = system && verifyWith(system, &status);
+            if (!system)
+                status = GNUTLS_CERT_INVALID | GNUTLS_CERT_SIGNER_NOT_FOUND;
+        }
+        release();
+        if (trusted)
+            return;
+        // The reason told is that of the authority that knew the server's chain, if any did.
+        if (!(fileStatus & GNUTLS_CERT_SIGNER_NOT_FOUND))
+            status = fileStatus;
+        if ((status & GNUTLS_CERT_UNEXPECTED_OWNER) && !(status & GNUTLS_CERT_SIGNER_NOT_FOUND))
+            refuse(QStringLiteral("Certifikát serveru nepatří k názvu %1: spojení bylo ukončeno.").arg(host));
+        if (status & GNUTLS_CERT_EXPIRED)
+            refuse(
+                QStringLiteral("Platnost certifikátu serveru %1 vypršela: spojení bylo ukončeno.").arg(host));
+        refuse(
+            QStringLiteral("Certifikát serveru %1 není vydán důvěryhodnou autoritou: spojení bylo ukončeno.")
+                .arg(host));
     }
 
 private:
@@ -313,6 +789,17 @@ private:
 QString fromBytes(const std::string &text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size())).trimmed();
+}
+
+// A line of the server's for a message: printable ASCII only, and not too long to read.
+QString printable(const std::string &line)
+{
+    QString text;
+    for (char c : line.substr(0, 80))
+        text += (c >= 0x20 && c < 0x7f) ? QChar::fromLatin1(c) : QChar(u'?');
+    if (line.size() > 80)
+        text += QStringLiteral("…");
+    return text;
 }
 
 QString stepName(SmtpOptions::Step step)
@@ -373,6 +860,17 @@ QString detailOf(const vmime::exception &error)
         throw SendMailCancelled();
     if (!state.certificateProblem.isEmpty())
         throw KalvenorError(state.certificateProblem);
+    if (state.replyTooLong)
+        throw KalvenorError(QStringLiteral("Server %1 poslal %2 příliš dlouhou odpověď (přes %3 řádků "
+                                           "nebo přes %4 znaků na řádku): pokus byl ukončen.")
+                                .arg(server, stepName(state.step))
+                                .arg(MaxReplyLines)
+                                .arg(MaxReplyLineLength + 2));
+    if (!state.malformedReply.empty())
+        throw KalvenorError(
+            QStringLiteral("Server %1 odpověděl %2 v nesprávném tvaru: „%3“. Pokus byl ukončen; "
+                           "zpráva nemusela být přijata.")
+                .arg(server, stepName(state.step), printable(state.malformedReply)));
     if (state.timedOut || dynamic_cast<const vmime::exceptions::operation_timed_out *>(&error))
         throw KalvenorError(QStringLiteral("Server %1 neodpověděl do %2 s (%3): pokus byl ukončen.")
                                 .arg(server)
@@ -401,19 +899,18 @@ QString detailOf(const vmime::exception &error)
     if (auto *e = dynamic_cast<const vmime::exceptions::connection_greeting_error *>(&error))
         throw KalvenorError(
             QStringLiteral("Server %1 odmítl spojení: %2").arg(server, fromBytes(e->response())));
-    if (!state.greeted && dynamic_cast<const vmime::exceptions::connection_error *>(&error) && error.other()
-        && QString::fromLocal8Bit(error.other()->what())
-               == QString::fromLocal8Bit(std::strerror(ETIMEDOUT))) {
-        // The client names every connection that failed a time-out, also one the server refused at
-        // once; our own limit did not run out (see above), so the time-out text would mislead.
+    if (!state.greeted && dynamic_cast<const vmime::exceptions::connection_error *>(&error)) {
+        // Our own limit did not run out (see above): the server refused or cannot be reached.
+        const QString detail = error.other() ? QString::fromLocal8Bit(error.other()->what()) : QString();
         throw KalvenorError(
             QStringLiteral("K serveru %1 se nelze připojit: server na portu %2 spojení odmítl "
                            "nebo není dostupný.")
                 .arg(server)
-                .arg(options.Port));
+                .arg(options.Port)
+            + (detail.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(detail)));
     }
     if (dynamic_cast<const vmime::exceptions::tls_exception *>(&error))
-        throw KalvenorError(QStringLiteral("Šifrované spojení se serverem %1 se nepodařilo navázat: %2")
+        throw KalvenorError(QStringLiteral("Šifrované spojení se serverem %1 se nepodařilo navázat (%2).")
                                 .arg(server, detailOf(error)));
     if (dynamic_cast<const vmime::exceptions::socket_exception *>(&error)
         || dynamic_cast<const vmime::exceptions::system_error *>(&error)
@@ -502,6 +999,16 @@ QString removeSecret(QString text, const QString &secret)
 
 } // namespace
 
+bool IsSmtpReplyLine(const std::string &line)
+{
+    // Reply-line: a code of three digits, then a blank (last line), a hyphen (more lines follow)
+    // or the end of the line.
+    auto digit = [&](size_t i, char high) { return line[i] >= '0' && line[i] <= high; };
+    if (line.size() < 3 || !(line[0] >= '2' && line[0] <= '5') || !digit(1, '5') || !digit(2, '9'))
+        return false;
+    return line.size() == 3 || line[3] == ' ' || line[3] == '-';
+}
+
 bool ParseSmtpSecurity(const QString &text, SmtpOptions::Security *security)
 {
     const QString t = text.trimmed().toLower();
@@ -546,6 +1053,11 @@ bool SendMail(const QStringList &Sender, const QStringList &Recipient, const QSt
             QStringLiteral("E-mailová adresa příjemce „%1“ není platná (InquiryAddress v souboru "
                            "install.ini).")
                 .arg(recipientAddress));
+    const QString fromAddress = Options.SenderAddress.isEmpty() ? senderAddress : Options.SenderAddress;
+    if (!IsMailAddress(fromAddress))
+        throw KalvenorError(QStringLiteral("Adresa odesílatele „%1“ (SenderAddress v souboru install.ini) "
+                                           "není platná e-mailová adresa.")
+                                .arg(fromAddress));
     if (Host.trimmed().isEmpty())
         throw KalvenorError(
             QStringLiteral("Není zadán server pro odesílání pošty (SmtpHost v souboru install.ini)."));
@@ -591,7 +1103,7 @@ bool SendMail(const QStringList &Sender, const QStringList &Recipient, const QSt
     try {
         vmime::messageBuilder builder;
         builder.setExpeditor(
-            vmime::mailbox(displayName(senderName), vmime::emailAddress(senderAddress.toStdString())));
+            vmime::mailbox(displayName(senderName), vmime::emailAddress(fromAddress.toStdString())));
         vmime::addressList to;
         to.appendAddress(vmime::make_shared<vmime::mailbox>(
             displayName(recipientName), vmime::emailAddress(recipientAddress.toStdString())));
@@ -611,6 +1123,9 @@ bool SendMail(const QStringList &Sender, const QStringList &Recipient, const QSt
         vmime::shared_ptr<vmime::message> message = builder.construct();
         vmime::shared_ptr<vmime::header> header = message->getHeader();
         header->Date()->setValue(vmime::datetime::now());
+        if (fromAddress != senderAddress)
+            header->ReplyTo()->setValue(vmime::make_shared<vmime::mailbox>(
+                displayName(senderName), vmime::emailAddress(senderAddress.toStdString())));
         header->appendField(vmime::headerFieldFactory::getInstance()->create("X-Mailer", "MS Outlook"));
 
         vmime::shared_ptr<vmime::net::session> session = vmime::net::session::create();
@@ -631,6 +1146,7 @@ bool SendMail(const QStringList &Sender, const QStringList &Recipient, const QSt
         transport->setCertificateVerifier(vmime::make_shared<TrustStoreVerifier>(&state, Options.CaFile));
         transport->setTimeoutHandlerFactory(
             vmime::make_shared<StepTimeoutFactory>(&state, Options.TimeoutSeconds, Options.Cancel));
+        transport->setSocketFactory(vmime::make_shared<GuardedSocketFactory>(&state, Options.TimeoutSeconds));
         transport->setTracerFactory(vmime::make_shared<StepTracerFactory>(&state, Options.Progress));
 
         if (Options.Progress)

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <string>
 
 // How SendMail reaches the server, beyond host, user name and password.
 struct SmtpOptions
@@ -28,6 +29,10 @@ struct SmtpOptions
     // The customer's note to the maker: after the file lines, under "[ Note ]", each line
     // indented by two blanks and a line of one blank after it. Empty adds nothing.
     QString Note;
+    // The installation's own sender, or empty. When set, it is the envelope sender and the From
+    // address, under the sender's display name, and the sender's own address goes into Reply-To:
+    // many servers take mail only from the account that signs in.
+    QString SenderAddress;
     // Told each step as it begins; called on the thread that runs SendMail.
     std::function<void(Step)> Progress;
     // Set from any thread to end the attempt; SendMail then raises SendMailCancelled.
@@ -40,6 +45,10 @@ class SendMailCancelled
 
 // Parses "starttls", "tls" or "none" (any case); false for anything else.
 bool ParseSmtpSecurity(const QString &text, SmtpOptions::Security *security);
+
+// True when `line` (without CR LF) is an RFC 5321 reply line: a code 200 to 559, then a blank,
+// a hyphen or nothing.
+bool IsSmtpReplyLine(const std::string &line);
 
 // True when `address` is a bare RFC 5322 address (dot-atom or quoted local part, dot-atom or
 // literal domain), in ASCII, without display name, angle brackets or folding white space.

@@ -54,6 +54,10 @@ TOutputSetupDlg::TOutputSetupDlg(const QString &title, const QStringList &format
     BtBrowse = DialogParts::MakeButton(fileGroup, QStringLiteral("..."), QRect(326, 51, 26, 24));
     BtBrowse->setObjectName(QStringLiteral("BtBrowse"));
     BtBrowse->setToolTip(QStringLiteral("Vybrat soubor"));
+    // Screen readers would read both fields by the box's caption and the button as its dots.
+    CbFormat->setAccessibleName(formatLabel->text());
+    EdFileName->setAccessibleName(nameLabel->text());
+    BtBrowse->setAccessibleName(BtBrowse->toolTip());
 
     BtOk = DialogParts::MakeButton(this, QStringLiteral("OK"), QRect(206, 206, 80, 32));
     BtOk->setObjectName(QStringLiteral("BtOk"));

@@ -29,6 +29,7 @@ void TRvProject::Close()
     m_selected = -1;
     m_requested.clear();
     m_parameters.clear();
+    m_continuation = {};
 }
 
 bool TRvProject::SelectReport(const QString &name, bool fullName)
@@ -65,6 +66,11 @@ QString TRvProject::GetParam(const QString &name) const
     return {};
 }
 
+void TRvProject::SetContinuation(const QString &source, const QList<QImage> &pictures)
+{
+    m_continuation = ReportContinuation{source, pictures};
+}
+
 PreparedReport TRvProject::Prepare() const
 {
     const QString shown = QDir::toNativeSeparators(ProjectFile);
@@ -77,7 +83,7 @@ PreparedReport TRvProject::Prepare() const
         throw KalvenorError(
             QStringLiteral("Soubor sestavy %1 neobsahuje sestavu „%2“.").arg(shown, m_requested));
     }
-    return PrepareReport(m_contents.reports.at(m_selected), m_parameters, ProjectFile);
+    return PrepareReport(m_contents.reports.at(m_selected), m_parameters, ProjectFile, m_continuation);
 }
 
 bool TRvProject::Execute()

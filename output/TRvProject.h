@@ -36,6 +36,9 @@ public:
     QString GetParam(const QString &name) const;
     const ReportParameters &Params() const { return m_parameters; }
 
+    // Pictures that continue the picture of image parameter `source`, one a following page.
+    void SetContinuation(const QString &source, const QList<QImage> &pictures);
+
     // The selected report with the parameters, ready for output. Throws KalvenorError when no
     // report is open or selected, or when the report cannot be filled in.
     PreparedReport Prepare() const;
@@ -49,4 +52,5 @@ private:
     int m_selected = -1;
     QString m_requested;
     ReportParameters m_parameters;
+    ReportContinuation m_continuation;
 };

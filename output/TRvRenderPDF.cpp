@@ -9,14 +9,10 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QDateTime>
+#include <QRegularExpression>
 
-// qpdf 11's smart-pointer transition: the plain std::shared_ptr interface.
-#define POINTERHOLDER_TRANSITION 4
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFWriter.hh>
-
-#include <exception>
+#include <cstdlib>
 
 namespace {
 
@@ -28,37 +24,93 @@ QList<TRvRenderPDF *> &registry()
 
 constexpr int PdfResolution = 600;
 
-// Qt writes the title and creator only; the document information is set here exactly.
-QByteArray withDocumentInfo(const QByteArray &pdf, const TRvRenderPDF::TDocInfo &info)
+// A PDF text string: UTF-16 with its byte-order mark, in hexadecimal, so that no character of
+// the text needs escaping.
+QByteArray PdfText(const QString &text)
 {
-    QPDF document;
-    document.setSuppressWarnings(true);
-    document.processMemoryFile("report", pdf.constData(), size_t(pdf.size()));
+    QByteArray utf16("\xFE\xFF", 2);
+    for (const QChar c : text) {
+        utf16.append(char(c.unicode() >> 8));
+        utf16.append(char(c.unicode() & 0xFF));
+    }
+    return '<' + utf16.toHex().toUpper() + '>';
+}
 
-    QPDFObjectHandle trailer = document.getTrailer();
-    QPDFObjectHandle dictionary = QPDFObjectHandle::newDictionary();
-    auto set = [&dictionary](const char *key, const QString &value) {
-        dictionary.replaceKey(key, QPDFObjectHandle::newUnicodeString(value.toStdString()));
+// The document information as an XMP packet, which Qt writes in its own pass: readers that
+// prefer XMP to the information dictionary show the same texts.
+QByteArray XmpPacket(const TRvRenderPDF::TDocInfo &info, const QDateTime &created)
+{
+    auto xml = [](const QString &text) { return text.toHtmlEscaped().toUtf8(); };
+    return "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+           "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+           "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+           "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\""
+           " xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">\n"
+           "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">"
+           + xml(info.Title)
+           + "</rdf:li></rdf:Alt></dc:title>\n"
+             "<dc:creator><rdf:Seq><rdf:li>"
+           + xml(info.Author)
+           + "</rdf:li></rdf:Seq></dc:creator>\n"
+             "<xmp:CreatorTool>"
+           + xml(info.Creator) + "</xmp:CreatorTool>\n<pdf:Producer>" + xml(info.Producer)
+           + "</pdf:Producer>\n<xmp:CreateDate>"
+           + created.toOffsetFromUtc(created.offsetFromUtc()).toString(Qt::ISODate).toLatin1()
+           + "</xmp:CreateDate>\n"
+             "</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end=\"w\"?>";
+}
+
+QByteArray PdfDate(const QDateTime &time)
+{
+    const int offset = time.offsetFromUtc();
+    const int minutes = std::abs(offset) / 60;
+    return "(D:" + time.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + (offset < 0 ? '-' : '+')
+           + QByteArray::number(minutes / 60).rightJustified(2, '0') + '\''
+           + QByteArray::number(minutes % 60).rightJustified(2, '0') + "')";
+}
+
+// Qt writes the title, the creator and its own name as producer, and has no author. The exact
+// information goes into an update appended to the file Qt wrote (the PDF's own way of changing
+// a document without rewriting it): a new information dictionary, a cross-reference section
+// for it and a trailer that points to both. Only Qt's trailer is read.
+QByteArray WithDocumentInfo(QByteArray pdf, const TRvRenderPDF::TDocInfo &info, const QDateTime &created)
+{
+    auto fail = [] {
+        throw KalvenorError(QStringLiteral("PDF dokument nelze dokončit: jeho závěr nelze přečíst."));
     };
-    set("/Title", info.Title);
-    set("/Author", info.Author);
-    set("/Creator", info.Creator);
-    set("/Producer", info.Producer);
-    QPDFObjectHandle old = trailer.getKey("/Info");
-    if (old.isDictionary() && old.hasKey("/CreationDate"))
-        dictionary.replaceKey("/CreationDate", old.getKey("/CreationDate"));
-    trailer.replaceKey("/Info", document.makeIndirectObject(dictionary));
-    // Qt's XMP packet repeats its own producer; the information dictionary is the one record.
-    QPDFObjectHandle root = document.getRoot();
-    if (root.hasKey("/Metadata"))
-        root.removeKey("/Metadata");
+    const qsizetype startXref = pdf.lastIndexOf("startxref");
+    const qsizetype trailerAt = startXref < 0 ? -1 : pdf.lastIndexOf("trailer", startXref);
+    if (trailerAt < 0)
+        fail();
+    const QString trailer = QString::fromLatin1(pdf.mid(trailerAt, pdf.size() - trailerAt));
+    static const QRegularExpression SizeKey(QStringLiteral("/Size\\s+(\\d+)"));
+    static const QRegularExpression RootKey(QStringLiteral("/Root\\s+(\\d+\\s+\\d+\\s+R)"));
+    static const QRegularExpression IdKey(QStringLiteral("/ID\\s*(\\[[^\\]]*\\])"));
+    static const QRegularExpression XrefAt(QStringLiteral("startxref\\s+(\\d+)"));
+    const QRegularExpressionMatch size = SizeKey.match(trailer);
+    const QRegularExpressionMatch root = RootKey.match(trailer);
+    const QRegularExpressionMatch xref = XrefAt.match(trailer);
+    if (!size.hasMatch() || !root.hasMatch() || !xref.hasMatch())
+        fail();
+    const QByteArray previous = xref.captured(1).toLatin1();
+    if (!pdf.mid(previous.toLongLong(), 4).startsWith("xref"))
+        fail();
+    const QByteArray object = size.captured(1).toLatin1();
+    const QRegularExpressionMatch id = IdKey.match(trailer);
 
-    QPDFWriter writer(document);
-    writer.setOutputMemory();
-    writer.setDeterministicID(true);
-    writer.write();
-    const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+    if (!pdf.endsWith('\n'))
+        pdf.append('\n');
+    const qsizetype objectAt = pdf.size();
+    pdf += object + " 0 obj\n<<\n/Title " + PdfText(info.Title) + "\n/Author " + PdfText(info.Author)
+           + "\n/Creator " + PdfText(info.Creator) + "\n/Producer " + PdfText(info.Producer)
+           + "\n/CreationDate " + PdfDate(created) + "\n>>\nendobj\n";
+    const qsizetype xrefAt = pdf.size();
+    pdf += "xref\n" + object + " 1\n" + QByteArray::number(objectAt).rightJustified(10, '0')
+           + " 00000 n \ntrailer\n<<\n/Size " + QByteArray::number(object.toLongLong() + 1) + "\n/Root "
+           + root.captured(1).toLatin1() + "\n/Info " + object + " 0 R\n/Prev " + previous + '\n'
+           + (id.hasMatch() ? "/ID " + id.captured(1).toLatin1() + '\n' : QByteArray()) + ">>\nstartxref\n"
+           + QByteArray::number(xrefAt) + "\n%%EOF\n";
+    return pdf;
 }
 
 } // namespace
@@ -93,6 +145,7 @@ QString TRvRenderPDF::WithExtension(const QString &fileName) const
 
 QByteArray TRvRenderPDF::RenderToBytes(const PreparedReport &report) const
 {
+    const QDateTime created = QDateTime::currentDateTime();
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
@@ -102,6 +155,7 @@ QByteArray TRvRenderPDF::RenderToBytes(const PreparedReport &report) const
         writer.setPageLayout(report.pageLayout);
         writer.setTitle(DocInfo.Title);
         writer.setCreator(DocInfo.Creator);
+        writer.setDocumentXmpMetadata(XmpPacket(DocInfo, created));
         QPainter painter;
         if (!painter.begin(&writer))
             throw KalvenorError(QStringLiteral("PDF dokument nelze začít vytvářet."));
@@ -109,12 +163,7 @@ QByteArray TRvRenderPDF::RenderToBytes(const PreparedReport &report) const
         PaintReportPage(painter, report, ImageQuality >= 100);
         painter.end();
     }
-    try {
-        return withDocumentInfo(bytes, DocInfo);
-    } catch (const std::exception &error) {
-        throw KalvenorError(
-            QStringLiteral("PDF dokument nelze dokončit: %1").arg(QString::fromLocal8Bit(error.what())));
-    }
+    return WithDocumentInfo(bytes, DocInfo, created);
 }
 
 void TRvRenderPDF::Render(const PreparedReport &report, const QString &fileName) const

@@ -111,6 +111,13 @@ bool TRvSystem::Execute(const PreparedReport &report)
             fileName = renderer ? renderer->WithExtension(dialog.FileName()) : dialog.FileName();
             break;
         }
+        // The dialog offers the user's last choice the next time.
+        DefaultDest = destination;
+        if (destination == rdFile) {
+            OutputFileName = fileName;
+            if (renderer)
+                RenderObject = renderer;
+        }
     }
 
     switch (destination) {

@@ -65,7 +65,8 @@ public:
     } SystemPreview;
 
     // Runs `report` to the destination. Returns false when the user cancelled the output
-    // setup; an output that fails throws KalvenorError.
+    // setup; an output that fails throws KalvenorError. A choice accepted in the output setup
+    // becomes DefaultDest (and for a file OutputFileName and RenderObject).
     bool Execute(const PreparedReport &report);
 
     // The status text for page `page`.

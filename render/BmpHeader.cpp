@@ -93,8 +93,9 @@ Verdict ReadLayout(const QByteArray &bytes, qint64 fileSize, Layout *layout)
     quint32 planes = 0;
     quint32 colorsUsed = 0;
     if (l.coreForm) {
-        l.width = qint16(Word(bytes, 18));
-        l.rows = qint16(Word(bytes, 20));
+        // The core header's sizes are unsigned words: its rows always run bottom-up.
+        l.width = Word(bytes, 18);
+        l.rows = Word(bytes, 20);
         planes = Word(bytes, 22);
         l.bitCount = Word(bytes, 24);
     } else {
@@ -131,7 +132,9 @@ Verdict ReadLayout(const QByteArray &bytes, qint64 fileSize, Layout *layout)
     }
     if (at > fileSize)
         return Verdict::Incomplete;
-    const qint64 offset = qint32(Dword(bytes, 10));
+    // Unsigned, as the format defines it: an offset of 2^31 or more lies past the end of any
+    // strip, not before its headers.
+    const qint64 offset = Dword(bytes, 10);
     l.pixelStart = offset > at ? offset : at;
     *layout = l;
     return Verdict::Valid;
@@ -258,6 +261,47 @@ QRgb CheckStrip(const QByteArray &bytes, qint64 fileSize, const QString &file, Q
 }
 
 } // namespace
+
+qint64 StripLeadBytes()
+{
+    return MaxLeadBytes;
+}
+
+StripExtent CheckedStripExtent(const QByteArray &lead, qint64 fileSize, const QString &file)
+{
+    Layout layout;
+    switch (ReadLayout(lead, fileSize, &layout)) {
+    case Verdict::NoBitmap:
+        ThrowUnreadableStrip(file);
+    case Verdict::Incomplete:
+        ThrowIncompleteStrip(file);
+    case Verdict::Valid:
+        break;
+    }
+    // A file that ends before its pixels is incomplete whatever its size; the quotient cannot
+    // overflow where the product could.
+    const bool runLength = layout.compression == Rle8 || layout.compression == Rle4;
+    const qint64 rowBytes = (layout.width * layout.bitCount + 31) / 32 * 4;
+    if (!runLength
+        && (layout.pixelStart > fileSize || layout.rows > (fileSize - layout.pixelStart) / rowBytes))
+        ThrowIncompleteStrip(file);
+    if (layout.width > MaxStripWidth || layout.rows > MaxStripHeight
+        || layout.width * layout.rows > MaxStripPixels)
+        ThrowOversizedStrip(file, layout.width, layout.rows);
+    StripExtent extent;
+    extent.pixelStart = layout.pixelStart;
+    extent.headerEnd = std::min(qint64(lead.size()), layout.pixelStart);
+    if (runLength) {
+        // A run-length stream takes at most two bytes a pixel and the end of every row.
+        const qint64 longest = layout.rows * (2 * layout.width + 2) + 2;
+        extent.end = std::min(fileSize, layout.pixelStart + longest);
+    } else {
+        extent.end = layout.pixelStart + layout.rows * rowBytes;
+    }
+    if (extent.end > MaxStripFileBytes)
+        ThrowOversizedStripFile(file);
+    return extent;
+}
 
 QRgb CheckedStripWhite(const QByteArray &bytes, const QString &file)
 {

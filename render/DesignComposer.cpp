@@ -28,7 +28,7 @@ struct DrawableFill
     ColorValue color = 0;
 };
 
-std::optional<DrawableFill> DrawableFillOf(const Fill &fill)
+std::optional<DrawableFill> DrawableFillOf(const Fill &fill, const ColorValue *knownColor)
 {
     if (!fill.IsShown())
         return std::nullopt;
@@ -42,7 +42,7 @@ std::optional<DrawableFill> DrawableFillOf(const Fill &fill)
     // The fill dialog holds a coverage within 0 ... 100 and loads a larger one as 100; a fill
     // from a file with an absurd coverage would otherwise keep the window busy for minutes.
     drawable.percent = std::min(*values.Coverage, 100);
-    drawable.color = GetPantoneColor(*values.PantoneIndex);
+    drawable.color = knownColor ? *knownColor : GetPantoneColor(*values.PantoneIndex);
     return drawable;
 }
 
@@ -96,17 +96,11 @@ private:
 
 } // namespace
 
-std::uint64_t StampWork(int spriteSize, int count)
-{
-    // Measured: placing a grain costs about as much as four 16-pixel pieces of its rows.
-    const std::uint64_t pieces = std::uint64_t(spriteSize) * std::uint64_t((spriteSize + 15) / 16);
-    return std::uint64_t(std::max(count, 0)) * (4u + pieces);
-}
-
 namespace {
 
-void Compose(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
-             std::mt19937 *random, const FillSeeds *seeds)
+bool Compose(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
+             std::mt19937 *random, const FillSeeds *seeds, const QList<ColorValue> *colors,
+             const std::atomic<bool> *cancel)
 {
     // An indexed picture cannot take arbitrary grain colours; it becomes RGB32, as the window's
     // picture is anyway.
@@ -119,11 +113,12 @@ void Compose(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, co
     // row ends the drawing with its error, after the rows before it are drawn.
     std::vector<PreparedFill> prepared;
     std::exception_ptr failure;
-    std::uint64_t work = 0;
     PictureStrips strips(dataPath);
     try {
         for (const Fill &fill : fills) {
-            const std::optional<DrawableFill> drawable = DrawableFillOf(fill);
+            const qsizetype row = &fill - fills.constData();
+            const std::optional<DrawableFill> drawable =
+                DrawableFillOf(fill, colors && row < colors->size() ? &colors->at(row) : nullptr);
             if (!drawable)
                 continue;
             std::shared_ptr<const GrainMask> mask = strips.strip(drawable->grainName);
@@ -134,7 +129,7 @@ void Compose(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, co
             if (count <= 0)
                 continue;
             PreparedFill &next = prepared.emplace_back();
-            next.row = int(&fill - fills.constData());
+            next.row = int(row);
             next.mask = std::move(mask);
             next.count = count;
             // The grains go straight onto the picture, each fill over the ones before it. That
@@ -145,44 +140,58 @@ void Compose(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, co
             for (QRgb &shade : next.colors)
                 if (shade == qRgb(255, 255, 255))
                     shade = ToQRgb(baseColor);
-            work += StampWork(next.mask->size, count);
         }
     } catch (...) {
         failure = std::current_exception();
     }
 
-    // A picture that asks for more than MaxDesignStampWork is drawn with every fill's grains
-    // thinned in the same proportion: it covers the picture many times over, so it looks the
-    // same, and the window does not stall.
-    for (PreparedFill &fill : prepared) {
-        int count = fill.count;
-        if (work > MaxDesignStampWork)
-            count = int(std::uint64_t(count) * MaxDesignStampWork / work);
-        if (random) {
-            PaintGrains(picture, *fill.mask, count, fill.colors, *random);
-        } else if (seeds && fill.row < seeds->size()) {
-            GrainRandom seeded(seeds->at(fill.row));
-            PaintGrains(picture, *fill.mask, count, fill.colors, seeded);
-        } else {
-            // A new seed for every fill, so every redraw is a new arrangement.
-            GrainRandom seeded = ClockSeededRandom();
-            PaintGrains(picture, *fill.mask, count, fill.colors, seeded);
-        }
+    // Every fill with all its grains: the picture is exactly what the rows ask for.
+    std::vector<FillGrains> toPaint;
+    toPaint.reserve(prepared.size());
+    for (const PreparedFill &fill : prepared)
+        toPaint.push_back(
+            FillGrains{fill.mask.get(), fill.count, {fill.colors[0], fill.colors[1], fill.colors[2]}});
+    bool complete;
+    if (random) {
+        complete = PaintFills(picture, toPaint, *random, cancel);
+    } else {
+        // A row with a seed of its own keeps its arrangement; any other takes a new one.
+        std::vector<GrainRandom> generators;
+        generators.reserve(prepared.size());
+        for (const PreparedFill &fill : prepared)
+            generators.push_back(seeds && fill.row < seeds->size() ? GrainRandom(seeds->at(fill.row))
+                                                                   : ClockSeededRandom());
+        complete = PaintFills(picture, toPaint, generators, cancel);
     }
+    if (!complete)
+        return false;
     if (failure)
         std::rethrow_exception(failure);
+    return true;
 }
 
 } // namespace
 void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath)
 {
-    Compose(picture, baseColor, fills, dataPath, nullptr, nullptr);
+    Compose(picture, baseColor, fills, dataPath, nullptr, nullptr, nullptr, nullptr);
 }
 
 void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
                    const FillSeeds &seeds)
 {
-    Compose(picture, baseColor, fills, dataPath, nullptr, &seeds);
+    Compose(picture, baseColor, fills, dataPath, nullptr, &seeds, nullptr, nullptr);
+}
+
+bool ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
+                   const FillSeeds &seeds, const std::atomic<bool> &cancel)
+{
+    return Compose(picture, baseColor, fills, dataPath, nullptr, &seeds, nullptr, &cancel);
+}
+
+bool ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
+                   const FillSeeds &seeds, const QList<ColorValue> &colors, const std::atomic<bool> &cancel)
+{
+    return Compose(picture, baseColor, fills, dataPath, nullptr, &seeds, &colors, &cancel);
 }
 
 std::uint64_t NewFillSeed()
@@ -193,5 +202,5 @@ std::uint64_t NewFillSeed()
 void ComposeDesign(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
                    std::mt19937 &random)
 {
-    Compose(picture, baseColor, fills, dataPath, &random, nullptr);
+    Compose(picture, baseColor, fills, dataPath, &random, nullptr, nullptr, nullptr);
 }

@@ -4,6 +4,7 @@
 #include "render/GrainMask.h"
 #include "render/GrainPainter.h"
 #include "render/GrainStamp.h"
+#include "render/RenderThreads.h"
 #include "render/StampPath.h"
 #include "render/StripCache.h"
 #include "util/FileNames.h"
@@ -11,9 +12,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
+#include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -146,15 +151,183 @@ __attribute__((target("avx2"))) void StampAllAvx2(uchar *bits, qsizetype stride,
 }
 #endif
 
+// Grains of one fill drawn for bands of the picture: the accepted numbers, from which each band
+// takes those of the grains that reach into it, in the order they were drawn.
+struct FillJob
+{
+    const GrainMask *mask;
+    const QRgb *colors;
+    GrainPlacer placer;
+};
+
+// X, Y, sprite and colour of an accepted number, as GrainPlacer::place gives them.
+struct DecodedGrain
+{
+    int x;
+    int y;
+    int sprite;
+    QRgb color;
+};
+
+inline DecodedGrain Decode(std::uint32_t number, const GrainPlacer &placer, const QRgb *colors)
+{
+    DecodedGrain grain;
+    std::uint64_t p = std::uint64_t(number) * placer.width;
+    grain.x = int(p >> 32);
+    p = (p & 0xFFFFFFFFu) * placer.height;
+    grain.y = int(p >> 32);
+    p = (p & 0xFFFFFFFFu) * placer.sprites;
+    grain.sprite = int(p >> 32);
+    p = (p & 0xFFFFFFFFu) * 3u;
+    grain.color = colors[p >> 32];
+    return grain;
+}
+
+// The picture's 32-bit pixels and the rows of one band, top .. bottom - 1.
+struct Band
+{
+    uchar *bits;
+    qsizetype stride;
+    int width;
+    int top;
+    int bottom;
+
+    QRgb *at(int x, int y) const { return reinterpret_cast<QRgb *>(bits + qsizetype(y) * stride) + x; }
+};
+
+// Sprites of 1 x 1 and 2 x 2 pixels are most of a fine design's grains: their few pixels are
+// written one by one, which costs less than any vector store.
+inline bool StampTiny(const Band &band, const FillJob &job, const std::uint32_t *numbers, std::size_t count)
+{
+    const GrainMask &mask = *job.mask;
+    if (mask.size == 1) {
+        for (std::size_t n = 0; n < count; ++n) {
+            const DecodedGrain grain = Decode(numbers[n], job.placer, job.colors);
+            const quint32 grainBits = mask.words[std::size_t(grain.sprite)];
+            QRgb &pixel = *band.at(grain.x, grain.y);
+            pixel = (pixel & ~grainBits) | (grain.color & grainBits);
+        }
+        return true;
+    }
+    if (mask.size == 2) {
+        for (std::size_t n = 0; n < count; ++n) {
+            const DecodedGrain grain = Decode(numbers[n], job.placer, job.colors);
+            const quint32 *sprite = mask.spriteWords(grain.sprite);
+            const int columns = std::min(2, band.width - grain.x);
+            for (int j = std::max(grain.y, band.top); j < std::min(grain.y + 2, band.bottom); ++j) {
+                QRgb *const to = band.at(grain.x, j);
+                const quint32 *const row = sprite + 2 * (j - grain.y);
+                for (int i = 0; i < columns; ++i)
+                    to[i] = (to[i] & ~row[i]) | (grain.color & row[i]);
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+// The rows of a grain within the band: the first row of the sprite and how many.
+struct RowsInBand
+{
+    int first;
+    int rows;
+};
+
+inline RowsInBand RowsOf(const DecodedGrain &grain, int size, const Band &band)
+{
+    const int top = std::max(grain.y, band.top);
+    return {top - grain.y, std::min(grain.y + size, band.bottom) - top};
+}
+
+void StampBandPortable(const Band &band, const FillJob &job, const std::uint32_t *numbers, std::size_t count)
+{
+    if (StampTiny(band, job, numbers, count))
+        return;
+    const GrainMask &mask = *job.mask;
+    const qsizetype strideWords = band.stride / qsizetype(sizeof(QRgb));
+    for (std::size_t n = 0; n < count; ++n) {
+        const DecodedGrain grain = Decode(numbers[n], job.placer, job.colors);
+        const RowsInBand in = RowsOf(grain, mask.size, band);
+        StampPortable(band.at(grain.x, grain.y + in.first), strideWords,
+                      mask.spriteWords(grain.sprite) + qsizetype(in.first) * mask.size, mask.size, in.rows,
+                      std::min(mask.size, band.width - grain.x), grain.color);
+    }
+}
+
+#ifdef KALVENOR_STAMP_AVX512
+__attribute__((target("avx512f"))) void StampBandAvx512(const Band &band, const FillJob &job,
+                                                        const std::uint32_t *numbers, std::size_t count)
+{
+    if (StampTiny(band, job, numbers, count))
+        return;
+    const GrainMask &mask = *job.mask;
+    const qsizetype strideWords = band.stride / qsizetype(sizeof(QRgb));
+    for (std::size_t n = 0; n < count; ++n) {
+        const DecodedGrain grain = Decode(numbers[n], job.placer, job.colors);
+        const RowsInBand in = RowsOf(grain, mask.size, band);
+        StampAvx512(band.at(grain.x, grain.y + in.first), strideWords,
+                    mask.spriteBits(grain.sprite) + qsizetype(in.first) * mask.chunks, mask.chunks, in.rows,
+                    std::min(mask.size, band.width - grain.x), grain.color);
+    }
+}
+#endif
+
+#ifdef KALVENOR_STAMP_AVX2
+__attribute__((target("avx2"))) void StampBandAvx2(const Band &band, const FillJob &job,
+                                                   const std::uint32_t *numbers, std::size_t count)
+{
+    if (StampTiny(band, job, numbers, count))
+        return;
+    const GrainMask &mask = *job.mask;
+    const qsizetype strideWords = band.stride / qsizetype(sizeof(QRgb));
+    for (std::size_t n = 0; n < count; ++n) {
+        const DecodedGrain grain = Decode(numbers[n], job.placer, job.colors);
+        const RowsInBand in = RowsOf(grain, mask.size, band);
+        const GrainMask::Extent &extent = mask.extents[std::size_t(grain.sprite)];
+        const int used = extent.pieces * 8;
+        if (grain.x + used <= band.width) {
+            // Only the rows that hold grain, within the band.
+            const int first = std::max(in.first, extent.top);
+            const int last = std::min(in.first + in.rows, extent.top + extent.rows);
+            if (last > first)
+                StampAvx2(band.at(grain.x, grain.y + first), strideWords,
+                          mask.spriteLanes(grain.sprite) + qsizetype(first) * mask.lanes, mask.lanes, used,
+                          last - first, grain.color);
+        } else {
+            StampPortable(band.at(grain.x, grain.y + in.first), strideWords,
+                          mask.spriteWords(grain.sprite) + qsizetype(in.first) * mask.size, mask.size,
+                          in.rows, std::min(mask.size, band.width - grain.x), grain.color);
+        }
+    }
+}
+#endif
+
+void StampBand(const Band &band, const FillJob &job, const std::uint32_t *numbers, std::size_t count)
+{
+    switch (ChosenPath().load(std::memory_order_relaxed)) {
+#ifdef KALVENOR_STAMP_AVX512
+    case StampPath::Avx512:
+        StampBandAvx512(band, job, numbers, count);
+        return;
+#endif
+#ifdef KALVENOR_STAMP_AVX2
+    case StampPath::Avx2:
+        StampBandAvx2(band, job, numbers, count);
+        return;
+#endif
+    default:
+        StampBandPortable(band, job, numbers, count);
+        return;
+    }
+}
+
+// One grain after another, as drawn: for small pictures, a single thread, pictures of formats
+// other than 32-bit pixels and pictures too large for the banded form.
 template<class Random>
-void Paint(QImage &target, const GrainMask &mask, int count, const QRgb (&colors)[3], Random &random)
+void PaintInOrder(QImage &target, const GrainMask &mask, int count, const QRgb (&colors)[3], Random &random)
 {
     const int width = target.width();
     const int height = target.height();
-    // Indexed images cannot hold an arbitrary colour: the target becomes RGB32 (ARGB32 when
-    // it has transparency) with its picture unchanged, and the grains are painted on that.
-    if (IsIndexed(target.format()))
-        target.convertTo(target.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
 
     // The last sprite of a strip is never picked: the pattern sets in use were drawn for that
     // range, and a set whose last cell holds no real grain must keep its look. A strip of one
@@ -212,6 +385,256 @@ void Paint(QImage &target, const GrainMask &mask, int count, const QRgb (&colors
     }
 }
 
+// Grains handed to the bands at a time: about 8 MB of numbers a thread, so that a design of
+// hundreds of fills never holds all its grains at once.
+constexpr std::int64_t RoundGrainsPerThread = 2 << 20;
+constexpr int MaxBands = 16;
+// Numbers of one fill drawn by one thread at a time, where its generator can move ahead.
+constexpr int ChunkGrains = 1 << 17;
+
+// Paints the fills in order, each fill's grains in the order its generator draws them. A
+// picture with enough grains is stamped in horizontal bands side by side: the grains are drawn
+// first (each fill's by its own generator, so fills are drawn side by side too, unless one
+// generator serves them all), each into the list of every band it reaches, and then every band
+// stamps its lists in the order of the fills and of the draws. A pixel lies in one band only
+// and sees the grains that cover it in the same order as one thread would stamp them: the
+// pixels are the same for any number of threads and bands.
+template<class Random>
+bool PaintFillsWith(QImage &target, std::span<const FillGrains> fills, Random *const *generators,
+                    bool sharedGenerator, const std::atomic<bool> *cancel)
+{
+    // Indexed images cannot hold an arbitrary colour: the target becomes RGB32 (ARGB32 when
+    // it has transparency) with its picture unchanged, and the grains are painted on that.
+    if (IsIndexed(target.format()))
+        target.convertTo(target.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const auto cancelled = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
+
+    const int width = target.width();
+    const int height = target.height();
+    const int threads = RenderThreads();
+    std::int64_t total = 0;
+    bool banded = threads > 1 && IsDirect32Bit(target.format()) && width <= 0xFFFF && height <= 0xFFFF;
+    std::vector<FillJob> jobs;
+    jobs.reserve(fills.size());
+    for (const FillGrains &fill : fills) {
+        jobs.push_back(
+            FillJob{fill.mask, fill.colors, GrainPlacer(width, height, std::max(fill.mask->sprites - 1, 1))});
+        banded = banded && jobs.back().placer.combined;
+        total += std::max(fill.count, 0);
+    }
+    if (!banded || total < ParallelFromGrains()) {
+        for (std::size_t f = 0; f < fills.size(); ++f) {
+            if (cancelled())
+                return false;
+            PaintInOrder(target, *fills[f].mask, fills[f].count, fills[f].colors, *generators[f]);
+        }
+        return true;
+    }
+
+    // Two bands a thread even out what the threads are given.
+    const int bandHeight = std::max((height + 2 * threads - 1) / (2 * threads), 1);
+    static_assert(MaxBands >= 2 * MaxRenderThreads);
+    const int bands = (height + bandHeight - 1) / bandHeight;
+    uchar *const bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
+    // The band of every row a grain may reach, below the picture too (the last band).
+    int tallest = 1;
+    for (const FillGrains &fill : fills)
+        tallest = std::max(tallest, fill.mask->size);
+    std::vector<int> bandOf(std::size_t(height) + std::size_t(tallest));
+    for (std::size_t y = 0; y < bandOf.size(); ++y)
+        bandOf[y] = std::min(int(y) / bandHeight, bands - 1);
+
+    // A round: pieces of consecutive fills, each fill at most once, up to the round's grains;
+    // each piece drawn in chunks, in order.
+    struct Chunk
+    {
+        std::size_t fill;
+        Random random;    // at the chunk's first number
+        int numbers = 0;  // numbers of the generator to take, each accepted one a grain ...
+        int grains = 0;   // ... or grains to draw, as many numbers as that takes
+        int accepted = 0; // grains drawn
+        std::vector<std::vector<std::uint32_t>> perBand;
+    };
+    const std::int64_t roundGrains = RoundGrainsPerThread * threads;
+    std::vector<Chunk> chunks;
+    std::size_t used = 0; // chunks of this round
+    const auto addChunk = [&](std::size_t fill, const Random &random, int numbers, int grains) -> Chunk & {
+        if (used == chunks.size())
+            chunks.push_back(Chunk{fill, random, 0, 0, 0, {}});
+        Chunk &chunk = chunks[used++];
+        chunk.fill = fill;
+        chunk.random = random;
+        chunk.numbers = numbers;
+        chunk.grains = grains;
+        chunk.accepted = 0;
+        chunk.perBand.resize(std::size_t(bands));
+        return chunk;
+    };
+
+    const auto draw = [&](Chunk &chunk) {
+        const FillJob &job = jobs[chunk.fill];
+        const int size = job.mask->size;
+        const int expectedGrains = std::max(chunk.numbers, chunk.grains);
+        // Room for what a band can expect and far beyond (many standard deviations); a band
+        // that still fills up grows.
+        const double expected = expectedGrains * std::min(1.0, double(bandHeight + size - 1) / height);
+        const auto room = std::size_t(expected + 8 * std::sqrt(expected) + 64);
+        std::uint32_t *at[MaxBands];
+        std::uint32_t *end[MaxBands];
+        for (int b = 0; b < bands; ++b) {
+            std::vector<std::uint32_t> &list = chunk.perBand[std::size_t(b)];
+            list.resize(room);
+            at[b] = list.data();
+            end[b] = list.data() + list.size();
+        }
+        const auto put = [&](int b, std::uint32_t number) {
+            if (at[b] == end[b]) [[unlikely]] {
+                std::vector<std::uint32_t> &list = chunk.perBand[std::size_t(b)];
+                const std::size_t have = list.size();
+                list.resize(have * 2);
+                at[b] = list.data() + have;
+                end[b] = list.data() + list.size();
+            }
+            *at[b]++ = number;
+        };
+        const auto sort = [&](std::uint32_t number) {
+            const GrainPlacer &placer = job.placer;
+            const int y = int((((std::uint64_t(number) * placer.width) & 0xFFFFFFFFu) * placer.height) >> 32);
+            const int first = bandOf[std::size_t(y)];
+            const int last = bandOf[std::size_t(y + size - 1)];
+            put(first, number);
+            for (int b = first + 1; b <= last; ++b)
+                put(b, number);
+        };
+        // The generator works on a copy on the stack, which the compiler keeps in registers
+        // (the lists' writes could otherwise alias it).
+        Random random = chunk.random;
+        const std::uint32_t combinations = job.placer.combinations;
+        const std::uint32_t threshold = job.placer.threshold;
+        int accepted = 0;
+        if (chunk.numbers > 0) {
+            for (int n = 0; n < chunk.numbers; ++n) {
+                const auto number = std::uint32_t(random());
+                if (std::uint32_t(std::uint64_t(number) * combinations) >= threshold) {
+                    sort(number);
+                    ++accepted;
+                }
+            }
+        } else {
+            for (; accepted < chunk.grains; ++accepted)
+                sort(AcceptedNumber(random, combinations, threshold));
+        }
+        chunk.random = random;
+        chunk.accepted = accepted;
+        for (int b = 0; b < bands; ++b) {
+            std::vector<std::uint32_t> &list = chunk.perBand[std::size_t(b)];
+            list.resize(std::size_t(at[b] - list.data()));
+        }
+    };
+
+    const auto stampRound = [&](const std::vector<std::size_t> &order) {
+        ParallelFor(bands, [&](int b) {
+            const Band band{bits, stride, width, b * bandHeight, std::min((b + 1) * bandHeight, height)};
+            for (const std::size_t c : order) {
+                const std::vector<std::uint32_t> &numbers = chunks[c].perBand[std::size_t(b)];
+                StampBand(band, jobs[chunks[c].fill], numbers.data(), numbers.size());
+            }
+        });
+    };
+
+    std::size_t fill = 0;
+    int drawn = 0; // of the fill `fill`
+    while (fill < fills.size()) {
+        if (cancelled())
+            return false;
+        used = 0;
+        // The pieces of this round: [first chunk, chunks) each, and whether a tail follows.
+        struct PieceChunks
+        {
+            std::size_t fill;
+            std::size_t first;
+            std::size_t end;
+            int grains;
+        };
+        std::vector<PieceChunks> pieces;
+        for (std::int64_t room = roundGrains; room > 0 && fill < fills.size();) {
+            const int left = std::max(fills[fill].count, 0) - drawn;
+            const int take = int(std::min<std::int64_t>(left, room));
+            PieceChunks piece{fill, used, used, take};
+            Random &random = *generators[fill];
+            if constexpr (std::is_same_v<Random, GrainRandom>) {
+                // Whether a number is taken depends on that number alone, so the grains of
+                // `take` numbers are those of consecutive ranges of them, each range drawn by
+                // a generator moved ahead to its start; the grains the refused numbers cost
+                // are drawn after them, one by one.
+                const int ranges = std::clamp(take / ChunkGrains, 1, 4 * threads);
+                const int each = take / ranges;
+                for (int r = 0; r < ranges; ++r) {
+                    Random start = random;
+                    start.advance(std::uint64_t(r) * std::uint64_t(each));
+                    addChunk(fill, start, r + 1 < ranges ? each : take - each * (ranges - 1), 0);
+                }
+            } else {
+                addChunk(fill, random, 0, take);
+            }
+            piece.end = used;
+            pieces.push_back(piece);
+            room -= take;
+            drawn += take;
+            if (drawn == std::max(fills[fill].count, 0)) {
+                ++fill;
+                drawn = 0;
+            }
+        }
+        if (sharedGenerator) {
+            // One generator: its numbers go to the fills in order.
+            for (std::size_t c = 0; c < used; ++c) {
+                chunks[c].random = *generators[chunks[c].fill];
+                draw(chunks[c]);
+                *generators[chunks[c].fill] = chunks[c].random;
+            }
+        } else {
+            ParallelFor(int(used), [&](int c) { draw(chunks[std::size_t(c)]); });
+            // What the refused numbers left undrawn of each piece follows its ranges, from the
+            // generator at the end of its last range, which is where the fill goes on.
+            std::vector<std::size_t> tails;
+            for (PieceChunks &piece : pieces) {
+                int accepted = 0;
+                for (std::size_t c = piece.first; c < piece.end; ++c)
+                    accepted += chunks[c].accepted;
+                Random after = chunks[piece.end - 1].random;
+                if (accepted < piece.grains) {
+                    // Chunks of later pieces move up: the tail is stamped right after its piece.
+                    Chunk &tail = addChunk(piece.fill, after, 0, piece.grains - accepted);
+                    tails.push_back(std::size_t(&tail - chunks.data()));
+                    draw(tail);
+                    after = tail.random;
+                }
+                *generators[piece.fill] = after;
+            }
+            // The stamping order: every piece's ranges, then its tail.
+            if (!tails.empty()) {
+                std::vector<std::size_t> order;
+                std::size_t nextTail = 0;
+                for (const PieceChunks &piece : pieces) {
+                    for (std::size_t c = piece.first; c < piece.end; ++c)
+                        order.push_back(c);
+                    if (nextTail < tails.size() && chunks[tails[nextTail]].fill == piece.fill)
+                        order.push_back(tails[nextTail++]);
+                }
+                stampRound(order);
+                continue;
+            }
+        }
+        std::vector<std::size_t> order(used);
+        for (std::size_t c = 0; c < used; ++c)
+            order[c] = c;
+        stampRound(order);
+    }
+    return true;
+}
+
 // Everything of a scatter but the clock: the target's grains in `colors` (lighter, base,
 // darker).
 template<class Random>
@@ -224,8 +647,11 @@ void Scatter(QImage &target, int percent, const QString &patternFile, const QRgb
     if (!mask || mask->sprites <= 0)
         return;
     const int count = GrainCount(target.size(), QSize(mask->stripWidth, mask->stripHeight), percent);
-    if (count > 0)
-        Paint(target, *mask, count, colors, random);
+    if (count > 0) {
+        const FillGrains fill{mask.get(), count, {colors[0], colors[1], colors[2]}};
+        Random *generator = &random;
+        PaintFillsWith(target, std::span(&fill, 1), &generator, false, nullptr);
+    }
 }
 
 } // namespace
@@ -320,16 +746,20 @@ void ShadeColors(ColorValue color, QRgb (&colors)[3])
     colors[2] = ToQRgb(shades.darker);
 }
 
-void PaintGrains(QImage &target, const GrainMask &mask, int count, const QRgb (&colors)[3],
-                 std::mt19937 &random)
+bool PaintFills(QImage &target, std::span<const FillGrains> fills, std::mt19937 &random,
+                const std::atomic<bool> *cancel)
 {
-    Paint(target, mask, count, colors, random);
+    std::vector<std::mt19937 *> generators(fills.size(), &random);
+    return PaintFillsWith(target, fills, generators.data(), true, cancel);
 }
 
-void PaintGrains(QImage &target, const GrainMask &mask, int count, const QRgb (&colors)[3],
-                 GrainRandom &random)
+bool PaintFills(QImage &target, std::span<const FillGrains> fills, std::span<GrainRandom> generators,
+                const std::atomic<bool> *cancel)
 {
-    Paint(target, mask, count, colors, random);
+    std::vector<GrainRandom *> each(fills.size());
+    for (std::size_t f = 0; f < fills.size(); ++f)
+        each[f] = &generators[f];
+    return PaintFillsWith(target, fills, each.data(), false, cancel);
 }
 
 bool StampPathAvailable(StampPath path)

@@ -24,6 +24,26 @@ namespace GrainRender {
             .arg(QDir::toNativeSeparators(DisplayFileName(file))));
 }
 
+[[noreturn]] void ThrowOversizedStrip(const QString &file, qint64 width, qint64 height)
+{
+    throw KalvenorError(QStringLiteral("Vzor zrna „%1“ nelze načíst: proužek %2 × %3 bodů je příliš velký "
+                                       "(nejvýše %4 × %5 bodů a %6 bodů celkem).")
+                            .arg(QDir::toNativeSeparators(DisplayFileName(file)))
+                            .arg(width)
+                            .arg(height)
+                            .arg(MaxStripWidth)
+                            .arg(MaxStripHeight)
+                            .arg(MaxStripPixels));
+}
+
+[[noreturn]] void ThrowOversizedStripFile(const QString &file)
+{
+    throw KalvenorError(
+        QStringLiteral("Vzor zrna „%1“ nelze načíst: jeho obrazové body sahají za %2 MB souboru.")
+            .arg(QDir::toNativeSeparators(DisplayFileName(file)))
+            .arg(MaxStripFileBytes / (1024 * 1024)));
+}
+
 [[noreturn]] void ThrowUnreadableStrip(const QString &file, const QFileDevice &device)
 {
     ThrowUnreadableStrip(file, device.errorString());

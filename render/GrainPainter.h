@@ -9,17 +9,30 @@
 
 #include <QImage>
 #include <QRgb>
+#include <atomic>
 #include <random>
+#include <span>
 
 namespace GrainRender {
 
 // The three shades of `color`: lighter, base, darker.
 void ShadeColors(ColorValue color, QRgb (&colors)[3]);
 
-// `count` grains of `mask` onto `target`, placed and shaded as ScatterGrains documents.
-void PaintGrains(QImage &target, const GrainMask &mask, int count, const QRgb (&colors)[3],
-                 std::mt19937 &random);
-void PaintGrains(QImage &target, const GrainMask &mask, int count, const QRgb (&colors)[3],
-                 GrainRandom &random);
+// One fill to stamp: `count` grains of `mask` in `colors` (lighter, base, darker).
+struct FillGrains
+{
+    const GrainMask *mask = nullptr;
+    int count = 0;
+    QRgb colors[3] = {};
+};
+
+// The fills onto `target` in order, each grain placed and shaded as ScatterGrains documents:
+// with one generator for all fills in turn, or fill f with generators[f]. The same generators
+// give the same pixels on every stamping path and any number of threads. False, with the
+// picture partly painted, when `cancel` was set before the end.
+bool PaintFills(QImage &target, std::span<const FillGrains> fills, std::mt19937 &random,
+                const std::atomic<bool> *cancel = nullptr);
+bool PaintFills(QImage &target, std::span<const FillGrains> fills, std::span<GrainRandom> generators,
+                const std::atomic<bool> *cancel = nullptr);
 
 } // namespace GrainRender

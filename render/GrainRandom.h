@@ -27,15 +27,34 @@ public:
     result_type operator()()
     {
         const std::uint64_t old = m_state;
-        m_state = old * 6364136223846793005u + m_increment;
+        m_state = old * Multiplier + m_increment;
         const auto shifted = std::uint32_t(((old >> 18) ^ old) >> 27);
         const auto rotation = unsigned(old >> 59);
         return (shifted >> rotation) | (shifted << ((32u - rotation) & 31u));
     }
 
+    // Moves on by `delta` numbers, as that many calls would, in about 2 log2(delta) steps
+    // (Brown's jump for linear congruential generators): drawing can start anywhere in the
+    // sequence, so that threads can draw consecutive parts of it side by side.
+    void advance(std::uint64_t delta)
+    {
+        std::uint64_t multiplier = Multiplier, increment = m_increment;
+        std::uint64_t totalMultiplier = 1, totalIncrement = 0;
+        for (; delta > 0; delta >>= 1) {
+            if (delta & 1u) {
+                totalMultiplier *= multiplier;
+                totalIncrement = totalIncrement * multiplier + increment;
+            }
+            increment = (multiplier + 1) * increment;
+            multiplier *= multiplier;
+        }
+        m_state = totalMultiplier * m_state + totalIncrement;
+    }
+
     bool operator==(const GrainRandom &) const = default;
 
 private:
+    static constexpr std::uint64_t Multiplier = 6364136223846793005u;
     std::uint64_t m_state = 0;
     std::uint64_t m_increment;
 };

@@ -12,6 +12,15 @@ if ! command -v "$formatter" >/dev/null; then
     echo "check-format: $formatter not found" >&2
     exit 1
 fi
+# Each major version of clang-format lays some code out differently: the sources are formatted
+# with Debian 12's, and another version would report (or make) changes nobody asked for.
+wanted_major=${KALVENOR_CLANG_FORMAT_MAJOR:-14}
+version=$("$formatter" --version | grep -Eo 'version [0-9]+' | grep -Eo '[0-9]+' || true)
+if [ "$version" != "$wanted_major" ]; then
+    echo "check-format: $formatter is version ${version:-unknown}; the sources are formatted with version $wanted_major" >&2
+    echo "check-format: install clang-format $wanted_major or point CLANG_FORMAT at it" >&2
+    exit 1
+fi
 
 sources() { grep -E '\.(cpp|h|h\.in)$' | grep -v '^build/' || true; }
 

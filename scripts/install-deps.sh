@@ -4,20 +4,24 @@
 set -euo pipefail
 
 packages=(
-    # toolchain
-    g++ cmake ninja-build pkg-config
+    # toolchain; Clang builds the tree too, so that the code stays portable across compilers
+    g++ clang cmake ninja-build pkg-config
     # Qt 6 widgets, printing, and Qt's own Czech translation of standard buttons and dialogs
     qt6-base-dev qt6-translations-l10n
-    # e-mail (MIME, SMTP over TLS) and the PDF's document information
-    libvmime-dev libgnutls28-dev libqpdf-dev
+    # e-mail (MIME, SMTP over TLS)
+    libvmime-dev libgnutls28-dev
     # fonts the fixed pixel layouts are drawn for: Tahoma (Wine's clone) and Calibri's metric twin
     fonts-wine fonts-crosextra-carlito
-    # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev
-    # real peers and readers: an SMTP server, PDF tools; a display with a real window manager
-    python3-aiosmtpd python3-cryptography poppler-utils imagemagick xvfb xauth xdotool openbox
+    # tests and benchmarks; a pass-through file system of the tests' own that fails on demand
+    libgtest-dev libgmock-dev libbenchmark-dev libfuse3-dev fuse3
+    # real peers and readers: an SMTP server, PDF tools; a display with a real window manager and
+    # the X tools that read what it shows (xprop, xwininfo)
+    python3-aiosmtpd python3-cryptography poppler-utils imagemagick xvfb xauth xdotool openbox x11-utils
     # the formatting check
     clang-format
+    # the Debian package: its library dependencies (dpkg-shlibdeps), the checks of its desktop
+    # entry, AppStream metadata and MIME type, and a fresh Debian 12 to install it on
+    dpkg-dev desktop-file-utils appstream shared-mime-info debootstrap x11-apps
     # the Windows build: a MinGW cross compiler, the tools the dependency build from Debian's
     # source packages needs, Wine to run the tests, NSIS for the installer
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev

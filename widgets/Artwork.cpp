@@ -370,6 +370,46 @@ void PaintGear(QPainter &painter)
 // ---------------------------------------------------------------------------------------------
 // Fill state pictures, 16 x 16
 
+// A sample square with a few grains, the ground of the two design pictures below.
+void PaintSpeckledSquare(QPainter &painter, const QRectF &square)
+{
+    painter.setPen(Outline(Ink));
+    painter.setBrush(Wood);
+    painter.drawRect(square);
+    painter.setPen(Qt::NoPen);
+    const QColor grains[] = {RedDark, GreenDark, BlueDark, AmberDark, Slate};
+    const QPointF spots[] = {{0.20, 0.25}, {0.62, 0.18}, {0.40, 0.55}, {0.78, 0.62}, {0.22, 0.80}};
+    for (int i = 0; i < 5; ++i) {
+        painter.setBrush(grains[i]);
+        const QPointF at(square.left() + spots[i].x() * square.width(),
+                         square.top() + spots[i].y() * square.height());
+        painter.drawRect(QRectF(at, QSizeF(1.5, 1.5)));
+    }
+}
+
+void PaintLargePreview(QPainter &painter)
+{
+    PaintSpeckledSquare(painter, QRectF(0.5, 0.5, 11, 11));
+    // A magnifying glass over the lower right corner.
+    painter.setPen(QPen(Ink, 1.0));
+    painter.setBrush(QColor(0xff, 0xff, 0xff, 0xb0));
+    painter.drawEllipse(QPointF(9.5, 9.5), 3.6, 3.6);
+    painter.setPen(QPen(Ink, 2.2, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(12.3, 12.3), QPointF(15.0, 15.0));
+}
+
+void PaintNewArrangement(QPainter &painter)
+{
+    PaintSpeckledSquare(painter, QRectF(0.5, 0.5, 10, 10));
+    // A circular arrow: the grains take new places.
+    painter.setPen(QPen(GreenDark, 1.6, Qt::SolidLine, Qt::FlatCap));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawArc(QRectF(6.5, 6.5, 8, 8), 100 * 16, 260 * 16);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(GreenDark);
+    painter.drawPolygon(QPolygonF{{9.2, 4.9}, {12.4, 6.8}, {9.4, 9.0}});
+}
+
 void PaintEye(QPainter &painter, bool shown)
 {
     const QColor edge = shown ? QColor(0x26, 0x31, 0x3c) : QColor(0xb3, 0xba, 0xc2);
@@ -558,8 +598,9 @@ void DrawMark(QPainter &painter, QPointF topLeft)
     painter.restore();
 }
 
-// The maker's logo on a transparent ground: the mark and the name.
-void PaintLogo(QPainter &painter)
+// The maker's logo on a transparent ground: the mark and the name, in slate, or in mist where
+// the ground is dark.
+void PaintLogo(QPainter &painter, bool onDarkGround)
 {
     DrawMark(painter, QPointF(1, 1));
     const qreal capHeight = 11.0;
@@ -567,7 +608,7 @@ void PaintLogo(QPainter &painter)
     const qreal room = 107.0 - left;
     const qreal width = wordmarkWidth("ALDERMONT", capHeight);
     drawWordmark(painter, QPointF(left + std::floor((room - width) / 2.0), 6.0), "ALDERMONT", capHeight,
-                 Slate);
+                 onDarkGround ? Mist : Slate);
 }
 
 void PaintAboutPicture(QPainter &painter)
@@ -652,14 +693,25 @@ QIcon ButtonGlyph(Glyph glyph)
     return {};
 }
 
+QIcon LargePreviewIcon()
+{
+    return painted(QSizeF(16, 16), PaintLargePreview);
+}
+
+QIcon NewArrangementIcon()
+{
+    return painted(QSizeF(16, 16), PaintNewArrangement);
+}
+
 QIcon PaletteIcon()
 {
     return painted(QSizeF(56, 56), PaintPalette);
 }
 
-QIcon Logo()
+QIcon Logo(const QColor &ground)
 {
-    return painted(QSizeF(107, 23), PaintLogo);
+    const bool dark = ground.lightness() < 128;
+    return painted(QSizeF(107, 23), [dark](QPainter &painter) { PaintLogo(painter, dark); });
 }
 
 QIcon AboutPicture()

@@ -9,6 +9,11 @@ namespace Artwork {
 // settings.
 QIcon ToolbarIcon(int index);
 
+// "Velký náhled": a sample under a magnifying glass. "Nové rozmístění zrn": a sample with a
+// circular arrow.
+QIcon LargePreviewIcon();
+QIcon NewArrangementIcon();
+
 // Fill state pictures: 0 a greyed eye (fill hidden), 1 a dark eye (fill shown).
 QIcon StateImage(int index);
 
@@ -27,8 +32,9 @@ QIcon ButtonGlyph(Glyph glyph);
 // The big palette picture on the PANTONE buttons.
 QIcon PaletteIcon();
 
-// The maker's logo, drawn on a transparent background for a 107 x 23 area.
-QIcon Logo();
+// The maker's logo, drawn on a transparent background for a 107 x 23 area; its name stays
+// readable on the ground colour it stands on.
+QIcon Logo(const QColor &ground);
 
 // The framed 80 x 90 picture of the about box.
 QIcon AboutPicture();

@@ -73,7 +73,7 @@ void RegisterFallbacks()
 {
     if (QFontDatabase::families().contains(QLatin1String(TahomaFamily)))
         return;
-    const QDir wineFonts(QStringLiteral("/usr/share/wine/fonts"));
+    const QDir wineFonts(QString::fromUtf8(KALVENOR_FALLBACK_FONT_DIR));
     for (const QString &file : {QStringLiteral("tahoma.ttf"), QStringLiteral("tahomabd.ttf")}) {
         QFile fontFile(wineFonts.filePath(file));
         if (!fontFile.open(QIODevice::ReadOnly))

@@ -2,6 +2,7 @@
 
 #include "widgets/Screens.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -72,6 +73,27 @@ bool AskYesNo(QWidget *parent, const QString &caption, const QString &text, QMes
     PlacedBox box(icon, caption, text, QMessageBox::Yes | QMessageBox::No, parent, placement);
     box.setDefaultButton(defaultButton == QMessageBox::No ? QMessageBox::No : QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
+}
+
+QMessageBox::StandardButton Ask(QWidget *parent, const QString &caption, const QString &text,
+                                QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton defaultButton,
+                                QMessageBox::StandardButton escapeButton)
+{
+    PlacedBox box(icon, caption, text, buttons, parent, Placement::OverParent);
+    // The program's own words, whatever translation Qt has loaded.
+    if (QAbstractButton *save = box.button(QMessageBox::Save))
+        save->setText(QStringLiteral("Uložit"));
+    if (QAbstractButton *yes = box.button(QMessageBox::Yes))
+        yes->setText(QStringLiteral("Ano"));
+    if (QAbstractButton *no = box.button(QMessageBox::No))
+        no->setText(QStringLiteral("Ne"));
+    box.setDefaultButton(defaultButton);
+    box.setEscapeButton(escapeButton);
+    const int answer = box.exec();
+    // Escape and the close box end the box with its escape button.
+    return buttons.testFlag(QMessageBox::StandardButton(answer)) ? QMessageBox::StandardButton(answer)
+                                                                 : escapeButton;
 }
 
 void Show(QWidget *parent, const QString &caption, const QString &text, QMessageBox::Icon icon)

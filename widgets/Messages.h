@@ -28,6 +28,13 @@ bool AskYesNo(QWidget *parent, const QString &caption, const QString &text,
               QMessageBox::StandardButton defaultButton = QMessageBox::Yes,
               Placement placement = Placement::OverParent);
 
+// A question with the given standard buttons; the button pressed (Escape or the close box
+// give `escapeButton`). Buttons are named in Czech: "Uložit", "Ano", "Ne", ...
+QMessageBox::StandardButton Ask(QWidget *parent, const QString &caption, const QString &text,
+                                QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton defaultButton,
+                                QMessageBox::StandardButton escapeButton);
+
 // A message with one OK button.
 void Show(QWidget *parent, const QString &caption, const QString &text,
           QMessageBox::Icon icon = QMessageBox::Information);
@@ -50,6 +57,18 @@ void RunCommand(Command &&command)
     }
 }
 
+// Calls `command` with `arguments`, or without them when it takes none. The choice is made in a
+// template of its own so that the call that is not taken is never compiled: Clang checks a
+// call that does not depend on a template parameter even in the branch not taken.
+template<typename Command, typename... Arguments>
+void CallCommand(const Command &command, const Arguments &...arguments)
+{
+    if constexpr (std::is_invocable_v<const Command &, const Arguments &...>)
+        command(arguments...);
+    else
+        command();
+}
+
 // Connects `signal` of `sender` to `command`, run through RunCommand: every command that a
 // signal starts goes through the one reporting path. `command` takes the signal's arguments
 // or none; it runs in `context`'s thread, and not at all once `context` is gone.
@@ -57,12 +76,7 @@ template<typename Sender, typename Signal, typename Command>
 QMetaObject::Connection ConnectCommand(Sender *sender, Signal signal, const QObject *context, Command command)
 {
     return QObject::connect(sender, signal, context, [command](const auto &...arguments) {
-        RunCommand([&] {
-            if constexpr (std::is_invocable_v<const Command &, decltype(arguments)...>)
-                command(arguments...);
-            else
-                command();
-        });
+        RunCommand([&] { CallCommand(command, arguments...); });
     });
 }
 

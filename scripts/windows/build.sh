@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 prefixes=$(bash scripts/windows/build-deps.sh | tail -1)
 if [ ! -f build/windows/CMakeCache.txt ] || ! grep -qF "CMAKE_PREFIX_PATH:UNINITIALIZED=$prefixes" build/windows/CMakeCache.txt; then
-    cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVENOR_WERROR=ON \
         -DCMAKE_TOOLCHAIN_FILE="$PWD/scripts/windows/mingw64-toolchain.cmake" \
         -DCMAKE_PREFIX_PATH="$prefixes" >/dev/null
 fi

@@ -1,14 +1,18 @@
 #include "core/Config.h"
 #include "core/IniFile.h"
+#include "support/InstalledCopy.h"
 #include "support/ProgramFolder.h"
 #include "util/AnsiText.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
 #include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -386,6 +390,136 @@ TEST_F(ConfigTest, AFailedWriteReportsAndKeepsWhatWasThere)
     EXPECT_FALSE(WriteSetup(&error));
     EXPECT_TRUE(error.contains(QStringLiteral("kalvenor-designer.INI"))) << qPrintable(error);
     EXPECT_TRUE(QDir(folder.iniPath() + QStringLiteral("/inside")).exists());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Where the program writes: its own folder where it may, the user's places where it may not.
+
+QStringList Entries(const QString &folder)
+{
+    QStringList entries;
+    const QFileInfoList infos =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &info : infos)
+        entries.append(info.fileName());
+    return entries;
+}
+
+QString Native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+TEST(ProgramPlacesTest, AWritableProgramFolderKeepsEverythingAndTouchesNoHome)
+{
+    TemporaryHome home;
+    ProgramFolder folder;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(folder.isValid());
+    InitSetup(folder.executablePath());
+
+    EXPECT_TRUE(::Places.ProgramFolderWritable);
+    EXPECT_EQ(::Setup.IniName, Native(folder.iniPath()));
+    EXPECT_EQ(::Setup.DataPath, Native(folder.dataPath()));
+    EXPECT_EQ(::Places.DefaultDataPath, ::Setup.DataPath);
+    EXPECT_EQ(OutputFolder(), ::Setup.ExePath);
+    EXPECT_EQ(PatternDataPath(), ::Setup.DataPath);
+    ASSERT_TRUE(WriteSetup());
+    EXPECT_TRUE(QFileInfo(folder.iniPath()).isFile());
+    // Not even the probe for writing is left behind.
+    EXPECT_EQ(Entries(folder.path()), QStringList({u"DATA"_s, u"kalvenor-designer.INI"_s}));
+    EXPECT_EQ(Entries(home.path()), QStringList());
+}
+
+class InstalledCopyTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(folder.isValid());
+        folder.writePantone(3);
+        folder.writeStrip(u"JEMNE"_s, 10, 10);
+        before = Entries(folder.path());
+        mount = std::make_unique<ReadOnlyMount>(folder.path());
+        if (!mount->isMounted())
+            GTEST_SKIP() << "a read-only bind mount of the program folder was refused: "
+                         << qPrintable(mount->error());
+    }
+
+    QString appFolder(const QString &base) const
+    {
+        return Native(base + u"/"_s + QCoreApplication::applicationName()) + QDir::separator();
+    }
+
+    TemporaryHome home;
+    ProgramFolder folder;
+    QStringList before;
+    std::unique_ptr<ReadOnlyMount> mount; // released first: unmounted before the folder goes
+};
+
+TEST_F(InstalledCopyTest, WritesOnlyIntoTheUsersPlaces)
+{
+    InitSetup(folder.executablePath());
+
+    EXPECT_FALSE(::Places.ProgramFolderWritable);
+    EXPECT_EQ(::Setup.ExePath, Native(folder.path()) + QDir::separator());
+    // The settings file keeps its name and goes to the user's configuration folder.
+    EXPECT_EQ(::Setup.IniName, appFolder(home.configFolder()) + u"kalvenor-designer.INI"_s);
+    // The data folder starts in the user's documents, and is there from the start.
+    const QString documents = Native(home.documentsFolder() + u"/Kalvenor Designer"_s) + QDir::separator();
+    EXPECT_EQ(::Setup.DataPath, documents);
+    EXPECT_EQ(::Places.DefaultDataPath, documents);
+    EXPECT_TRUE(QFileInfo(documents).isDir());
+    // The shipped pattern strips are still read from the program folder.
+    EXPECT_EQ(PatternDataPath(), Native(folder.dataPath()));
+    // Output goes to the program's own folder in the user's data, made when it is needed.
+    EXPECT_EQ(OutputFolder(), appFolder(home.dataFolder()));
+    EXPECT_TRUE(QFileInfo(OutputFolder()).isDir());
+
+    ::Setup.WindowWidth = 1111;
+    ::Setup.Customer.Name = u"Jiří Novák"_s;
+    QString error;
+    ASSERT_TRUE(WriteSetup(&error)) << qPrintable(error);
+    const QByteArray written = [&] {
+        QFile file(::Setup.IniName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    EXPECT_TRUE(written.startsWith("[FOLDERS]\r\nDataPath=")) << written.constData();
+    EXPECT_TRUE(written.contains(ToAnsi(u"Name=Jiří Novák\r\n")));
+
+    InitSetup(folder.executablePath());
+    ReadSetup();
+    EXPECT_EQ(::Setup.WindowWidth, 1111);
+    EXPECT_EQ(::Setup.Customer.Name, u"Jiří Novák"_s);
+    EXPECT_EQ(Entries(folder.path()), before);
+}
+
+TEST_F(InstalledCopyTest, ADataFolderWithItsOwnPatternsUsesThem)
+{
+    InitSetup(folder.executablePath());
+    ASSERT_TRUE(QDir().mkpath(::Setup.DataPath + u"vzory"_s));
+    EXPECT_EQ(PatternDataPath(), ::Setup.DataPath);
+}
+
+TEST_F(InstalledCopyTest, WritableIsTriedNotGuessed)
+{
+    ProgramFolder other;
+    other.writeFile(u"plain"_s, "x");
+    const struct
+    {
+        QString folder;
+        bool writable;
+    } cases[] = {
+        {other.path(), true},
+        {folder.path(), false},
+        {folder.patternFolder(), false},
+        {other.filePath(u"missing"_s), false},
+        {other.filePath(u"plain"_s), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FolderIsWritable(c.folder), c.writable) << qPrintable(c.folder);
+    EXPECT_EQ(Entries(other.path()), QStringList({u"DATA"_s, u"plain"_s}));
 }
 
 } // namespace

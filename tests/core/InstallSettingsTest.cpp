@@ -55,6 +55,7 @@ TEST(InstallSettingsTest, MissingFileGivesDefaults)
     EXPECT_EQ(s.SmtpTimeout, 60);
     EXPECT_TRUE(s.SmtpCaFile.isEmpty());
     EXPECT_TRUE(s.InquiryAddress.isEmpty());
+    EXPECT_TRUE(s.SenderAddress.isEmpty());
 }
 
 TEST(InstallSettingsTest, ReadsEveryInquiryKeyAfreshEachTime)
@@ -64,7 +65,8 @@ TEST(InstallSettingsTest, ReadsEveryInquiryKeyAfreshEachTime)
         QStringLiteral("install.ini"),
         "[REPORT]\r\nMakerWebAddress=www.aldermont.test\r\n[INQUIRY]\r\nSmtpHost=mail.aldermont.test\r\n"
         "SmtpPort=587\r\nSmtpSecurity=TLS\r\nSmtpUser=inquiry@aldermont.test\r\nSmtpPassword=p=w;d\r\n"
-        "InquiryAddress=poptavky@aldermont.test\r\nSmtpTimeout=15\r\nSmtpCaFile=certs/ca.pem\r\n");
+        "InquiryAddress=poptavky@aldermont.test\r\nSmtpTimeout=15\r\nSmtpCaFile=certs/ca.pem\r\n"
+        "SenderAddress=inquiry@aldermont.test\r\n");
     TInstallSettings s = ReadInstallSettings(folderOf(folder));
     EXPECT_TRUE(s.FileFound);
     EXPECT_EQ(s.SmtpHost, QStringLiteral("mail.aldermont.test"));
@@ -74,6 +76,7 @@ TEST(InstallSettingsTest, ReadsEveryInquiryKeyAfreshEachTime)
     EXPECT_EQ(s.SmtpPassword, QStringLiteral("p=w;d"));
     EXPECT_EQ(s.InquiryAddress, QStringLiteral("poptavky@aldermont.test"));
     EXPECT_EQ(s.SmtpTimeout, 15);
+    EXPECT_EQ(s.SenderAddress, QStringLiteral("inquiry@aldermont.test"));
     EXPECT_EQ(s.SmtpCaFile, QDir::cleanPath(folder.path() + QStringLiteral("/certs/ca.pem")));
 
     folder.writeFile(QStringLiteral("install.ini"),

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
+#include <QSpinBox>
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -86,4 +87,31 @@ TEST(MessageBoxes, TextsKeepTheAccentsOfCapitals)
         EXPECT_GT(look->textInkRowsUncut, 0);
         EXPECT_EQ(look->textInkRows, look->textInkRowsUncut);
     }
+}
+
+// A command takes the signal's arguments or none, and an error it throws reaches the user.
+TEST(Commands, TakeTheSignalsArgumentsOrNoneAndReportErrors)
+{
+    QSpinBox spin;
+    QObject context;
+    int value = -1;
+    int calls = 0;
+    Messages::ConnectCommand(&spin, &QSpinBox::valueChanged, &context, [&](int v) { value = v; });
+    Messages::ConnectCommand(&spin, &QSpinBox::valueChanged, &context, [&] { ++calls; });
+    Messages::ConnectCommand(&spin, &QSpinBox::valueChanged, &context, [](int v) {
+        if (v == 7)
+            throw KalvenorError(QStringLiteral("Sedm"));
+    });
+    spin.setValue(5);
+    EXPECT_EQ(value, 5);
+    EXPECT_EQ(calls, 1);
+
+    QString shown;
+    ModalAnswer::WithNext<QMessageBox>([&](QMessageBox *box) {
+        shown = box->text();
+        box->accept();
+    });
+    spin.setValue(7);
+    EXPECT_EQ(shown, QStringLiteral("Sedm"));
+    EXPECT_EQ(calls, 2);
 }

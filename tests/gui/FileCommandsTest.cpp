@@ -10,14 +10,27 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
 #include <QProcess>
 #include <QTest>
+#include <QUrl>
 #include <QtEndian>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+#endif
 
 using ModalAnswer::Box;
 using ModalAnswer::File;
 using ModalAnswer::SeenBox;
 using ModalAnswer::SeenFileDialog;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -159,7 +172,7 @@ TEST_F(FileCommandsFixture, SaveOfANewDesignAsksForANameAndWritesBothFiles)
     EXPECT_EQ(box.icon, QMessageBox::Information);
     EXPECT_EQ(box.buttons, QMessageBox::Ok);
     EXPECT_EQ(::Setup.LastFile, file);
-    EXPECT_EQ(window->windowTitle(), Prefix + QStringLiteral("VZOR.KVA"));
+    EXPECT_EQ(shownTitle(), Prefix + QStringLiteral("VZOR.KVA"));
     EXPECT_FALSE(window->NeedToSave);
 
     // Saved again: straight to the current file, no dialog, both files replaced.
@@ -184,7 +197,7 @@ TEST_F(FileCommandsFixture, CancelledSaveChangesNothing)
         EXPECT_FALSE(box.seen);
         EXPECT_TRUE(window->NeedToSave);
         EXPECT_EQ(::Setup.LastFile, QString());
-        EXPECT_EQ(window->windowTitle(), Prefix);
+        EXPECT_EQ(shownTitle(), Prefix);
         EXPECT_TRUE(QDir(folder.dataPath()).entryList(QDir::Files).isEmpty());
     }
 }
@@ -203,7 +216,7 @@ TEST_F(FileCommandsFixture, SaveAsWithoutExtensionShowsTheInformationDialog)
     EXPECT_EQ(box.text, SavedText + file);
     EXPECT_EQ(box.icon, QMessageBox::Information);
     EXPECT_EQ(::Setup.LastFile, file);
-    EXPECT_EQ(window->windowTitle(), Prefix + QStringLiteral("NOVY.KVA"));
+    EXPECT_EQ(shownTitle(), Prefix + QStringLiteral("NOVY.KVA"));
     EXPECT_FALSE(window->NeedToSave);
     // The previous file is left alone.
     EXPECT_EQ(ReadBytes(current), OneRowFile);
@@ -230,7 +243,7 @@ TEST_F(FileCommandsFixture, ReplacingAnExistingFileIsAskedFirst)
     EXPECT_EQ(ReadBytes(data(QStringLiteral("stary.KVA"))), QByteArray("old design"));
     EXPECT_EQ(ReadBytes(data(QStringLiteral("stary.BMP"))), QByteArray("old picture"));
     EXPECT_TRUE(window->NeedToSave);
-    EXPECT_EQ(window->windowTitle(), Prefix);
+    EXPECT_EQ(shownTitle(), Prefix);
 
     // Yes: both files replaced.
     run(&TMain::Uloitjako1Click,
@@ -282,7 +295,7 @@ TEST_F(FileCommandsFixture, FailedWritesLeaveTheOldFilesAndSaySo)
     EXPECT_EQ(box.text, FailedText + second);
     EXPECT_TRUE(QFileInfo(second).isDir());
     EXPECT_EQ(ReadBytes(data(QStringLiteral("slozka.BMP"))), oldPicture);
-    EXPECT_EQ(window->windowTitle(), Prefix + QStringLiteral("SLOZKA.KVA"));
+    EXPECT_EQ(shownTitle(), Prefix + QStringLiteral("SLOZKA.KVA*"));
     EXPECT_TRUE(window->NeedToSave);
 
     // A parent that is a regular file.
@@ -305,6 +318,60 @@ TEST_F(FileCommandsFixture, FailedWritesLeaveTheOldFilesAndSaySo)
     EXPECT_FALSE(box.seen);
     EXPECT_TRUE(window->NeedToSave);
     EXPECT_EQ(::Setup.LastFile, second);
+}
+
+// A disk with no room left (a tmpfs of the test's own): Save, and Save As onto the same name,
+// keep the saved design and its picture byte for byte and say that the save failed.
+TEST_F(FileCommandsFixture, SavesOntoAFullDiskKeepTheSavedDesignAndSaySo)
+{
+#ifndef Q_OS_UNIX
+    GTEST_SKIP() << "the full disk is a tmpfs: not on this system";
+#else
+    start();
+    const QString disk = data(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    const QByteArray mountPoint = QFile::encodeName(disk);
+    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << "): full-disk case not run";
+    struct Unmount
+    {
+        QByteArray path;
+        ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+    } unmount{mountPoint};
+
+    const QString current = data(QStringLiteral("disk/vzor.KVA"));
+    const QString picture = data(QStringLiteral("disk/vzor.BMP"));
+    WriteBytes(current, OneRowFile);
+    WriteBytes(picture, "old picture");
+    window->SetFileCaption(window->KvrLoad(current));
+    window->NeedToSave = false;
+    const int fd = ::open(QFile::encodeName(data(QStringLiteral("disk/filler"))).constData(),
+                          O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    const QByteArray chunk(4096, 'x');
+    while (::write(fd, chunk.constData(), size_t(chunk.size())) > 0) {
+    }
+    ::close(fd);
+
+    compose();
+    SeenBox box;
+    run(&TMain::Uloit1Click, {Box(QMessageBox::Ok, &box)});
+    EXPECT_EQ(box.text, FailedText + current);
+    EXPECT_EQ(ReadBytes(current), OneRowFile);
+    EXPECT_EQ(ReadBytes(picture), QByteArray("old picture"));
+    EXPECT_TRUE(window->NeedToSave);
+
+    box = SeenBox();
+    run(&TMain::Uloitjako1Click,
+        {File(QStringLiteral("disk/vzor.KVA")), Box(QMessageBox::Yes), Box(QMessageBox::Ok, &box)});
+    EXPECT_EQ(box.text, FailedText + current);
+    EXPECT_EQ(ReadBytes(current), OneRowFile);
+    EXPECT_EQ(ReadBytes(picture), QByteArray("old picture"));
+    EXPECT_TRUE(window->NeedToSave);
+    EXPECT_EQ(
+        QDir(disk).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+        (QStringList{QStringLiteral("filler"), QStringLiteral("vzor.BMP"), QStringLiteral("vzor.KVA")}));
+#endif
 }
 
 TEST_F(FileCommandsFixture, OpenLoadsOnlyWholeDesigns)
@@ -330,7 +397,7 @@ TEST_F(FileCommandsFixture, OpenLoadsOnlyWholeDesigns)
         EXPECT_EQ(captions(), before);
         EXPECT_EQ(::Setup.ColorInfo.PantoneIndex, 4);
         EXPECT_EQ(::Setup.LastFile, QString());
-        EXPECT_EQ(window->windowTitle(), Prefix);
+        EXPECT_EQ(shownTitle(), Prefix);
     }
 
     // A whole design replaces the window's, six sub-items and all, whatever the case of the
@@ -342,7 +409,7 @@ TEST_F(FileCommandsFixture, OpenLoadsOnlyWholeDesigns)
     EXPECT_EQ(FillRow::StateIndex(window->SeznamVyplni->topLevelItem(0)), 0);
     EXPECT_EQ(::Setup.ColorInfo.PantoneIndex, 5);
     EXPECT_EQ(::Setup.LastFile, data(QStringLiteral("Dobry.kva")));
-    EXPECT_EQ(window->windowTitle(), Prefix + QStringLiteral("DOBRY.KVA"));
+    EXPECT_EQ(shownTitle(), Prefix + QStringLiteral("DOBRY.KVA"));
     EXPECT_FALSE(window->NeedToSave);
 
     // Saved back, the file is what it was.
@@ -406,7 +473,7 @@ TEST_F(FileCommandsFixture, NewClearsTheDesignAfterAskingAboutUnsavedChanges)
     EXPECT_EQ(::Setup.ColorInfo.PantoneIndex, -1);
     EXPECT_TRUE(window->EdPantone->text().isEmpty());
     EXPECT_EQ(::Setup.LastFile, QString());
-    EXPECT_EQ(window->windowTitle(), Prefix);
+    EXPECT_EQ(shownTitle(), Prefix);
 
     // No: discarded.
     compose();
@@ -427,7 +494,7 @@ TEST_F(FileCommandsFixture, NewClearsTheDesignAfterAskingAboutUnsavedChanges)
     EXPECT_EQ(ReadBytes(data(QStringLiteral("zachrana.KVA"))), composedBytes());
     EXPECT_EQ(window->SeznamVyplni->topLevelItemCount(), 0);
     EXPECT_EQ(::Setup.LastFile, QString());
-    EXPECT_EQ(window->windowTitle(), Prefix);
+    EXPECT_EQ(shownTitle(), Prefix);
     EXPECT_FALSE(window->NeedToSave);
 
     // Yes with a save that fails: the failure is shown and the design stays.
@@ -448,7 +515,7 @@ TEST_F(FileCommandsFixture, TheLastDesignComesBackAtStartUp)
     start();
     EXPECT_EQ(captions(), QStringList{QStringLiteral("SOUBOR")});
     EXPECT_EQ(::Setup.ColorInfo.PantoneIndex, 5);
-    EXPECT_EQ(window->windowTitle(), Prefix + QStringLiteral("POSLEDNI.KVA"));
+    EXPECT_EQ(shownTitle(), Prefix + QStringLiteral("POSLEDNI.KVA"));
     EXPECT_FALSE(window->NeedToSave);
     window->close();
 
@@ -457,7 +524,7 @@ TEST_F(FileCommandsFixture, TheLastDesignComesBackAtStartUp)
     start();
     EXPECT_EQ(window->SeznamVyplni->topLevelItemCount(), 0);
     EXPECT_EQ(::Setup.LastFile, QString());
-    EXPECT_EQ(window->windowTitle(), Prefix);
+    EXPECT_EQ(shownTitle(), Prefix);
     SeenFileDialog dialog;
     run(&TMain::Uloit1Click, {File(QString(), &dialog)});
     EXPECT_TRUE(dialog.seen);
@@ -476,7 +543,7 @@ TEST_F(FileCommandsFixture, APatternThatCannotBeDrawnDoesNotUndoTheOpen)
     EXPECT_EQ(error.caption, QStringLiteral("Kalvenor Designer"));
     EXPECT_EQ(captions(), QStringList{QStringLiteral("V")});
     EXPECT_EQ(::Setup.LastFile, data(QStringLiteral("vadny.KVA")));
-    EXPECT_EQ(window->windowTitle(), Prefix + QStringLiteral("VADNY.KVA"));
+    EXPECT_EQ(shownTitle(), Prefix + QStringLiteral("VADNY.KVA"));
 }
 
 TEST_F(FileCommandsFixture, TheDialogsListDesignFilesWhateverTheCaseOfTheirExtension)
@@ -528,4 +595,241 @@ TEST_F(FileCommandsFixture, CommandsHaveTheirMenuEntriesShortcutsAndHints)
     QTest::qWait(20);
     ModalAnswer::CancelPending();
     EXPECT_TRUE(QFileInfo::exists(data(QStringLiteral("klavesou.KVA"))));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The title, the quit question, recent designs, dropped files and files changed on disk
+
+namespace {
+
+QStringList MenuEntries(const QMenu *menu)
+{
+    QStringList items;
+    for (QAction *a : menu->actions())
+        items << (a->isSeparator() ? QStringLiteral("-")
+                                   : a->text() + QLatin1Char('|') + a->shortcut().toString());
+    return items;
+}
+
+const QStringList FileMenuHead = {QStringLiteral("&Nový|Ctrl+N"),
+                                  QStringLiteral("&Otevřít|Ctrl+O"),
+                                  QStringLiteral("&Uložit|Ctrl+S"),
+                                  QStringLiteral("Uložit jako...|"),
+                                  QStringLiteral("-"),
+                                  QStringLiteral("Tisk|Ctrl+P"),
+                                  QStringLiteral("Odeslat poptávku|"),
+                                  QStringLiteral("-")};
+
+// Drops `urls` onto the window as a file manager would; true when the drag was taken.
+bool DropFiles(TMain *window, const QList<QUrl> &urls)
+{
+    QMimeData mime;
+    mime.setUrls(urls);
+    const QPoint at = window->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    return drop.isAccepted();
+}
+
+} // namespace
+
+TEST_F(FileCommandsFixture, TitleMarksUnsavedChangesAfterTheFileName)
+{
+    start();
+    openExisting(QStringLiteral("vzor.KVA"));
+    addRow(QStringLiteral("DRUHA"), {u"3"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
+    window->designReplaced();
+    EXPECT_EQ(shownTitle(), Prefix + QStringLiteral("VZOR.KVA"));
+    EXPECT_EQ(window->windowTitle(), Prefix + QStringLiteral("VZOR.KVA[*]"));
+
+    window->SeznamVyplni->setCurrentItem(window->SeznamVyplni->topLevelItem(0));
+    window->MoveDownAction->trigger();
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_EQ(shownTitle(), Prefix + QStringLiteral("VZOR.KVA*"));
+    window->UndoAction->trigger();
+    EXPECT_EQ(shownTitle(), Prefix + QStringLiteral("VZOR.KVA"));
+    window->RedoAction->trigger();
+    EXPECT_EQ(shownTitle(), Prefix + QStringLiteral("VZOR.KVA*"));
+    run(&TMain::Uloit1Click, {Box(QMessageBox::Ok)});
+    EXPECT_EQ(shownTitle(), Prefix + QStringLiteral("VZOR.KVA"));
+    EXPECT_FALSE(window->isWindowModified());
+}
+
+TEST_F(FileCommandsFixture, UlozitInTheQuitQuestionSavesThenQuitsAndNothingElseQuits)
+{
+    const struct
+    {
+        const char *name;
+        bool hasFile;      // the design has a current file
+        bool blockFile;    // a folder stands where the file goes
+        bool cancelDialog; // the save dialog is cancelled
+        bool quits;
+    } cases[] = {
+        {"saved to its file", true, false, false, true},
+        {"saved under a new name", false, false, false, true},
+        {"save dialog cancelled", false, false, true, false},
+        {"write failed", true, true, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        QString file = data(QStringLiteral("nove.KVA"));
+        if (c.hasFile)
+            file = openExisting(QStringLiteral("vzor.KVA"));
+        compose();
+        if (c.blockFile) {
+            ASSERT_TRUE(QFile::remove(file));
+            ASSERT_TRUE(QDir().mkdir(file));
+        }
+        SeenBox quit;
+        QList<ModalAnswer::Answer> answers{Box(QMessageBox::Save, &quit)};
+        if (!c.hasFile)
+            answers.append(File(c.cancelDialog ? QString() : QStringLiteral("nove")));
+        if (c.blockFile)
+            answers.append(Box(QMessageBox::Ok));
+        run(window->Konec1, answers);
+        ASSERT_TRUE(quit.seen);
+        EXPECT_EQ(quit.buttons, QMessageBox::Save | QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(window->isVisible(), !c.quits);
+        if (c.quits) {
+            EXPECT_EQ(ReadBytes(file), composedBytes());
+            // A save makes the close a clean one: the settings are written, the file is the last.
+            const QString ini = QString::fromLatin1(folder.readFile(QStringLiteral("kalvenor-designer.INI")));
+            EXPECT_TRUE(ini.contains(QStringLiteral("[RECENT]\r\nFile1=") + file + QStringLiteral("\r\n")))
+                << ini.toStdString();
+        } else {
+            EXPECT_TRUE(window->NeedToSave);
+            EXPECT_EQ(window->SeznamVyplni->topLevelItemCount(), 2);
+        }
+        window->NeedToSave = false;
+        window->close();
+        window.reset();
+        QFile::remove(folder.filePath(QStringLiteral("kalvenor-designer.INI")));
+        if (c.blockFile)
+            QDir().rmdir(file);
+    }
+}
+
+TEST_F(FileCommandsFixture, RecentDesignsAreListedKeptAndReopened)
+{
+    start();
+    EXPECT_EQ(MenuEntries(window->menuBar()->actions()[0]->menu()),
+              FileMenuHead + QStringList{QStringLiteral("Konec|")});
+    // Nine designs opened one after the other: the last eight, the newest first.
+    for (int i = 1; i <= 9; ++i) {
+        const QString name = data(QStringLiteral("n%1.KVA").arg(i));
+        WriteBytes(name, OneRowFile);
+        run(window->Otevt1, {File(name)});
+    }
+    const QString a = data(QStringLiteral("a & b.KVA"));
+    WriteBytes(a, OneRowFile);
+    run(window->Otevt1, {File(a)});
+    compose();
+    run(window->Uloitjako1, {File(QStringLiteral("ulozeny")), Box(QMessageBox::Ok)});
+    QStringList expected = FileMenuHead;
+    expected << QStringLiteral("&1 ulozeny.KVA|Alt+1") << QStringLiteral("&2 a && b.KVA|Alt+2");
+    for (int i = 9; i >= 4; --i)
+        expected << QStringLiteral("&%1 n%2.KVA|Alt+%1").arg(12 - i).arg(i);
+    expected << QStringLiteral("-") << QStringLiteral("Konec|");
+    QMenu *fileMenu = window->menuBar()->actions()[0]->menu();
+    EXPECT_EQ(MenuEntries(fileMenu), expected);
+
+    // A clean close keeps them in a section of their own; the next start lists them again.
+    window->close();
+    const QString ini = QString::fromLatin1(folder.readFile(QStringLiteral("kalvenor-designer.INI")));
+    EXPECT_TRUE(ini.contains(QStringLiteral("[RECENT]\r\nFile1=") + data(QStringLiteral("ulozeny.KVA"))
+                             + QStringLiteral("\r\nFile2=") + a + QStringLiteral("\r\n")))
+        << ini.toStdString();
+    window.reset();
+    start();
+    fileMenu = window->menuBar()->actions()[0]->menu();
+    EXPECT_EQ(MenuEntries(fileMenu), expected);
+
+    // A design that is gone is said so and dropped; the one there opens, asking about unsaved
+    // work first.
+    ASSERT_TRUE(QFile::remove(a));
+    SeenBox gone;
+    run(window->findChild<QAction *>(QStringLiteral("RecentFile2")), {Box(QMessageBox::Ok, &gone)});
+    EXPECT_EQ(gone.caption, QStringLiteral("Informace"));
+    EXPECT_TRUE(gone.text.startsWith(QStringLiteral("Návrh ") + a + QStringLiteral(" již neexistuje")))
+        << gone.text.toStdString();
+    EXPECT_FALSE(MenuEntries(fileMenu).contains(QStringLiteral("&2 a && b.KVA|Alt+2")));
+    EXPECT_EQ(MenuEntries(fileMenu).at(FileMenuHead.size() + 1), QStringLiteral("&2 n9.KVA|Alt+2"));
+
+    window->NeedToSave = true;
+    SeenBox ask;
+    run(window->findChild<QAction *>(QStringLiteral("RecentFile2")), {Box(QMessageBox::No, &ask)});
+    EXPECT_EQ(ask.text, QStringLiteral("Uložit aktuální návrh?"));
+    EXPECT_EQ(::Setup.LastFile, data(QStringLiteral("n9.KVA")));
+    EXPECT_EQ(captions(), QStringList{QStringLiteral("SOUBOR")});
+    EXPECT_FALSE(window->NeedToSave);
+    EXPECT_EQ(MenuEntries(fileMenu).at(FileMenuHead.size()), QStringLiteral("&1 n9.KVA|Alt+1"));
+}
+
+TEST_F(FileCommandsFixture, ADroppedDesignOpensAsOpenDoes)
+{
+    start();
+    const QString dropped = data(QStringLiteral("pretazeny.kva"));
+    WriteBytes(dropped, OneRowFile);
+    WriteBytes(data(QStringLiteral("obrazek.BMP")), "x");
+    // Only one local design file is taken.
+    EXPECT_FALSE(DropFiles(window.get(), {QUrl::fromLocalFile(data(QStringLiteral("obrazek.BMP")))}));
+    EXPECT_FALSE(DropFiles(window.get(), {QUrl::fromLocalFile(dropped), QUrl::fromLocalFile(dropped)}));
+    EXPECT_FALSE(DropFiles(window.get(), {QUrl(QStringLiteral("https://example.com/a.KVA"))}));
+
+    compose();
+    SeenBox ask;
+    ModalAnswer::InTurn({Box(QMessageBox::No, &ask)});
+    ASSERT_TRUE(DropFiles(window.get(), {QUrl::fromLocalFile(dropped)}));
+    EXPECT_FALSE(ask.seen) << "asked while the drop was still going on";
+    QTest::qWait(50);
+    EXPECT_EQ(ask.text, QStringLiteral("Uložit aktuální návrh?"));
+    EXPECT_EQ(::Setup.LastFile, dropped);
+    EXPECT_EQ(captions(), QStringList{QStringLiteral("SOUBOR")});
+    EXPECT_EQ(shownTitle(), Prefix + QStringLiteral("PRETAZENY.KVA"));
+
+    // A dropped file that is no design is said so, and the design stays.
+    const QString broken = data(QStringLiteral("vadny.KVA"));
+    WriteBytes(broken, "not a design");
+    SeenBox refused;
+    ModalAnswer::InTurn({Box(QMessageBox::Ok, &refused)});
+    ASSERT_TRUE(DropFiles(window.get(), {QUrl::fromLocalFile(broken)}));
+    QTest::qWait(50);
+    EXPECT_TRUE(refused.text.contains(QStringLiteral("není to čitelný návrh"))) << refused.text.toStdString();
+    EXPECT_EQ(::Setup.LastFile, dropped);
+}
+
+TEST_F(FileCommandsFixture, SaveAsksBeforeReplacingAFileChangedOnDisk)
+{
+    start();
+    const QString file = openExisting(QStringLiteral("sdileny.KVA"));
+    compose();
+    // Another program writes the file after it was opened.
+    QTest::qWait(20);
+    const QByteArray theirs = "KVR$DSN\r\nFFFFFFFF\r\n00\r\nKVR$DSN\r\n";
+    WriteBytes(file, theirs);
+
+    SeenBox ask;
+    run(&TMain::Uloit1Click, {Box(QMessageBox::No, &ask)});
+    EXPECT_EQ(ask.caption, QStringLiteral("Varování"));
+    EXPECT_EQ(ask.text, QStringLiteral("Soubor %1 byl od otevření nebo uložení změněn jiným programem.\n"
+                                       "Přesto jej přepsat?")
+                            .arg(file));
+    EXPECT_EQ(ask.defaultButton, QMessageBox::No);
+    EXPECT_EQ(ReadBytes(file), theirs);
+    EXPECT_TRUE(window->NeedToSave);
+
+    run(&TMain::Uloit1Click, {Box(QMessageBox::Yes), Box(QMessageBox::Ok)});
+    EXPECT_EQ(ReadBytes(file), composedBytes());
+    EXPECT_FALSE(window->NeedToSave);
+
+    // Saved by this window: the next Save asks nothing.
+    window->NeedToSave = true;
+    SeenBox saved;
+    run(&TMain::Uloit1Click, {Box(QMessageBox::Ok, &saved)});
+    EXPECT_EQ(saved.caption, QStringLiteral("Informace"));
 }

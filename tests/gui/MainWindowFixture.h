@@ -8,6 +8,7 @@
 #include "support/ProgramFolder.h"
 
 #include <QApplication>
+#include <QWindow>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -43,6 +44,12 @@ protected:
         window = std::make_unique<TMain>(folder.executablePath());
         window->show();
         QApplication::processEvents();
+    }
+
+    // The title as the desktop shows it: "[*]" gives way to "*" while the design is changed.
+    QString shownTitle() const
+    {
+        return window->windowHandle() ? window->windowHandle()->title() : window->windowTitle();
     }
 
     QTreeWidgetItem *addRow(const QString &name, const QStringList &subItems, int state = 1)

@@ -1,6 +1,7 @@
 // The main window as a user meets it: start-up from the settings file, title, bounds and
 // states, layout, menus and toolbar, closing with and without unsaved changes.
 #include "MainWindowFixture.h"
+#include "support/AccessibleNames.h"
 #include "support/StrokeWidth.h"
 
 #include "widgets/IconView.h"
@@ -39,18 +40,18 @@ void PressEscape(TMain *window)
 TEST_F(MainWindowFixture, TitleNamesTheCurrentFileInUpperCase)
 {
     start();
-    EXPECT_EQ(window->windowTitle(), Prefix);
+    EXPECT_EQ(shownTitle(), Prefix);
 
     const QString file = folder.filePath(QStringLiteral("žluťoučký vzorek.kva"));
     folder.writeFile(QStringLiteral("žluťoučký vzorek.kva"), "x");
     window->SetFileCaption(file);
-    EXPECT_EQ(window->windowTitle(), Prefix + QStringLiteral("ŽLUŤOUČKÝ VZOREK.KVA"));
+    EXPECT_EQ(shownTitle(), Prefix + QStringLiteral("ŽLUŤOUČKÝ VZOREK.KVA"));
     EXPECT_EQ(::Setup.LastFile, file);
 
     // A name that finds no file, or none at all, keeps the current file.
     window->SetFileCaption(folder.filePath(QStringLiteral("missing.kva")));
     window->SetFileCaption(QString());
-    EXPECT_EQ(window->windowTitle(), Prefix + QStringLiteral("ŽLUŤOUČKÝ VZOREK.KVA"));
+    EXPECT_EQ(shownTitle(), Prefix + QStringLiteral("ŽLUŤOUČKÝ VZOREK.KVA"));
     EXPECT_EQ(::Setup.LastFile, file);
 }
 
@@ -101,7 +102,7 @@ TEST_F(MainWindowFixture, FirstRunCentresTheWindowAndCleanCloseWritesEverySettin
         EXPECT_TRUE(ini.contains(QLatin1String(section))) << section;
     EXPECT_TRUE(ini.contains(QStringLiteral("Left=33\r\n")));
     EXPECT_TRUE(ini.contains(QStringLiteral("Top=44\r\n")));
-    EXPECT_TRUE(ini.contains(QStringLiteral("Width=1000\r\n")));
+    EXPECT_TRUE(ini.contains(QStringLiteral("Width=1000\r\n"))) << ini.toStdString();
     EXPECT_TRUE(ini.contains(QStringLiteral("Height=700\r\n")));
     EXPECT_TRUE(ini.contains(QStringLiteral("State=0\r\n")));
 }
@@ -202,7 +203,7 @@ TEST_F(MainWindowFixture, MenusAndToolbarInOrder)
     QStringList menus;
     for (QAction *a : window->menuBar()->actions())
         menus << a->text();
-    EXPECT_EQ(menus, (QStringList{u"&Soubor"_s, u"Ú&pravy"_s, u"&Nástroje"_s, u"&Help"_s}));
+    EXPECT_EQ(menus, (QStringList{u"&Soubor"_s, u"Ú&pravy"_s, u"&Zobrazit"_s, u"&Nástroje"_s, u"&Help"_s}));
 
     auto entries = [](QMenu *menu) {
         QStringList items;
@@ -217,9 +218,10 @@ TEST_F(MainWindowFixture, MenusAndToolbarInOrder)
                            u"-"_s, u"Tisk|Ctrl+P"_s, u"Odeslat poptávku|"_s, u"-"_s, u"Konec|"_s}));
     EXPECT_EQ(entries(top[1]->menu()),
               (QStringList{u"Zpět|Ctrl+Z"_s, u"Znovu|Ctrl+Y"_s, u"-"_s, u"Posunout výplň nahoru|Ctrl+Up"_s,
-                           u"Posunout výplň dolů|Ctrl+Down"_s}));
-    EXPECT_EQ(entries(top[2]->menu()), (QStringList{u"Nas&tavení|"_s, u"&Uživatel|"_s}));
-    EXPECT_EQ(entries(top[3]->menu()), (QStringList{u"O programu|"_s}));
+                           u"Posunout výplň dolů|Ctrl+Down"_s, u"-"_s, u"Nové &rozmístění zrn|Ctrl+R"_s}));
+    EXPECT_EQ(entries(top[2]->menu()), (QStringList{u"&Velký náhled|Ctrl+L"_s}));
+    EXPECT_EQ(entries(top[3]->menu()), (QStringList{u"Nas&tavení|"_s, u"&Uživatel|"_s}));
+    EXPECT_EQ(entries(top[4]->menu()), (QStringList{u"O programu|"_s}));
 
     QStringList hints;
     for (QAction *a : window->ToolBar1->actions()) {
@@ -232,9 +234,10 @@ TEST_F(MainWindowFixture, MenusAndToolbarInOrder)
             EXPECT_EQ(w->width(), 8);
         }
     }
-    EXPECT_EQ(hints, (QStringList{u"Nový návrh"_s, u"Otevřít soubor"_s, u"-"_s, u"Uložit soubor"_s,
-                                  u"Uložit jako"_s, u"-"_s, u"Základní velikost okna"_s, u"-"_s, u"Tisk"_s,
-                                  u"Odeslat poptávku"_s, u"-"_s, u"Nastavení"_s}));
+    EXPECT_EQ(hints,
+              (QStringList{u"Nový návrh"_s, u"Otevřít soubor"_s, u"-"_s, u"Uložit soubor"_s, u"Uložit jako"_s,
+                           u"-"_s, u"Základní velikost okna"_s, u"-"_s, u"Tisk"_s, u"Odeslat poptávku"_s,
+                           u"-"_s, u"Nastavení"_s, u"-"_s, u"Velký náhled"_s, u"Nové rozmístění zrn"_s}));
     EXPECT_EQ(window->ToolBar1->geometry(), QRect(0, 0, window->centralWidget()->width(), 29));
 }
 
@@ -272,7 +275,7 @@ TEST_F(MainWindowFixture, QuittingWithUnsavedChangesAsksFirst)
         EXPECT_EQ(seen.caption, QStringLiteral("Varování"));
         EXPECT_EQ(seen.text, QStringLiteral("Skutečně chcete ukončit bez uložení?"));
         EXPECT_EQ(seen.icon, QMessageBox::Warning);
-        EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(seen.buttons, QMessageBox::Save | QMessageBox::Yes | QMessageBox::No);
         EXPECT_EQ(seen.defaultButton, QMessageBox::No);
 
         if (c.answer == QMessageBox::No) {
@@ -339,7 +342,7 @@ TEST_F(MainWindowFixture, BadInstallationFilesNeverStopTheStart)
     folder.writeFile(QStringLiteral("pantone.txt"), junk);
     start();
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->windowTitle(), Prefix);
+    EXPECT_EQ(shownTitle(), Prefix);
 }
 
 TEST_F(MainWindowFixture, UnreadableColorListIsReportedAtStart)
@@ -407,4 +410,52 @@ TEST_F(MainWindowFixture, HeadingsAreDrawnInBoldStrokes)
         const double regular = StrokeWidth::OfRegularText(heading);
         EXPECT_GT(bold, 1.5 * regular) << "bold " << bold << ", regular " << regular;
     }
+}
+
+// A screen reader reads every control of the window by its own label, and the picture by what
+// it shows: the base colour and how many fills there are.
+TEST_F(MainWindowFixture, ScreenReadersReadEveryControlByItsOwnLabel)
+{
+    writeIni("[COLORS]\r\nPantoneIndex=3\r\n");
+    start();
+    EXPECT_EQ(TestAccessibility::ControlsWithoutTheirOwnName(window.get()), QStringList());
+    const struct
+    {
+        QWidget *control;
+        const char *name;
+    } cases[] = {
+        {window->EdPantone, "Pantone barva"},
+        {window->BtPantone, "Pantone paleta"},
+        {window->SeznamVyplni, "Seznam drcených výplní"},
+        {window->Pozadi, "Výsledný vzhled vzorku materiálu KALVENOR®"},
+        {window->BitBtn2, "Přidat"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TestAccessibility::NameOf(c.control), QString::fromUtf8(c.name)) << c.name;
+
+    EXPECT_EQ(TestAccessibility::DescriptionOf(window->Pozadi),
+              QStringLiteral("Základní barva %1, výplní: 0").arg(GetPantoneText(3)));
+    addRow(QStringLiteral("A"),
+           {QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("JEMNE"), QStringLiteral("0")});
+    addRow(QStringLiteral("B"),
+           {QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("JEMNE"), QStringLiteral("0")});
+    window->DrawDesign();
+    EXPECT_EQ(TestAccessibility::DescriptionOf(window->Pozadi),
+              QStringLiteral("Základní barva %1, výplní: 2").arg(GetPantoneText(3)));
+}
+
+// With a dark desktop palette every text of the main window keeps its contrast.
+TEST_F(MainWindowFixture, EveryTextStaysReadableOnADarkDesktop)
+{
+    const TestAccessibility::DarkDesktop dark;
+    writeIni("[COLORS]\r\nPantoneIndex=3\r\n");
+    start();
+    EXPECT_EQ(TestAccessibility::TestContrast::UnreadableTexts(window.get()), QStringList());
+    // The maker's name in the logo is text too: drawn light on the dark panel.
+    const QImage logo = window->Logo->grab().toImage();
+    int light = 0;
+    for (int y = 0; y < logo.height(); ++y)
+        for (int x = logo.width() / 3; x < logo.width(); ++x)
+            light += QColor(logo.pixel(x, y)).lightness() > 150 ? 1 : 0;
+    EXPECT_GT(light, 20) << "the logo's name is not readable on the dark panel";
 }

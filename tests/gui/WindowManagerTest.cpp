@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
@@ -25,6 +26,49 @@ int waitMilliseconds = 10000;
 QString Describe(const QRect &r)
 {
     return QStringLiteral("%1, %2, %3 x %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// What a command-line X tool prints, or nothing when it is missing or fails.
+std::optional<QString> RunXTool(const QString &tool, const QStringList &arguments)
+{
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty())
+        return std::nullopt;
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(waitMilliseconds) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+// The window's outer bounds as the X server and the window manager show them, not as Qt
+// believes them: the client window's place on the screen (xwininfo) grown by the frame the
+// window manager announces (_NET_FRAME_EXTENTS: left, right, top, bottom; none without one).
+std::optional<QRect> ShownBounds(WId window)
+{
+    const QString id = QString::number(window);
+    const std::optional<QString> info = RunXTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    const std::optional<QString> extents =
+        RunXTool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
+    if (!info || !extents)
+        return std::nullopt;
+    auto field = [&](const char *name) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QLatin1String(name) + QStringLiteral(":\\s*(-?\\d+)")).match(*info);
+        return m.hasMatch() ? m.captured(1).toInt() : 0;
+    };
+    int left = 0, right = 0, top = 0, bottom = 0;
+    const QRegularExpressionMatch frame =
+        QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(*extents);
+    if (frame.hasMatch()) {
+        left = frame.captured(1).toInt();
+        right = frame.captured(2).toInt();
+        top = frame.captured(3).toInt();
+        bottom = frame.captured(4).toInt();
+    }
+    return QRect(field("Absolute upper-left X") - left, field("Absolute upper-left Y") - top,
+                 field("Width") + left + right, field("Height") + top + bottom);
 }
 
 // An X server on a display of its own choosing, and optionally openbox on it.
@@ -134,6 +178,18 @@ protected:
         return QTest::qWaitFor([&] { return window->frameGeometry() == expected; }, waitMilliseconds);
     }
 
+    // The same for the bounds the window manager shows.
+    bool waitForShownBounds(const QRect &expected)
+    {
+        return QTest::qWaitFor([&] { return ShownBounds(window->winId()) == expected; }, waitMilliseconds);
+    }
+
+    QString describeShownBounds() const
+    {
+        const std::optional<QRect> shown = ShownBounds(window->winId());
+        return shown ? Describe(*shown) : QStringLiteral("(xwininfo or xprop failed)");
+    }
+
     std::optional<QRect> storedBounds() const
     {
         const QString ini = QString::fromLatin1(folder.readFile(QStringLiteral("kalvenor-designer.INI")));
@@ -201,6 +257,7 @@ TEST_F(WindowOnX, FirstRunIsTheMinimumSizeInTheMiddleOfTheScreen)
     start();
     // 800 x 600 centred on 1280 x 1024, raised to a height of 640 where it stands.
     EXPECT_TRUE(waitForBounds(QRect(240, 212, 800, 640))) << Describe(window->frameGeometry()).toStdString();
+    EXPECT_TRUE(waitForShownBounds(QRect(240, 212, 800, 640))) << describeShownBounds().toStdString();
 }
 
 TEST_F(WindowOnX, BasicWindowSizeIsTheMinimumCentred)
@@ -213,9 +270,14 @@ TEST_F(WindowOnX, BasicWindowSizeIsTheMinimumCentred)
             ASSERT_TRUE(QTest::qWaitFor([this] { return window->isMaximized(); }, waitMilliseconds));
         }
         window->ToolButton6->trigger();
+        EXPECT_TRUE(waitForShownBounds(QRect(240, 192, 800, 640))) << describeShownBounds().toStdString();
         EXPECT_TRUE(waitForBounds(QRect(240, 192, 800, 640)))
             << Describe(window->frameGeometry()).toStdString();
         EXPECT_FALSE(window->isMaximized());
+        // A window manager that restores its own idea of the normal bounds later must not win.
+        QTest::qWait(300);
+        EXPECT_EQ(ShownBounds(window->winId()), QRect(240, 192, 800, 640))
+            << describeShownBounds().toStdString();
         quit();
         EXPECT_EQ(storedBounds(), QRect(240, 192, 800, 640));
     }

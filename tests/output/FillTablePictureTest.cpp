@@ -132,6 +132,70 @@ TEST_F(FillTablePictureTest, SeventeenthRowShowsItsTopPartOnly)
     EXPECT_EQ(At(picture, 1, 412), White); // the swatch would start at t + 4 = 413
 }
 
+// The rows list.bmp cannot show whole continue in pictures of the same size and layout: header
+// band, then the rows from the seventeenth on, sixteen a picture; the first picture stays as it was.
+TEST_F(FillTablePictureTest, RowsPastTheSixteenthContinueInPicturesOfTheSameLayout)
+{
+    EXPECT_EQ(FillTableWholeRows(96), 16);
+    const struct
+    {
+        int rows;
+        int pictures;
+    } cases[] = {{0, 0}, {16, 0}, {17, 1}, {20, 1}, {32, 1}, {33, 2}, {300, 18}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rows);
+        const QList<QImage> pictures = DrawFillTableContinuation(Rows(c.rows), 96);
+        ASSERT_EQ(pictures.size(), c.pictures);
+        for (const QImage &picture : pictures) {
+            EXPECT_EQ(picture.size(), QSize(365, 413));
+            EXPECT_EQ(At(picture, 350, 4), HeaderGrey);
+        }
+    }
+    const QList<Fill> rows = Rows(20);
+    EXPECT_EQ(DrawFillTable(rows, 96), DrawFillTable(rows.mid(0, 17), 96));
+    const QList<QImage> next = DrawFillTableContinuation(rows, 96);
+    ASSERT_EQ(next.size(), 1);
+    // Rows 17 to 20 (colours 16 to 19), framed from the top; nothing below the fourth.
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        const int t = 25 + 24 * k;
+        EXPECT_EQ(At(next.at(0), 0, t), FrameGrey);
+        EXPECT_EQ(At(next.at(0), 4, t + 5), ToQRgb(GetPantoneColor(16 + k)) | 0xFF000000u);
+    }
+    EXPECT_EQ(At(next.at(0), 0, 25 + 24 * 4 + 3), White);
+}
+
+// A hidden fill keeps its row, its texts in grey and its name marked; a shown one is black.
+TEST_F(FillTablePictureTest, HiddenFillsAreMarked)
+{
+    QList<Fill> rows = Rows(2);
+    rows[1].StateIndex = 0;
+    const QImage picture = DrawFillTable(rows, 96);
+    auto darkest = [&](const QRect &area) {
+        int gray = 255;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                gray = qMin(gray, qGray(picture.pixel(x, y)));
+        return gray;
+    };
+    EXPECT_LT(darkest(QRect(25, 26, 130, 22)), 60);     // shown: black text
+    const int hidden = darkest(QRect(25, 50, 130, 22)); // hidden: grey text, but text
+    EXPECT_GT(hidden, 90);
+    EXPECT_LT(hidden, 200);
+    // The mark follows the name: the hidden row's text reaches much further right.
+    auto rightmostInk = [&](int top) {
+        int right = 0;
+        for (int y = top; y < top + 22; ++y)
+            for (int x = 25; x < 160; ++x)
+                if (qGray(picture.pixel(x, y)) < 230)
+                    right = qMax(right, x);
+        return right;
+    };
+    EXPECT_GT(rightmostInk(50), rightmostInk(26) + 20);
+    // Same swatch as when shown: the row is the fill's.
+    EXPECT_EQ(At(picture, 10, 25 + 24 + 12), ToQRgb(GetPantoneColor(1)) | 0xFF000000u);
+}
+
 TEST_F(FillTablePictureTest, BadRowsFailWithTheirName)
 {
     EXPECT_THROW(

@@ -18,7 +18,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
 #include <QTimer>
+#include <QToolBar>
 
 namespace {
 
@@ -116,7 +119,8 @@ protected:
     QString pdf() const { return OutputFiles::InquiryPdf(::Setup.ExePath); }
 
     // Runs the command as the toolbar does, answering the boxes it may show.
-    void runInquiry()
+    // `start` starts the command; without it, the menu's action does.
+    void runInquiry(const std::function<void()> &start = {})
     {
         success = {};
         error = {};
@@ -135,7 +139,10 @@ protected:
                   });
         AnswerBox(QStringLiteral("Odeslání poptávky"), &success);
         AnswerBox(QStringLiteral("Kalvenor Designer"), &error);
-        window->Odeslatpoptvku1->trigger();
+        if (start)
+            start();
+        else
+            window->Odeslatpoptvku1->trigger();
         QApplication::processEvents();
     }
 
@@ -292,6 +299,45 @@ TEST(InquiryWindow, TheNoteStaysShortAndNoButtonTakesEnter)
     for (QPushButton *button : {dialog.SendButton, dialog.CancelButton}) {
         EXPECT_FALSE(button->isDefault());
         EXPECT_FALSE(button->autoDefault());
+    }
+}
+
+// The inquiry started from the toolbar ends where the user was: the keyboard focus is back in
+// the fill list, after a sent inquiry, one that failed and one cancelled before sending.
+TEST_F(InquiryFlowTest, TheFocusComesBackToTheFillListAfterTheToolbarCommand)
+{
+    ASSERT_TRUE(server.start());
+    prepare();
+    QApplication::setActiveWindow(window.get());
+    const struct
+    {
+        const char *name;
+        const char *password;
+        bool confirmed;
+        bool sent;
+        bool failed;
+    } cases[] = {
+        {"sent", "s3cret-Pa55", true, true, false},
+        {"failed", "wrong", true, false, true},
+        {"cancelled before sending", "s3cret-Pa55", false, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeInstall(QStringLiteral("starttls"), QString::fromLatin1(c.password));
+        sendConfirmed = c.confirmed;
+        window->SeznamVyplni->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), window->SeznamVyplni);
+        QWidget *button = window->ToolBar1->widgetForAction(window->Odeslatpoptvku1);
+        ASSERT_TRUE(button);
+        runInquiry([button] { QTest::mouseClick(button, Qt::LeftButton); });
+        EXPECT_EQ(success.seen, c.sent);
+        EXPECT_EQ(error.seen, c.failed) << error.text.toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 5000));
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), window->SeznamVyplni)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                            : std::string("no focus"));
+        ++pollGeneration;
     }
 }
 

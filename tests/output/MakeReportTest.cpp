@@ -7,10 +7,17 @@
 #include "output/TRvProject.h"
 #include "output/TRvRenderPDF.h"
 #include "output/TRvSystem.h"
+#include "support/AccessibleNames.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -77,6 +84,72 @@ TEST_F(MakeReportTest, DestinationSettingsOfBothModes)
 
     runPreviewCancelled();
     EXPECT_EQ(window->RvSystem->RenderObject, window->RvRenderPDF1); // kept from the last run
+}
+
+// The print's output setup offers the last choice of the run: the destination and the file
+// name, also after an inquiry wrote its own PDF; a cancelled dialog changes nothing.
+TEST_F(MakeReportTest, TheOutputSetupKeepsTheLastChoiceForTheRun)
+{
+    saveDesign();
+    const QString chosen = folder.filePath(QStringLiteral("moje zpráva.pdf"));
+    struct Offered
+    {
+        TOutputSetupDlg::Destination destination;
+        QString fileName;
+    };
+    auto print = [&](const std::function<void(TOutputSetupDlg *)> &answer) {
+        std::optional<Offered> offered;
+        ModalAnswer::WithNext<TOutputSetupDlg>([&](TOutputSetupDlg *dialog) {
+            offered = Offered{dialog->GetDestination(), dialog->FileName()};
+            answer(dialog);
+        });
+        Messages::RunCommand([&] { window->MakeReport(0); });
+        ModalAnswer::CancelPending();
+        return offered;
+    };
+
+    std::optional<Offered> offered = print([&](TOutputSetupDlg *dialog) {
+        dialog->RbFile->click();
+        dialog->EdFileName->setText(chosen);
+        dialog->BtOk->click();
+    });
+    ASSERT_TRUE(offered);
+    EXPECT_EQ(offered->destination, TOutputSetupDlg::Preview);
+    EXPECT_TRUE(offered->fileName.isEmpty());
+    EXPECT_TRUE(QFileInfo(chosen).size() > 0) << "no PDF at the chosen name";
+
+    ASSERT_EQ(runReportError(1), QString());
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        offered = print([&](TOutputSetupDlg *dialog) {
+            dialog->RbPrinter->click();
+            dialog->BtCancel->click();
+        });
+        ASSERT_TRUE(offered);
+        EXPECT_EQ(offered->destination, TOutputSetupDlg::File);
+        EXPECT_EQ(offered->fileName, chosen);
+    }
+}
+
+// A screen reader reads each control of the output setup by its own label.
+TEST(OutputSetupDialog, EveryControlIsReadByItsOwnLabel)
+{
+    TOutputSetupDlg dialog(QStringLiteral("Nastavení výstupu"), {QStringLiteral("Adobe Acrobat (PDF)")},
+                           {QStringLiteral("*.pdf")});
+    dialog.show();
+    EXPECT_EQ(TestAccessibility::ControlsWithoutTheirOwnName(&dialog), QStringList());
+    EXPECT_EQ(TestAccessibility::NameOf(dialog.EdFileName), QStringLiteral("Název"));
+    EXPECT_EQ(TestAccessibility::NameOf(dialog.BtBrowse), QStringLiteral("Vybrat soubor"));
+}
+
+TEST(OutputSetupDialog, EveryTextStaysReadableOnADarkDesktop)
+{
+    const TestAccessibility::DarkDesktop dark;
+    TOutputSetupDlg dialog(QStringLiteral("Nastavení výstupu"), {QStringLiteral("Adobe Acrobat (PDF)")},
+                           {QStringLiteral("*.pdf")});
+    dialog.show();
+    EXPECT_EQ(TestAccessibility::TestContrast::UnreadableTexts(&dialog), QStringList());
 }
 
 // The 18 parameters in order, for a base colour with and without an entry, in both modes.
@@ -246,6 +319,13 @@ TEST_F(MakeReportTest, BadReportFilesAreReportedByName)
          QByteArray(valid).replace("\"source\": \"GetBColor\"", "\"source\": \"GetSwatch\""),
          QStringLiteral("neznámý parametr „GetSwatch“")},
         {"missing image", {}, QStringLiteral("nelze načíst")},
+        {"continuation not a list",
+         QByteArray(valid).replace("\"continuation\": [", "\"continuation\": 5, \"x\": ["),
+         QStringLiteral("„continuation“ není seznam položek")},
+        {"unknown parameter on a following page",
+         QByteArray(valid).replace("\"text\": \"Drcené výplně (pokračování)\"",
+                                   "\"text\": \"{Pokracovani}\""),
+         QStringLiteral("neznámý parametr „Pokracovani“")},
     };
     const QString reportFile = programFile(QStringLiteral("kalvenor.rav"));
     for (const Case &c : cases) {

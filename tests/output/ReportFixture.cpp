@@ -17,6 +17,7 @@ ToolResult RunTool(const QString &program, const QStringList &arguments)
         return result;
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     result.output = process.readAllStandardOutput();
+    result.errors = process.readAllStandardError();
     return result;
 }
 
@@ -40,6 +41,9 @@ void ReportFixture::SetUp()
     QFile::remove(programFile(QStringLiteral("kalvenor.rav")));
     ASSERT_TRUE(
         QFile::copy(QStringLiteral(KALVENOR_REPORT_FILE), programFile(QStringLiteral("kalvenor.rav"))));
+    beforeStart();
+    if (IsSkipped() || HasFatalFailure())
+        return;
     window = std::make_unique<TMain>(folder.executablePath());
     window->show();
     QApplication::processEvents();

@@ -30,6 +30,7 @@ struct ToolResult
 {
     int exitCode = -1;
     QByteArray output;
+    QByteArray errors; // what the tool wrote to its error output
 };
 ToolResult RunTool(const QString &program, const QStringList &arguments);
 
@@ -43,6 +44,8 @@ class ReportFixture : public ::testing::Test
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Runs after the program folder is filled and before the window starts.
+    virtual void beforeStart() {}
 
     // Writes a design file and its picture (left half `left`, right half `right`) by hand into
     // `folderName` of the program folder, makes it the saved current design and returns its path.

@@ -3,7 +3,9 @@
 #include "ReportFixture.h"
 
 #include "output/TOutputSetupDlg.h"
+#include "output/ReportPage.h"
 #include "output/TRvProject.h"
+#include "output/TRvRenderPDF.h"
 #include "output/TRvSystem.h"
 
 #include <QComboBox>
@@ -137,6 +139,138 @@ TEST_F(ReportPdfTest, PdfHasTheDocumentInformationOneA4PageAndEmbeddedFonts)
         EXPECT_FALSE(line.contains("jpeg") || line.contains("jpx")) << line.toStdString();
     }
     EXPECT_GE(imageCount, 3);
+}
+
+// The text layer gives back what was set: no ligature stands for fi, fl, ff, ffi or fb.
+TEST_F(ReportPdfTest, PdfTextHasNoLigatures)
+{
+    prepareDesign();
+    ::Setup.Customer.Name = QStringLiteral("Raffaela Fischerova");
+    ::Setup.Customer.Street = QStringLiteral("Offiziersgasse 7, Golfbahn");
+    ::Setup.Customer.City = QStringLiteral("Waffelfluss");
+    ::Setup.Customer.Email = QStringLiteral("info@firma.test");
+    ASSERT_EQ(runReportError(1), QString());
+    const ToolResult text =
+        RunTool(QStringLiteral("pdftotext"),
+                {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdfPath(), QStringLiteral("-")});
+    ASSERT_EQ(text.exitCode, 0);
+    const QString page = QString::fromUtf8(text.output);
+    for (const QString &value : {::Setup.Customer.Name, ::Setup.Customer.Street, ::Setup.Customer.City,
+                                 QStringLiteral("E-mail: info@firma.test")})
+        EXPECT_TRUE(page.contains(value)) << value.toStdString() << " in\n" << page.toStdString();
+    for (char16_t ligature = 0xfb00; ligature <= 0xfb06; ++ligature)
+        EXPECT_FALSE(page.contains(QChar(ligature))) << int(ligature);
+}
+
+// Every fill reaches the maker: rows past the sixteenth continue in the same table on following
+// pages, each numbered; list.bmp keeps its size.
+TEST_F(ReportPdfTest, EveryFillReachesThePage)
+{
+    saveDesign();
+    const struct
+    {
+        int fills;
+        int pages;
+    } cases[] = {{16, 1}, {17, 2}, {20, 2}, {33, 3}};
+    int added = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fills);
+        for (; added < c.fills; ++added)
+            addRow(QStringLiteral("VÝPLŇ %1").arg(added + 1),
+                   {QString::number(added % 20), QStringLiteral("5"), QStringLiteral("JEMNE"),
+                    QStringLiteral("0")});
+        window->NeedToSave = false;
+        ASSERT_EQ(runReportError(1), QString());
+        const ToolResult info = RunTool(QStringLiteral("pdfinfo"), {pdfPath()});
+        EXPECT_EQ(PdfInfoValue(info.output, "Pages"), QString::number(c.pages));
+        const ToolResult list =
+            RunTool(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%w %h"),
+                                                 programFile(QStringLiteral("list.bmp"))});
+        EXPECT_EQ(QString::fromUtf8(list.output).trimmed(), QStringLiteral("365 413"));
+        const QString last = QString::number(c.pages);
+        const ToolResult text =
+            RunTool(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-f"), last,
+                     QStringLiteral("-l"), last, pdfPath(), QStringLiteral("-")});
+        const QString lastPage = QString::fromUtf8(text.output).simplified();
+        EXPECT_TRUE(lastPage.contains(QStringLiteral("Strana %1 z %1").arg(last))) << lastPage.toStdString();
+        if (c.pages > 1) {
+            EXPECT_TRUE(lastPage.contains(QStringLiteral("Drcené výplně (pokračování)")));
+            // The continued table: its header band where the page places the picture.
+            QTemporaryDir dir;
+            const QString base = dir.filePath(QStringLiteral("last"));
+            RunTool(QStringLiteral("pdftoppm"),
+                    {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"),
+                     last, QStringLiteral("-l"), last, QStringLiteral("-singlefile"), pdfPath(), base});
+            const QImage page(base + QStringLiteral(".png"));
+            ASSERT_FALSE(page.isNull());
+            EXPECT_TRUE(Near(page.pixel(PagePoint(60, 45.5, 72)), qRgb(230, 230, 230)));
+        }
+    }
+}
+
+// The heading names the design once, under its own label: a file named "návrh ..." does not
+// read "Návrh NÁVRH ...".
+TEST_F(ReportPdfTest, HeadingNamesTheDesignOnce)
+{
+    saveDesign(QStringLiteral("návrh vzorek.KVA"));
+    window->NeedToSave = false;
+    ASSERT_EQ(runReportError(1), QString());
+    const ToolResult text =
+        RunTool(QStringLiteral("pdftotext"),
+                {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdfPath(), QStringLiteral("-")});
+    const QString page = QString::fromUtf8(text.output).simplified();
+    EXPECT_TRUE(page.contains(QStringLiteral("Soubor návrhu"))) << page.toStdString();
+    EXPECT_EQ(page.count(QStringLiteral("NÁVRH VZOREK")), 1) << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("Návrh NÁVRH"), Qt::CaseInsensitive)) << page.toStdString();
+}
+
+// The document information reaches poppler exactly as given, in the information dictionary and
+// in the XMP packet alike, whatever characters it holds; poppler reads the file without a fault.
+TEST(ReportPdfInfo, DocumentInformationIsExactForAnyText)
+{
+    const struct
+    {
+        const char *title, *author, *creator, *producer;
+    } cases[] = {
+        {"Kalvenor pre-order", "Orvik", "Aldermont ()", "ALDERMONT"},
+        {"(unbalanced \\ parenthesis", "a)b(c", "Aldermont (www.aldermont.example)", "%%EOF trailer"},
+        {"Žluťoučký kůň úpěl ďábelské ódy", "Šárka Ďurišová", "<b>&amp;\"'</b>", "\xf0\x9d\x84\x9e clef"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    PreparedReport report;
+    report.pageLayout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        TRvRenderPDF renderer;
+        renderer.DocInfo = {QString::fromUtf8(c.title), QString::fromUtf8(c.author),
+                            QString::fromUtf8(c.creator), QString::fromUtf8(c.producer)};
+        const QString path = dir.filePath(QStringLiteral("info.pdf"));
+        renderer.Render(report, path);
+        const ToolResult info = RunTool(QStringLiteral("pdfinfo"), {path});
+        ASSERT_EQ(info.exitCode, 0);
+        EXPECT_EQ(info.errors, QByteArray());
+        EXPECT_EQ(PdfInfoValue(info.output, "Title"), renderer.DocInfo.Title);
+        EXPECT_EQ(PdfInfoValue(info.output, "Author"), renderer.DocInfo.Author);
+        EXPECT_EQ(PdfInfoValue(info.output, "Creator"), renderer.DocInfo.Creator);
+        EXPECT_EQ(PdfInfoValue(info.output, "Producer"), renderer.DocInfo.Producer);
+        EXPECT_EQ(PdfInfoValue(info.output, "Pages"), QStringLiteral("1"));
+        EXPECT_FALSE(PdfInfoValue(info.output, "CreationDate").isEmpty());
+        const ToolResult meta = RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), path});
+        EXPECT_EQ(meta.errors, QByteArray());
+        const QString xmp = QString::fromUtf8(meta.output);
+        for (const QString &text : {renderer.DocInfo.Title, renderer.DocInfo.Author, renderer.DocInfo.Creator,
+                                    renderer.DocInfo.Producer})
+            EXPECT_TRUE(xmp.contains(QLatin1Char('>') + text.toHtmlEscaped() + QLatin1Char('<')))
+                << text.toStdString();
+        EXPECT_FALSE(xmp.contains(QStringLiteral("Qt 6"))) << "Qt's own producer is still shown";
+        const ToolResult page =
+            RunTool(QStringLiteral("pdftoppm"),
+                    {QStringLiteral("-r"), QStringLiteral("10"), QStringLiteral("-png"), path});
+        EXPECT_EQ(page.exitCode, 0);
+        EXPECT_EQ(page.errors, QByteArray());
+    }
 }
 
 TEST_F(ReportPdfTest, CreatorWithoutInstallationSettings)

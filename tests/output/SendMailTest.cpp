@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -222,6 +223,13 @@ TEST_P(SendMailFaultTest, EndsWithClearMessage)
         EXPECT_TRUE(error.message().contains(QString::fromUtf8(fault.expected)))
             << error.message().toStdString();
         EXPECT_FALSE(error.message().contains(password)) << "the password is in the message";
+        // Czech first; the libraries' own words may only follow.
+        const QStringList czechStarts{QStringLiteral("Server "),     QStringLiteral("K serveru "),
+                                      QStringLiteral("Spojení "),    QStringLiteral("Šifrované "),
+                                      QStringLiteral("Certifikát "), QStringLiteral("Platnost ")};
+        EXPECT_TRUE(std::any_of(czechStarts.begin(), czechStarts.end(), [&](const QString &opening) {
+            return error.message().startsWith(opening);
+        })) << error.message().toStdString();
     }
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_LT(elapsed, std::chrono::seconds(2 * timeout + 3));
@@ -240,8 +248,80 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"UnknownCa", "normal", "stranger", "s3cret-Pa55", "důvěryhodnou autoritou", false},
         Fault{"WrongHostName", "normal", "elsewhere", "s3cret-Pa55", "nepatří k názvu 127.0.0.1", false},
         Fault{"SilentAfterGreeting", "silent", "", "s3cret-Pa55", "neodpověděl do 2 s", false},
-        Fault{"ClosedDuringData", "close-in-data", "server", "s3cret-Pa55", "přerušeno", true}),
+        Fault{"ClosedDuringData", "close-in-data", "server", "s3cret-Pa55", "přerušeno", true},
+        // Hostile servers: each reply has a deadline as a whole and a bounded size.
+        Fault{"EndlessGreeting", "endless-greeting", "", "s3cret-Pa55", "příliš dlouhou odpověď", false},
+        Fault{"TricklingGreeting", "trickle-greeting", "", "s3cret-Pa55", "neodpověděl do 2 s", false},
+        Fault{"GreetingWithoutLineEnd", "endless-line", "", "s3cret-Pa55", "příliš dlouhou odpověď", false},
+        Fault{"OversizeLine", "oversize-line", "", "s3cret-Pa55", "příliš dlouhou odpověď", false},
+        Fault{"TlsHandshakeFails", "garbage-tls", "", "s3cret-Pa55",
+              "Šifrované spojení se serverem 127.0.0.1 se nepodařilo navázat", false},
+        Fault{"MalformedCode", "bad-code", "", "s3cret-Pa55", "v nesprávném tvaru: „22x hostile.test",
+              false}),
     [](const ::testing::TestParamInfo<Fault> &p) { return std::string(p.param.title); });
+
+// "2500 x" begins like "250" but is no reply line: the message counts as not accepted.
+TEST_F(SendMailTest, MalformedFinalReplyIsNoSuccess)
+{
+    ASSERT_TRUE(server.start(QStringLiteral("bad-final")));
+    try {
+        send(QStringLiteral("Jan"), QStringLiteral("jan@example.cz"), QStringLiteral("x"), options(5));
+        FAIL() << "taken as sent";
+    } catch (const KalvenorError &error) {
+        EXPECT_TRUE(error.message().contains(u"v nesprávném tvaru: „2500 x“"))
+            << error.message().toStdString();
+    }
+}
+
+TEST(SmtpReplyLineTest, CodeThenBlankHyphenOrEnd)
+{
+    const struct
+    {
+        const char *line;
+        bool valid;
+    } cases[] = {
+        {"250 OK", true},       {"250-SIZE 100", true}, {"250", true},     {"354 go ahead", true},
+        {"550 5.1.1 no", true}, {"2500 x", false},      {"25 x", false},   {"", false},
+        {"22x ready", false},   {"650 x", false},       {"190 x", false},  {"2a0 x", false},
+        {"260 x", false},       {"250\tx", false},      {" 250 x", false}, {"250x", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsSmtpReplyLine(c.line), c.valid) << c.line;
+}
+
+// With the installation's own sender the account signs in as itself: envelope and From carry
+// that address under the customer's name, and a reply goes to the customer.
+TEST_F(SendMailTest, InstallationSenderWithCustomerInReplyTo)
+{
+    ASSERT_TRUE(server.start());
+    SmtpOptions o = options();
+    o.SenderAddress = User;
+    ASSERT_TRUE(send(QStringLiteral("Jan Novák"), QStringLiteral("jan@example.cz"), QStringLiteral("x"), o));
+    EXPECT_EQ(server.envelope(1).value(u"mail_from").toString(), User);
+    const QJsonObject m = SmtpTestServer::Parse(server.messagePath(1));
+    const QJsonArray from = m.value(u"from").toArray();
+    ASSERT_EQ(from.size(), 1);
+    EXPECT_EQ(from.at(0).toArray().at(0).toString(), QStringLiteral("Jan Novák"));
+    EXPECT_EQ(from.at(0).toArray().at(1).toString(), User);
+    QString replyTo;
+    for (const QJsonValue &h : m.value(u"headers").toArray()) {
+        if (h.toArray().at(0).toString().compare(u"Reply-To", Qt::CaseInsensitive) == 0)
+            replyTo = h.toArray().at(1).toString();
+    }
+    EXPECT_EQ(replyTo, QStringLiteral("Jan Novák <jan@example.cz>"));
+
+    // Without it, the customer's address is the sender, as before, and there is no Reply-To.
+    ASSERT_TRUE(
+        send(QStringLiteral("Jan"), QStringLiteral("jan@example.cz"), QStringLiteral("x"), options()));
+    EXPECT_EQ(server.envelope(2).value(u"mail_from").toString(), QStringLiteral("jan@example.cz"));
+    for (const QJsonValue &h : SmtpTestServer::Parse(server.messagePath(2)).value(u"headers").toArray())
+        EXPECT_NE(h.toArray().at(0).toString().toLower(), QStringLiteral("reply-to"));
+
+    o.SenderAddress = QStringLiteral("not an address");
+    EXPECT_THROW(send(QStringLiteral("Jan"), QStringLiteral("jan@example.cz"), QStringLiteral("x"), o),
+                 KalvenorError);
+    EXPECT_EQ(server.messageCount(), 2);
+}
 
 TEST_F(SendMailTest, RefusedConnectionSaysSo)
 {

@@ -10,11 +10,19 @@
       DIR/auth-<n>.json.
   smtp_test_server.py dump FILE
       prints what Python's own mail parser reads in a message, as JSON.
+  smtp_test_server.py client --port N --ca CA --user U --password P --sender S --recipient R FILE
+      the plain client the benchmarks compare with: for every line read from standard input it
+      sends the message bytes of FILE with Python's smtplib (STARTTLS, login) to 127.0.0.1:N and
+      prints the seconds the session took, until standard input ends.
 
 Modes: normal (STARTTLS when a certificate is given, AUTH required), tls (TLS from the first
 byte), plain (no STARTTLS offered, AUTH offered all the same), silent (greets, then never
 answers), close-in-data (closes the connection after the first bytes of DATA),
-refuse-rcpt (refuses every recipient).
+refuse-rcpt (refuses every recipient), bad-final (answers the message data "2500 x").
+Modes of a hostile server, that never gets past its greeting: endless-greeting (continuation
+lines without end), trickle-greeting (one byte every 0.8 s), endless-line (a greeting line that
+never ends), oversize-line (a greeting line of 600 octets), bad-code (a greeting whose code is
+no number), garbage-tls (offers STARTTLS, then answers the handshake with plain text).
 """
 
 import argparse
@@ -153,7 +161,7 @@ async def serve(args):
                 f.write(envelope.original_content)
             write_json(stem, {"mail_from": envelope.mail_from, "rcpt_tos": envelope.rcpt_tos,
                               "tls": encrypted(server)})
-            return "250 2.0.0 Accepted"
+            return "2500 x" if args.mode == "bad-final" else "250 2.0.0 Accepted"
 
     def authenticator(server, session, envelope, mechanism, auth_data):
         counter["auth"] += 1
@@ -178,7 +186,51 @@ async def serve(args):
 
     loop = asyncio.get_running_loop()
 
-    if args.mode == "silent":
+    class Hostile(asyncio.Protocol):
+        def connection_made(self, transport):
+            self.task = asyncio.ensure_future(self.misbehave(transport))
+
+        def connection_lost(self, exc):
+            self.task.cancel()
+
+        def data_received(self, data):
+            if args.mode != "garbage-tls":
+                return
+            if data.upper().startswith(b"EHLO"):
+                self.transport.write(b"250-hostile.test\r\n250 STARTTLS\r\n")
+            elif data.upper().startswith(b"STARTTLS"):
+                self.transport.write(b"220 Go ahead\r\n")
+            else:
+                self.transport.write(b"This is no TLS at all.\r\n" * 4)
+
+        async def misbehave(self, transport):
+            self.transport = transport
+            if args.mode == "garbage-tls":
+                transport.write(b"220 hostile.test ESMTP\r\n")
+            elif args.mode == "oversize-line":
+                transport.write(b"220 " + b"x" * 596 + b"\r\n")
+            elif args.mode == "bad-code":
+                transport.write(b"22x hostile.test ESMTP\r\n")
+            elif args.mode == "trickle-greeting":
+                for byte in b"220 hostile.test ESMTP slowly\r\n" * 100:
+                    transport.write(bytes([byte]))
+                    await asyncio.sleep(0.8)
+            else:
+                line = b"220-hostile.test\r\n" if args.mode == "endless-greeting" else b"x" * 64
+                if args.mode == "endless-line":
+                    transport.write(b"220 ")
+                while not transport.is_closing():
+                    transport.write(line * 256)
+                    # Writes only as fast as the client reads.
+                    while transport.get_write_buffer_size() > 65536 and not transport.is_closing():
+                        await asyncio.sleep(0.01)
+                    await asyncio.sleep(0)
+
+    hostile = ("endless-greeting", "trickle-greeting", "endless-line", "oversize-line", "bad-code",
+               "garbage-tls")
+    if args.mode in hostile:
+        server = await loop.create_server(Hostile, "127.0.0.1", 0)
+    elif args.mode == "silent":
         class Silent(asyncio.Protocol):
             def connection_made(self, transport):
                 transport.write(b"220 silent.test ESMTP\r\n")
@@ -186,7 +238,7 @@ async def serve(args):
     else:
         def factory():
             cls = ClosingSMTP if args.mode == "close-in-data" else SMTP
-            starttls = context if args.mode in ("normal", "close-in-data", "refuse-rcpt") else None
+            starttls = context if args.mode in ("normal", "close-in-data", "refuse-rcpt", "bad-final") else None
             return cls(Handler(), hostname="test.invalid", decode_data=False,
                        tls_context=starttls, require_starttls=starttls is not None,
                        authenticator=authenticator, auth_required=bool(args.user),
@@ -198,6 +250,21 @@ async def serve(args):
     # Ends with its parent: standard input closes when the test goes away.
     await loop.run_in_executor(None, sys.stdin.read)
     server.close()
+
+
+def client(args):
+    import smtplib
+    import time
+    with open(args.file, "rb") as f:
+        message = f.read()
+    context = ssl.create_default_context(cafile=args.ca)
+    for _ in sys.stdin:
+        start = time.perf_counter()
+        with smtplib.SMTP("127.0.0.1", args.port) as smtp:
+            smtp.starttls(context=context)
+            smtp.login(args.user, args.password)
+            smtp.sendmail(args.sender, [args.recipient], message)
+        print("%.9f" % (time.perf_counter() - start), flush=True)
 
 
 def main():
@@ -215,8 +282,15 @@ def main():
     s.add_argument("--user", default="")
     s.add_argument("--password", default="")
     s.add_argument("--delay", type=float, default=0, help="seconds before accepting a message")
+    k = sub.add_parser("client")
+    for option in ("--ca", "--user", "--password", "--sender", "--recipient"):
+        k.add_argument(option, required=True)
+    k.add_argument("--port", type=int, required=True)
+    k.add_argument("file")
     args = parser.parse_args()
-    if args.command == "certs":
+    if args.command == "client":
+        client(args)
+    elif args.command == "certs":
         make_certs(args.folder)
     elif args.command == "dump":
         dump(args.file)

@@ -2,6 +2,7 @@
 #include "support/RenderReference.h"
 #include "render/DesignComposer.h"
 #include "render/Grafikon.h"
+#include "render/RenderThreads.h"
 #include "support/PantoneListScope.h"
 #include "support/PictureColors.h"
 #include "support/ProgramFolder.h"
@@ -275,37 +276,42 @@ TEST_F(DesignComposerTest, PicturesOfOtherFormatsGetTheSamePicture)
     }
 }
 
-// One fill of a strip of a single 1 x 1 sprite at 100 % is 1.6 million grains, as much stamping
-// as one picture does: drawn in full. Sixteen such fills are thinned alike to a sixteenth.
-TEST_F(DesignComposerTest, AnExcessiveDesignIsThinnedEvenly)
+// A strip of a single 1 x 1 sprite at 100 % is 1.6 million grains a fill. However many such
+// fills a design has, each is drawn with all its grains: the generator gives exactly the
+// grains of every fill, and the picture is the plain reference's.
+TEST_F(DesignComposerTest, AHeavyDesignIsDrawnInFull)
 {
     QImage dot(1, 1, QImage::Format_RGB888);
     dot.fill(Qt::black);
     folder.writePatternImage(QStringLiteral("DOT"), dot);
     constexpr int Full = 1'600'000;
     ASSERT_EQ(GrainCount(QSize(400, 400), QSize(1, 1), 100), Full);
-    ASSERT_EQ(StampWork(1, Full), MaxDesignStampWork);
 
-    const struct
-    {
-        int fills;
-        int grainsEach;
-    } cases[] = {{1, Full}, {16, Full / 16}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.fills << " fills");
+    for (const int count : {3, 16}) {
+        SCOPED_TRACE(testing::Message() << count << " fills");
         QList<Fill> fills;
-        for (int i = 0; i < c.fills; ++i)
+        for (int i = 0; i < count; ++i)
             fills.append(Row(i % 2 ? RedIndex : BlueIndex, 100, "DOT"));
         QImage picture = NewPicture();
         std::mt19937 random(12);
         ComposeDesign(picture, Leaf, fills, dataPath, random);
         std::mt19937 expected(12);
-        for (int i = 0; i < c.fills * c.grainsEach; ++i)
+        for (int i = 0; i < count * Full; ++i)
             PlaceReferenceGrain(expected, 400, 400, 1);
-        EXPECT_TRUE(random == expected) << "every fill stamps " << c.grainsEach << " grains";
-        if (c.fills == 1) {
+        EXPECT_TRUE(random == expected) << "every fill stamps " << Full << " grains";
+        if (count == 3) {
             EXPECT_EQ(CompareImages(picture, reference(fills, 12)).toStdString(), "same");
         }
+        // The top fill covers all but e^-10 of the picture.
+        const GrainShades top = GrainShadesOf(count % 2 ? Blue : Red);
+        int topPixels = 0;
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const QRgb pixel = picture.pixel(x, y);
+                topPixels +=
+                    pixel == ToQRgb(top.lighter) || pixel == ToQRgb(top.base) || pixel == ToQRgb(top.darker);
+            }
+        EXPECT_GT(topPixels, 400 * 400 * 999 / 1000);
     }
 }
 
@@ -341,12 +347,17 @@ TEST_F(DesignComposerTest, EachFillsSeedGivesItsOwnArrangement)
          {Row(RedIndex, 40, "ZRNO A"), Row(BlueIndex, 70, "ZRNO B")},
          {0x1234, 0xFEDCBA9876543210u, 5, 6}},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        QImage picture = NewPicture();
-        ComposeDesign(picture, Leaf, c.fills, dataPath, c.seeds);
-        EXPECT_EQ(CompareImages(picture, expected).toStdString(), "same");
+    // One thread, and fills drawn side by side and stamped in bands.
+    for (const int threads : {1, 4}) {
+        GrainRender::UseRenderThreads(threads, 0);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << threads << " threads");
+            QImage picture = NewPicture();
+            ComposeDesign(picture, Leaf, c.fills, dataPath, c.seeds);
+            EXPECT_EQ(CompareImages(picture, expected).toStdString(), "same");
+        }
     }
+    GrainRender::UseRenderThreads(0);
 
     // Rows without a seed are seeded from the clock: a new arrangement at every call.
     const QList<Fill> design = {Row(RedIndex, 40, "ZRNO A"), Row(BlueIndex, 70, "ZRNO B")};

@@ -3,6 +3,7 @@
 #include "core/PatternFolder.h"
 #include "support/RenderReference.h"
 #include "render/Grafikon.h"
+#include "render/RenderThreads.h"
 #include "render/StampPath.h"
 #include "support/ProgramFolder.h"
 #include "util/FileNames.h"
@@ -426,6 +427,13 @@ std::vector<ReferenceCase> ReferenceCases()
          Rust,
          15},
         {"1 x 1 sprite", SolidStrip(1, 1, qRgb(0, 0, 0)), {400, 400}, QImage::Format_RGB32, 5, Rust, 16},
+        {"2 px sprites, odd target size",
+         IrregularStrip(20, 2, 19),
+         {399, 401},
+         QImage::Format_RGB32,
+         100,
+         Rust,
+         19},
         {"grains away from the sprite's edges",
          InsetStrip(10, 19, 17),
          {400, 390},
@@ -504,6 +512,41 @@ INSTANTIATE_TEST_SUITE_P(Paths, StampPathTest,
                          testing::Values(GrainRender::StampPath::Portable, GrainRender::StampPath::Avx2,
                                          GrainRender::StampPath::Avx512),
                          PathName);
+
+// The same on every path with the picture stamped in bands by several threads, also numbers of
+// threads whose bands do not divide the picture evenly: the pixels are one thread's.
+class BandedStampTest : public ScatterGrainsTest,
+                        public testing::WithParamInterface<std::tuple<GrainRender::StampPath, int>>
+{
+protected:
+    void SetUp() override
+    {
+        if (!GrainRender::UseStampPath(std::get<0>(GetParam())))
+            GTEST_SKIP() << GrainRender::StampPathName(std::get<0>(GetParam()))
+                         << " stamping is not available: this processor or build lacks it";
+        GrainRender::UseRenderThreads(std::get<1>(GetParam()), 0);
+    }
+    void TearDown() override
+    {
+        GrainRender::UseRenderThreads(0);
+        GrainRender::UseStampPath(GrainRender::BestStampPath());
+    }
+};
+
+TEST_P(BandedStampTest, PaintsExactlyWhatThePlainReferencePaints)
+{
+    ExpectReferencePictures(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, BandedStampTest,
+                         testing::Combine(testing::Values(GrainRender::StampPath::Portable,
+                                                          GrainRender::StampPath::Avx2,
+                                                          GrainRender::StampPath::Avx512),
+                                          testing::Values(2, 3, 8)),
+                         [](const testing::TestParamInfo<std::tuple<GrainRender::StampPath, int>> &param) {
+                             return PathName({std::get<0>(param.param), param.index})
+                                    + std::to_string(std::get<1>(param.param)) + "Threads";
+                         });
 
 TEST(StampPath, TheBestAvailablePathIsChosen)
 {
@@ -671,6 +714,13 @@ TEST_F(ScatterGrainsTest, RefusesFilesThatAreNoReadableBitmap)
     hugeHeader.replace(18, 8, QByteArray("\xff\xff\xff\x7f\xff\xff\xff\x7f", 8));
     QByteArray offsetPastEnd = good;
     offsetPastEnd.replace(10, 4, QByteArray("\x00\x00\x01\x00", 4));
+    // Offsets with the top bit set are far past the end too, not before the headers.
+    const auto withOffset = [&good](quint32 offset) {
+        QByteArray bytes = good;
+        for (int i = 0; i < 4; ++i)
+            bytes[10 + i] = char((offset >> (8 * i)) & 0xFFu);
+        return bytes;
+    };
     const QString noBitmap = QStringLiteral("soubor není platná bitmapa");
     const QString incomplete = QStringLiteral("soubor je neúplný");
     const struct
@@ -697,6 +747,11 @@ TEST_F(ScatterGrainsTest, RefusesFilesThatAreNoReadableBitmap)
          incomplete},
         {"core header, last byte missing", ChannelFormBytes(bw, {"core", 12, 16}).chopped(1), incomplete},
         {"pixel offset past the end", offsetPastEnd, incomplete},
+        {"pixel offset 2^31 - 1", withOffset(0x7FFFFFFFu), incomplete},
+        {"pixel offset 2^31", withOffset(0x80000000u), incomplete},
+        {"pixel offset 2^32 - 1", withOffset(0xFFFFFFFFu), incomplete},
+        {"core header, height with the top bit set",
+         ChannelFormBytes(bw, {"core", 12, 16}).replace(20, 2, QByteArray("\xf6\xff", 2)), incomplete},
         {"2^31 - 1 rows of 2^31 - 1 pixels", hugeHeader, incomplete},
         {"colour table cut", viaQt(bw.convertToFormat(QImage::Format_Indexed8)).left(54 + 100), incomplete},
         {"2 MiB file, last byte missing", WithGap(good, 2 << 20).chopped(1), incomplete},
@@ -1122,6 +1177,108 @@ TEST_F(ScatterGrainsTest, EveryClockSeededCallIsANewArrangement)
     ScatterGrains(second, 100, file, Rust);
     EXPECT_NE(CompareImages(first, WhiteImage(400, 400)).toStdString(), "same");
     EXPECT_NE(CompareImages(first, second).toStdString(), "same");
+}
+
+} // namespace
+
+namespace {
+
+TEST(GrainRandomTest, MovingAheadIsDrawingThatManyNumbers)
+{
+    for (const std::uint64_t delta : {0u, 1u, 2u, 7u, 1000u, 131073u}) {
+        SCOPED_TRACE(delta);
+        GrainRandom drawn(0xC0FFEE, 3);
+        GrainRandom moved = drawn;
+        for (std::uint64_t n = 0; n < delta; ++n)
+            drawn();
+        moved.advance(delta);
+        EXPECT_TRUE(moved == drawn);
+        EXPECT_EQ(moved(), drawn());
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Bytes after the pixels a strip's header describes are no part of the strip: the strip draws
+// as without them, whatever they hold, and a change to its pixels is still seen. Bytes the
+// reader skips before the pixels count no more.
+TEST_F(ScatterGrainsTest, BytesBeyondThePixelsPlayNoPart)
+{
+    const QImage first = IrregularStrip(10, 10, 71);
+    const QImage second = IrregularStrip(10, 10, 72);
+    const QByteArray padding(8 << 20, '\x5A');
+    const QString clean = writeStrip(QStringLiteral("CLEAN"), first);
+    const QString file = folder.patternFolder() + QStringLiteral("/PADDED.bmp");
+    const auto bitmap = [](const QImage &strip) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        strip.save(&buffer, "BMP");
+        return bytes;
+    };
+    const auto scatter = [&](const QString &strip) {
+        QImage picture = WhiteImage(400, 400);
+        std::mt19937 random(3);
+        ScatterGrains(picture, 100, strip, Rust, random);
+        return picture;
+    };
+    const QImage expected = scatter(clean);
+    for (const auto &[name, bytes] :
+         {std::pair{"8 MiB after the pixels", bitmap(first) + padding},
+          std::pair{"other bytes after the pixels", bitmap(first) + QByteArray(8 << 20, '\x01')},
+          std::pair{"1 MiB skipped before the pixels, 8 MiB after",
+                    WithGap(bitmap(first), 1 << 20) + padding}}) {
+        SCOPED_TRACE(name);
+        writeBytes(QStringLiteral("PADDED.bmp"), bytes);
+        EXPECT_EQ(CompareImages(scatter(file), expected).toStdString(), "same");
+        EXPECT_EQ(CompareImages(scatter(file), expected).toStdString(), "same") << "drawn again";
+    }
+    // The same file length, other pixels: seen at the next drawing.
+    writeBytes(QStringLiteral("PADDED.bmp"), bitmap(second) + padding);
+    writeStrip(QStringLiteral("CLEAN2"), second);
+    EXPECT_EQ(CompareImages(scatter(file), scatter(folder.patternFolder() + QStringLiteral("/CLEAN2.bmp")))
+                  .toStdString(),
+              "same");
+}
+
+// A strip beyond the bounds is refused with its size named, before it is decoded.
+TEST_F(ScatterGrainsTest, RefusesAStripTooLargeForAGrainStrip)
+{
+    const struct
+    {
+        const char *name;
+        QImage strip;
+        const char *size;
+    } cases[] = {
+        {"too wide", SolidStrip(16385, 1, qRgb(0, 0, 0)), "16385 × 1"},
+        {"too high", SolidStrip(10, 257, qRgb(0, 0, 0)), "10 × 257"},
+        {"too many pixels", SolidStrip(8192, 129, qRgb(0, 0, 0)), "8192 × 129"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = writeStrip(QStringLiteral("HUGE"), c.strip);
+        QImage picture = WhiteImage(400, 400);
+        std::mt19937 random(3);
+        try {
+            ScatterGrains(picture, 100, file, Rust, random);
+            ADD_FAILURE() << "no error";
+        } catch (const KalvenorError &error) {
+            EXPECT_EQ(error.message(),
+                      QStringLiteral("Vzor zrna „%1“ nelze načíst: proužek %2 bodů je příliš velký "
+                                     "(nejvýše 16384 × 256 bodů a 1048576 bodů celkem).")
+                          .arg(QDir::toNativeSeparators(file), QString::fromUtf8(c.size)));
+        }
+        EXPECT_EQ(CompareImages(picture, WhiteImage(400, 400)).toStdString(), "same");
+    }
+    // The largest allowed strips are drawn.
+    for (const QImage &strip : {SolidStrip(16384, 1, qRgb(0, 0, 0)), SolidStrip(256, 256, qRgb(0, 0, 0))}) {
+        QImage picture = WhiteImage(400, 400);
+        std::mt19937 random(3);
+        EXPECT_NO_THROW(
+            ScatterGrains(picture, 100, writeStrip(QStringLiteral("LARGEST"), strip), Rust, random));
+    }
 }
 
 } // namespace

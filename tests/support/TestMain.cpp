@@ -1,6 +1,7 @@
 // Entry of every test executable: the real application object on the offscreen platform, so
 // widgets, fonts, translations and the general error box behave as in the program.
 #include "app/KalvenorApplication.h"
+#include "render/DesignRenderer.h"
 #include "support/ModalAnswer.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,10 @@ int main(int argc, char **argv)
 #endif
     testing::InitGoogleTest(&argc, argv);
     KalvenorApplication app(argc, argv);
+    // The window's redraws finish before DrawDesign returns, whatever the machine's load, so
+    // that the tests can look at the picture; the tests of redrawing off the window's thread
+    // set the program's own budget.
+    DesignRenderer::SetWaitBudget(600'000);
     // Listeners hear the end of a test in reverse order: the check, appended after the
     // printer, runs before the printer reports the test's result.
     testing::UnitTest::GetInstance()->listeners().Append(new ModalCheck);

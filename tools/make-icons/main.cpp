@@ -1,11 +1,15 @@
-// make-icons: draws the Windows icon files that ship in data/windows: the program's icon (the
-// maker's mark, as its windows show it) and the icon of design files (*.KVA), a page with the
-// mark on it.
+// make-icons: draws the program's icon (the maker's mark, as its windows show it) and the icon
+// of design files (*.KVA), a page with the mark on it.
 //
 // Usage:   make-icons <output folder>
+//          make-icons --theme <output folder>
 // Example: <build>/tools/make-icons/make-icons -platform offscreen data/windows
 //
-// Each .ico holds the sizes Windows asks for (16 to 256 pixels), every one as PNG data.
+// The first writes the Windows icon files that ship in data/windows; each .ico holds the sizes
+// Windows asks for (16 to 256 pixels), every one as PNG data. With --theme it writes PNG files
+// in the freedesktop icon theme's layout for the Linux desktop:
+// <folder>/hicolor/<size>x<size>/apps/kalvenor-designer.png and
+// <folder>/hicolor/<size>x<size>/mimetypes/application-x-kalvenor-design.png.
 
 #include "widgets/Artwork.h"
 
@@ -106,14 +110,48 @@ bool WriteIcon(const QString &path, const std::function<QImage(int)> &draw)
     return file.open(QIODevice::WriteOnly) && file.write(ico) == ico.size() && file.commit();
 }
 
+bool WriteTheme(const QDir &folder)
+{
+    const struct
+    {
+        std::function<QImage(int)> draw;
+        QString context;
+        QString name;
+    } icons[] = {
+        {ProgramIcon, QStringLiteral("apps"), QStringLiteral("kalvenor-designer")},
+        {DesignIcon, QStringLiteral("mimetypes"), QStringLiteral("application-x-kalvenor-design")},
+    };
+    for (const auto &[draw, context, name] : icons) {
+        for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            const QString sub = QStringLiteral("hicolor/%1x%1/%2").arg(size).arg(context);
+            const QImage image = draw(size);
+            if (!folder.mkpath(sub) || image.size() != QSize(size, size)
+                || !image.save(folder.filePath(sub + QLatin1Char('/') + name + QStringLiteral(".png")),
+                               "PNG"))
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // The pictures need no screen; the build may run without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = QGuiApplication::arguments();
+    if (args.size() == 3 && args.at(1) == QLatin1String("--theme")) {
+        if (!WriteTheme(QDir(args.at(2)))) {
+            std::fprintf(stderr, "make-icons: the theme icons could not be written\n");
+            return 1;
+        }
+        return 0;
+    }
     if (args.size() != 2) {
-        std::fprintf(stderr, "Usage: make-icons <output folder>\n");
+        std::fprintf(stderr, "Usage: make-icons [--theme] <output folder>\n");
         return 2;
     }
     const QDir folder(args.at(1));

@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# Tries an installed Kalvenor Designer as its user does, on a virtual screen: starts it with the
+# command of its desktop entry, saves a design into the user's documents with Ctrl+S, quits,
+# opens a copy of the design the way a double-click in a file manager does (the file given on
+# the command line), and starts it once with a missing file, which is said so. Checks where the
+# files went and that the program folder stayed as it was; screenshots go to the output folder.
+#
+# Usage: try-desktop.sh <desktop entry> <output folder>
+# Needs: Xvfb, xdotool, and xwd or ImageMagick's import; uses openbox where it is installed.
+# Runs as the user whose HOME it is.
+set -euo pipefail
+
+entry=$1
+out=$2
+mkdir -p "$out"
+
+fail() { echo "try-desktop: FAILED: $*" >&2; exit 1; }
+say() { echo "try-desktop: $*"; }
+
+exec_line=$(grep -m1 '^Exec=' "$entry" | cut -d= -f2-)
+[ -n "$exec_line" ] || fail "no Exec line in $entry"
+program=$(command -v "${exec_line%% *}") || fail "the entry's program ${exec_line%% *} is not on PATH"
+program_folder=$(dirname "$(readlink -f "$program")")
+say "entry's command: $exec_line (program folder $program_folder)"
+
+# The entry's command with %f replaced by the file, or dropped without one.
+run_entry() {
+    local file=${1:-}
+    local -a words
+    read -r -a words <<<"$exec_line"
+    local -a command=()
+    for w in "${words[@]}"; do
+        if [ "$w" = "%f" ]; then
+            [ -n "$file" ] && command+=("$file")
+        else
+            command+=("$w")
+        fi
+    done
+    "${command[@]}" >>"$out/program.log" 2>&1 &
+    pid=$!
+}
+
+# A display of our own: the first free one of KALVENOR_DISPLAYS (by default :160 to :169).
+xvfb_pid=
+for number in ${KALVENOR_DISPLAYS:-$(seq 160 169)}; do
+    Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp 2>"$out/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 50); do
+        if DISPLAY=":$number" xdotool getdisplaygeometry >/dev/null 2>&1 || ! kill -0 $xvfb_pid 2>/dev/null; then
+            break
+        fi
+        sleep 0.1
+    done
+    if kill -0 $xvfb_pid 2>/dev/null && DISPLAY=":$number" xdotool getdisplaygeometry >/dev/null 2>&1; then
+        export DISPLAY=":$number"
+        break
+    fi
+    kill $xvfb_pid 2>/dev/null || true
+    xvfb_pid=
+done
+[ -n "$xvfb_pid" ] || fail "no free display for Xvfb: $(cat "$out/xvfb.log")"
+trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+# With a window manager where there is one (KALVENOR_WINDOW_MANAGER=none: without).
+if [ "${KALVENOR_WINDOW_MANAGER:-openbox}" = openbox ] && command -v openbox >/dev/null; then
+    openbox --sm-disable >"$out/openbox.log" 2>&1 &
+    wm_pid=$!
+    trap 'kill $wm_pid $xvfb_pid 2>/dev/null || true' EXIT
+    sleep 1
+    say "window manager: openbox"
+fi
+unset QT_QPA_PLATFORM
+say "display $DISPLAY"
+
+shot() {
+    if command -v import >/dev/null; then
+        import -window root "$out/$1.png"
+    else
+        xwd -root -silent >"$out/$1.xwd"
+    fi
+}
+
+wait_window() { # name pattern, seconds
+    local deadline=$((SECONDS + ${2:-30}))
+    while [ $SECONDS -lt $deadline ]; do
+        if id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) && [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.3
+    done
+    return 1
+}
+
+wait_exit() { # pid
+    local deadline=$((SECONDS + 30))
+    while kill -0 "$1" 2>/dev/null; do
+        [ $SECONDS -lt $deadline ] || fail "the program did not end"
+        sleep 0.3
+    done
+    wait "$1" || fail "the program ended with status $?"
+}
+
+press() { # window, keys...
+    local window=$1
+    shift
+    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+    xdotool key --clearmodifiers "$@"
+}
+
+before=$(cd "$program_folder" && find . -printf '%p %s %T@\n' | sort)
+documents="$HOME/Documents/Kalvenor Designer"
+settings="$HOME/.config/Kalvenor Designer/kalvenor-designer.INI"
+
+# 1. First start: save a design into the documents folder, then quit.
+run_entry
+main=$(wait_window '^ALDERMONT Kalvenor Designer - $' 60) || fail "the main window did not appear"
+sleep 1
+shot 1-first-start
+[ -d "$documents" ] || fail "no data folder $documents"
+press "$main" ctrl+s
+dialog=$(wait_window '^Uložit jako$') || fail "Ctrl+S showed no save dialog"
+sleep 0.5
+shot 2-save-dialog
+xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+xdotool type --delay 30 "vzorek"
+xdotool key Return
+box=$(wait_window '^Informace$') || fail "no message after saving"
+shot 3-saved
+press "$box" Return
+wait_window '^ALDERMONT Kalvenor Designer - VZOREK.KVA$' >/dev/null || fail "the title does not name the saved design"
+[ -f "$documents/vzorek.KVA" ] || fail "no design file in $documents"
+[ -f "$documents/vzorek.BMP" ] || fail "no design picture in $documents"
+head -c 7 "$documents/vzorek.KVA" | grep -q 'KVR\$DSN' || fail "the design file is not a design"
+press "$main" Escape
+wait_exit "$pid"
+[ -f "$settings" ] || fail "no settings file at $settings"
+grep -q "^LastFile=$documents/vzorek.KVA"$'\r'"\$" "$settings" || fail "the settings do not name the design: $(cat "$settings")"
+say "saved $documents/vzorek.KVA; settings in $settings"
+
+# 2. A double-click: the file given opens in place of the last design.
+cp "$documents/vzorek.KVA" "$documents/dvojklik.KVA"
+cp "$documents/vzorek.BMP" "$documents/dvojklik.BMP"
+run_entry "$documents/dvojklik.KVA"
+main=$(wait_window '^ALDERMONT Kalvenor Designer - DVOJKLIK.KVA$' 60) || fail "the design given was not opened"
+sleep 1
+shot 4-double-click
+press "$main" Escape
+wait_exit "$pid"
+grep -q "^LastFile=$documents/dvojklik.KVA"$'\r'"\$" "$settings" || fail "the settings do not name the opened design"
+say "opened $documents/dvojklik.KVA from the command line"
+
+# 3. A file that is not there: a message, then the last design as usual.
+run_entry "$documents/chybi.KVA"
+box=$(wait_window '^Varování$' 60) || fail "no message about the missing file"
+sleep 0.5
+shot 5-missing-file
+press "$box" Return
+main=$(wait_window '^ALDERMONT Kalvenor Designer - DVOJKLIK.KVA$') || fail "the last design did not come back"
+press "$main" Escape
+wait_exit "$pid"
+say "a missing file was said so; the last design came back"
+
+after=$(cd "$program_folder" && find . -printf '%p %s %T@\n' | sort)
+[ "$before" = "$after" ] || fail "the program folder changed: $(diff <(echo "$before") <(echo "$after"))"
+say "the program folder $program_folder stayed as it was"
+say "PASSED"
