@@ -277,11 +277,11 @@ TEST_F(LargePreviewTest, TheProgramEndsCleanlyWhileTheLargePreviewDraws)
     ASSERT_TRUE(preview);
     preview->resize(2400, 1800);
     QTest::qWait(60);
-    DesignInWindow::Control<QAction>(*window, "NoveRozmisteni1")->trigger();
+    window->findChild<QAction *>(u"NoveRozmisteni1"_s)->trigger();
     QTest::qWait(45);
-    // A changed design asks before the window goes: the answer drops the change.
+    // The changed design is given up, as the user would after the question.
     if (window->NeedToSave())
-        ModalAnswer::AnswerNextBox(QMessageBox::No, nullptr);
+        ModalAnswer::AnswerNextBox(QMessageBox::Yes, nullptr);
     window->close();
     window.reset();
     SUCCEED();
