@@ -1,26 +1,38 @@
 # Copies into DEST every DLL that FILES load, directly or through each other, and that one of
-# DIRS holds; the system's own DLLs are left to the system.
-set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM windows+pe)
-set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
-set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND ${OBJDUMP})
-set(executables "")
-set(libraries "")
-foreach(file IN LISTS FILES)
-    if(file MATCHES "\\.exe$")
-        list(APPEND executables ${file})
-    else()
-        list(APPEND libraries ${file})
+# DIRS holds; the system's own DLLs are left to the system. Windows names are matched ignoring
+# case (Qt6Core.dll is imported as such, other DLLs in lower case), so the imports are read
+# here with OBJDUMP rather than by file(GET_RUNTIME_DEPENDENCIES), which looks them up in lower
+# case only.
+cmake_minimum_required(VERSION 3.25)
+foreach(dir IN LISTS DIRS)
+    file(GLOB dlls ${dir}/*.dll)
+    foreach(dll IN LISTS dlls)
+        get_filename_component(name ${dll} NAME)
+        string(TOLOWER ${name} key)
+        if(NOT DEFINED found_${key})
+            set(found_${key} ${dll})
+        endif()
+    endforeach()
+endforeach()
+
+set(queue ${FILES})
+set(seen "")
+while(queue)
+    list(POP_FRONT queue file)
+    execute_process(COMMAND ${OBJDUMP} -p ${file} OUTPUT_VARIABLE dump RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${OBJDUMP} cannot read ${file}")
     endif()
-endforeach()
-file(GET_RUNTIME_DEPENDENCIES
-    EXECUTABLES ${executables}
-    LIBRARIES ${libraries}
-    DIRECTORIES ${DIRS}
-    RESOLVED_DEPENDENCIES_VAR resolved
-    UNRESOLVED_DEPENDENCIES_VAR unresolved
-    PRE_EXCLUDE_REGEXES "^api-ms-" "^ext-ms-"
-    POST_INCLUDE_REGEXES ".*"
-)
-foreach(dll IN LISTS resolved)
-    file(COPY ${dll} DESTINATION ${DEST})
-endforeach()
+    string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${dump}")
+    foreach(import IN LISTS imports)
+        string(REGEX REPLACE "DLL Name: " "" name "${import}")
+        string(STRIP "${name}" name)
+        string(TOLOWER "${name}" key)
+        if(key IN_LIST seen OR NOT DEFINED found_${key})
+            continue()
+        endif()
+        list(APPEND seen ${key})
+        list(APPEND queue ${found_${key}})
+        file(COPY ${found_${key}} DESTINATION ${DEST})
+    endforeach()
+endwhile()

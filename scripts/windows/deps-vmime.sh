@@ -10,6 +10,14 @@ kw_unpack libvmime
 for p in "$here"/patches/vmime/*.patch; do
     patch -p1 <"$p"
 done
+# vmime's configure runs its feature checks, which Wine does for a cross build; a persistent
+# server with its services started beforehand keeps them from holding the checks' output open.
+export WINEPREFIX=$KW_WORK/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+/usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
+/usr/lib/wine/wineserver -w
+/usr/lib/wine/wineserver -p
+trap '/usr/lib/wine/wineserver -k || true' EXIT
+/usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1
 # Ninja's build file of vmime never becomes clean, hence make. A nested class is not marked
 # for export, hence all symbols.
 kw_cmake . build -G "Unix Makefiles" -DCMAKE_PREFIX_PATH="$KW_DEPS" \
@@ -18,7 +26,8 @@ kw_cmake . build -G "Unix Makefiles" -DCMAKE_PREFIX_PATH="$KW_DEPS" \
     -DVMIME_HAVE_MESSAGING_PROTO_IMAP=OFF -DVMIME_HAVE_MESSAGING_PROTO_MAILDIR=OFF \
     -DVMIME_HAVE_MESSAGING_PROTO_SENDMAIL=OFF -DVMIME_HAVE_SASL_SUPPORT=OFF -DVMIME_HAVE_TLS_SUPPORT=ON \
     -DVMIME_TLS_SUPPORT_LIB=gnutls -DVMIME_CHARSETCONV_LIB=win -DVMIME_SHARED_PTR_USE_CXX=ON \
-    -DVMIME_SHARED_PTR_USE_BOOST=OFF -DCMAKE_SHARED_LINKER_FLAGS=-Wl,--export-all-symbols
+    -DVMIME_SHARED_PTR_USE_BOOST=OFF -DCMAKE_SHARED_LINKER_FLAGS=-Wl,--export-all-symbols \
+    -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/lib/wine/wine64
 cmake --build build --parallel "$KW_JOBS"
 cmake --install build
 # vmime's install rule has no RUNTIME destination: the DLL is copied by hand.

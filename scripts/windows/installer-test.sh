@@ -164,16 +164,22 @@ identify "$profile/Documents/vzorek.BMP" | grep -q 'BMP3 400x400' || fail "the s
 # The box that says the design was saved.
 key Return
 
-step "send the inquiry (toolbar: Odeslat poptávku)"
+step "send the inquiry (Soubor > Odeslat poptávku)"
 xdotool windowactivate --sync "$window" 2>/dev/null || true
 key alt+s
-key o
+key Down Down Down Down Down
+key Return
+wait_window '^Odeslat poptávku$' || fail "no inquiry window"
+type_text "Deska 60 x 40 cm, 2 kusy."
+import -window root "$out/4-confirm.png"
+key Tab
+key space
 for _ in $(seq 150); do
     ls "$work/mail"/msg-*.eml >/dev/null 2>&1 && break
     sleep 0.2
 done
 sleep 1
-import -window root "$out/4-inquiry.png"
+import -window root "$out/5-sent.png"
 ls "$work/mail"/msg-1.eml >/dev/null 2>&1 || fail "the server got no inquiry"
 grep -q '"inquiry@aldermont.test"' "$work/mail"/auth-1.json || fail "no login seen by the server"
 pdf=$(find "$program" "$profile" -name 'ALDERMONT Kalvenor Designer.pdf' | head -1)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the Wine prefix $WINEPREFIX once: Wine's first start, and the Tahoma of fonts-wine in
-# its Fonts folder, which Wine 8 does not load by itself.
+# its Fonts folder, which Wine 8 does not load by itself, and the user's temporary folder.
 set -euo pipefail
 : "${WINEPREFIX:?}"
 wine=/usr/lib/wine/wine64
@@ -8,6 +8,8 @@ if [ ! -f "$WINEPREFIX/.kalvenor-ready" ]; then
     mkdir -p "$WINEPREFIX"
     WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" wineboot --init >/dev/null 2>&1
     /usr/lib/wine/wineserver -w
+    # The user's temporary folder, which Wine names in the registry but does not always make.
+    mkdir -p "$WINEPREFIX/drive_c/users/$USER/Temp"
     for font in tahoma.ttf tahomabd.ttf; do
         ln -sf /usr/share/wine/fonts/$font "$WINEPREFIX/drive_c/windows/Fonts/$font"
     done

@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "core/DesignFile.h"
+#include "support/HostPath.h"
 #include "widgets/ImageView.h"
 
 #include <QDir>
@@ -55,7 +56,8 @@ void WriteBytes(const QString &path, const QByteArray &bytes)
 QString Identify(const QString &path)
 {
     QProcess identify;
-    identify.start(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m %wx%h"), path});
+    identify.start(QStringLiteral("identify"),
+                   {QStringLiteral("-format"), QStringLiteral("%m %wx%h"), HostPath(path)});
     if (!identify.waitForFinished(20000))
         return QStringLiteral("identify did not finish");
     return QString::fromLocal8Bit(identify.readAllStandardOutput() + identify.readAllStandardError())

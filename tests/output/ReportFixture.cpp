@@ -1,5 +1,6 @@
 #include "ReportFixture.h"
 
+#include "support/HostPath.h"
 #include "widgets/Messages.h"
 
 #include <QDir>
@@ -10,7 +11,7 @@ ToolResult RunTool(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.start(program, arguments);
+    process.start(program, HostArguments(arguments));
     ToolResult result;
     if (!process.waitForFinished(60000))
         return result;

@@ -1,39 +1,15 @@
 #include "SmtpTestServer.h"
 
+#include "support/HostPath.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 namespace {
 
 const QString Python = QStringLiteral("/usr/bin/python3");
 const QString Script = QStringLiteral(KALVENOR_SMTP_TEST_SERVER);
-
-// The server is a Linux program even when the test is a Windows program under Wine: it gets
-// every path as Linux names it. Wine's kernel32 knows the Linux name of each of its paths.
-QString ServerPath(const QString &path)
-{
-#ifdef Q_OS_WIN
-    using ToUnix = char *(__cdecl *)(const wchar_t *);
-    static const auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void *>(
-        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (!toUnix)
-        return path;
-    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
-    char *unix = toUnix(native.c_str());
-    if (!unix)
-        return path;
-    const QString name = QString::fromUtf8(unix);
-    HeapFree(GetProcessHeap(), 0, unix);
-    return name;
-#else
-    return path;
-#endif
-}
 
 QJsonObject readJson(const QString &path)
 {
@@ -55,7 +31,7 @@ QString SmtpTestServer::CertificateFolder()
     static QTemporaryDir folder;
     static bool made = [] {
         QProcess p;
-        p.start(Python, {Script, QStringLiteral("certs"), ServerPath(folder.path())});
+        p.start(Python, {Script, QStringLiteral("certs"), HostPath(folder.path())});
         return p.waitForFinished(30000) && p.exitCode() == 0;
     }();
     return made ? folder.path() : QString();
@@ -72,13 +48,13 @@ bool SmtpTestServer::start(const QString &mode, const QString &certificate, cons
     QStringList args{Script,
                      QStringLiteral("serve"),
                      QStringLiteral("--out"),
-                     ServerPath(m_out->path()),
+                     HostPath(m_out->path()),
                      QStringLiteral("--mode"),
                      mode};
     if (!certificate.isEmpty()) {
         const QString folder = CertificateFolder();
-        args << QStringLiteral("--cert") << ServerPath(folder + u'/' + certificate + QStringLiteral(".pem"))
-             << QStringLiteral("--key") << ServerPath(folder + u'/' + certificate + QStringLiteral(".key"));
+        args << QStringLiteral("--cert") << HostPath(folder + u'/' + certificate + QStringLiteral(".pem"))
+             << QStringLiteral("--key") << HostPath(folder + u'/' + certificate + QStringLiteral(".key"));
     }
     if (!user.isEmpty())
         args << QStringLiteral("--user") << user << QStringLiteral("--password") << password;
@@ -143,7 +119,7 @@ QJsonObject SmtpTestServer::login(int n) const
 QJsonObject SmtpTestServer::Parse(const QString &emlPath)
 {
     QProcess p;
-    p.start(Python, {Script, QStringLiteral("dump"), ServerPath(emlPath)});
+    p.start(Python, {Script, QStringLiteral("dump"), HostPath(emlPath)});
     if (!p.waitForFinished(30000))
         return {};
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
