@@ -1,8 +1,9 @@
 #include "app/FillListView.h"
 
-#include "widgets/Artwork.h"
-#include "widgets/FillRow.h"
+#include "app/FillListModel.h"
+#include "core/DesignDocument.h"
 #include "core/Pantone.h"
+#include "widgets/Artwork.h"
 
 #include <QDrag>
 #include <QDropEvent>
@@ -35,14 +36,13 @@ constexpr int SwatchRight = 34; // exclusive
 
 } // namespace
 
-FillListView::FillListView(QWidget *parent)
-    : QTreeWidget(parent)
+FillListView::FillListView(FillListModel *model, QWidget *parent)
+    : QTreeView(parent),
+      m_model(model)
 {
-    setColumnCount(5);
-    setHeaderLabels({QStringLiteral("Název výplně"), QStringLiteral("Pantone"), QStringLiteral("Procent"),
-                     QStringLiteral("Soubor"), QStringLiteral("Typ")});
+    setModel(model);
     const int widths[] = {150, 70, 60, 300, 50};
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < FillListModel::ColumnCount; ++i)
         header()->resizeSection(i, widths[i]);
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
@@ -57,21 +57,12 @@ FillListView::FillListView(QWidget *parent)
     setItemDelegate(new FixedHeightDelegate(this));
     setIconSize(QSize(16, 16));
 
-    // Rows are dragged to another place in the list, never onto another row: a fill has no
-    // children, so no row takes a drop.
+    // Rows are dragged to another place in the list, never onto another row: the model lets
+    // only the list itself take a drop.
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::InternalMove);
     setDefaultDropAction(Qt::MoveAction);
     setDropIndicatorShown(true);
-    connect(model(), &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex &under, int first, int last) {
-                if (under.isValid())
-                    return;
-                for (int i = first; i <= last; ++i) {
-                    QTreeWidgetItem *row = topLevelItem(i);
-                    row->setFlags(row->flags() & ~Qt::ItemIsDropEnabled);
-                }
-            });
 }
 
 int FillListView::rowLeft() const
@@ -79,19 +70,41 @@ int FillListView::rowLeft() const
     return header()->sectionViewportPosition(0);
 }
 
-QTreeWidgetItem *FillListView::selectedRow() const
+int FillListView::selectedPosition() const
 {
-    const QList<QTreeWidgetItem *> rows = selectedItems();
-    return rows.isEmpty() ? nullptr : rows.first();
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+int FillListView::positionAt(QPoint point) const
+{
+    const QModelIndex index = indexAt(point);
+    return index.isValid() ? index.row() : -1;
+}
+
+QRect FillListView::rowRect(int position) const
+{
+    const QModelIndex first = m_model->index(position, 0);
+    const QModelIndex last = m_model->index(position, FillListModel::ColumnCount - 1);
+    return visualRect(first) | visualRect(last);
+}
+
+void FillListView::showPosition(int position)
+{
+    const QModelIndex index = m_model->index(position, 0);
+    if (!index.isValid())
+        return;
+    setCurrentIndex(index);
+    scrollTo(index);
 }
 
 int FillListView::dropTarget(int from, QPoint position) const
 {
-    QTreeWidgetItem *row = itemAt(position);
-    if (!row)
-        return topLevelItemCount() - 1;
-    int before = indexOfTopLevelItem(row);
-    if (position.y() >= visualItemRect(row).center().y())
+    const int under = positionAt(position);
+    if (under < 0)
+        return m_model->rowCount() - 1;
+    int before = under;
+    if (position.y() >= rowRect(under).center().y())
         ++before;
     return before > from ? before - 1 : before;
 }
@@ -99,8 +112,7 @@ int FillListView::dropTarget(int from, QPoint position) const
 void FillListView::drawRow(QPainter *painter, const QStyleOptionViewItem &option,
                            const QModelIndex &index) const
 {
-    const QTreeWidgetItem *row = itemFromIndex(index);
-    if (!row)
+    if (!index.isValid())
         return;
     // The row spans all columns from its own left edge, wherever the list is scrolled.
     int width = 0;
@@ -108,16 +120,18 @@ void FillListView::drawRow(QPainter *painter, const QStyleOptionViewItem &option
         width += header()->sectionSize(i);
     const QRect rowRect(rowLeft(), option.rect.top(), qMax(width, viewport()->width() - rowLeft()),
                         option.rect.height());
-    drawFillRow(painter, row, rowRect, selectionModel()->isSelected(index));
+    drawFillRow(painter, index.row(), rowRect, selectionModel()->isSelected(index));
 }
 
-void FillListView::drawFillRow(QPainter *painter, const QTreeWidgetItem *row, const QRect &r,
-                               bool selected) const
+void FillListView::drawFillRow(QPainter *painter, int position, const QRect &r, bool selected) const
 {
     painter->save();
     const QColor background =
         selected ? palette().color(QPalette::Highlight) : palette().color(QPalette::Base);
-    const QColor text = selected ? palette().color(QPalette::HighlightedText) : QColor(Qt::black);
+    // The palette's own text colours, so the texts stay readable in a dark palette too (the
+    // light palettes' text is black).
+    const QColor text =
+        selected ? palette().color(QPalette::HighlightedText) : palette().color(QPalette::Text);
     painter->fillRect(r, background);
     painter->setPen(text);
     painter->setFont(font());
@@ -128,7 +142,7 @@ void FillListView::drawFillRow(QPainter *painter, const QTreeWidgetItem *row, co
         painter->drawText(QRect(x, r.top(), 10000, textHeight),
                           Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, s);
     };
-    const Fill fill = FillRow::Read(row);
+    const Fill &fill = m_model->document()->fill(position);
     writeAt(r.left() + CaptionOffset, fill.Caption);
 
     // A fill from a hand-edited design file may hold other than four sub-items or text where
@@ -163,13 +177,13 @@ void FillListView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     default:
-        QTreeWidget::keyPressEvent(event);
+        QTreeView::keyPressEvent(event);
     }
 }
 
 void FillListView::mousePressEvent(QMouseEvent *event)
 {
-    QTreeWidget::mousePressEvent(event);
+    QTreeView::mousePressEvent(event);
     emit mouseDown(event->button(), event->position().toPoint());
 }
 
@@ -177,7 +191,7 @@ void FillListView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     // The second press of a double-click is a press too (it switches a row like any press);
     // Qt delivers it only as the double-click.
-    QTreeWidget::mouseDoubleClickEvent(event);
+    QTreeView::mouseDoubleClickEvent(event);
     emit mouseDown(event->button(), event->position().toPoint());
     emit dblClick();
 }
@@ -185,17 +199,17 @@ void FillListView::mouseDoubleClickEvent(QMouseEvent *event)
 void FillListView::startDrag(Qt::DropActions)
 {
     // Our own drag, whose end removes nothing: the drop asks for the move instead.
-    QTreeWidgetItem *row = selectedRow();
-    if (!row)
+    const int position = selectedPosition();
+    if (position < 0)
         return;
-    QMimeData *rowData = model()->mimeData(selectedIndexes());
+    QMimeData *rowData = m_model->mimeData(selectionModel()->selectedIndexes());
     if (!rowData)
         return;
     auto *drag = new QDrag(this);
     drag->setMimeData(rowData);
-    const QRect rowRect = visualItemRect(row);
-    drag->setPixmap(viewport()->grab(QRect(0, rowRect.top(), viewport()->width(), rowRect.height())));
-    drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - QPoint(0, rowRect.top()));
+    const QRect band = rowRect(position);
+    drag->setPixmap(viewport()->grab(QRect(0, band.top(), viewport()->width(), band.height())));
+    drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - QPoint(0, band.top()));
     drag->exec(Qt::MoveAction, Qt::MoveAction);
 }
 
@@ -204,13 +218,12 @@ void FillListView::dropEvent(QDropEvent *event)
     stopAutoScroll();
     setState(NoState);
     viewport()->update();
-    QTreeWidgetItem *row = selectedRow();
-    if (event->source() != this || !row) {
+    const int from = selectedPosition();
+    if (event->source() != this || from < 0) {
         event->ignore();
         return;
     }
     event->acceptProposedAction();
-    const int from = indexOfTopLevelItem(row);
     const int to = dropTarget(from, event->position().toPoint());
     if (to != from)
         emit moveRequested(from, to);

@@ -2,9 +2,10 @@
 
 #include "widgets/Artwork.h"
 #include "widgets/DialogParts.h"
+#include "app/FillListModel.h"
 #include "app/FillListView.h"
 #include "app/WindowPlacement.h"
-#include "widgets/FillRow.h"
+#include "core/DesignDocument.h"
 #include "widgets/IconView.h"
 #include "widgets/ImageView.h"
 #include "widgets/Messages.h"
@@ -32,7 +33,6 @@
 #include <QStyleOption>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUndoStack>
 
 namespace {
 
@@ -95,12 +95,15 @@ TMain::TMain(const QString &executablePath, const QString &designFile, QWidget *
     m_placement = std::make_unique<WindowPlacement>(this, MinimumOuterSize);
     resize(792, 586);
 
+    m_document = new DesignDocument(this);
+    m_fillModel = new FillListModel(m_document, this);
     createActions();
     createMenus();
     createToolBar(client);
     createPictureSide(client);
     createListSide(client);
     createReportComponents();
+    followDocument();
     // The layout rules work on the client area, which the main window lays out after its own
     // resize: they run when the client area itself has its new size.
     client->installEventFilter(this);
@@ -159,7 +162,6 @@ void TMain::createActions()
              -1, QKeySequence(Qt::CTRL | Qt::Key_R), &TMain::NoveRozmisteniClick);
     NoveRozmisteni1->setIcon(Artwork::NewArrangementIcon());
 
-    UndoStack = new QUndoStack(this);
     UndoAction = make("UndoAction", QStringLiteral("Zpět"), {}, -1, QKeySequence(Qt::CTRL | Qt::Key_Z),
                       &TMain::undoChange);
     RedoAction = make("RedoAction", QStringLiteral("Znovu"), {}, -1, QKeySequence(Qt::CTRL | Qt::Key_Y),
@@ -288,7 +290,7 @@ void TMain::createListSide(QWidget *client)
 
     Label9 = MakeHeading("Label9", QStringLiteral("Seznam drcených výplní"), PanelSeznam, QPoint(12, 9));
 
-    SeznamVyplni = new FillListView(PanelSeznam);
+    SeznamVyplni = new FillListView(m_fillModel, PanelSeznam);
     SeznamVyplni->setObjectName(QStringLiteral("SeznamVyplni"));
     SeznamVyplni->setAccessibleName(Label9->text());
     SeznamVyplni->setGeometry(10, 28, 337, 456);
@@ -331,11 +333,9 @@ void TMain::FormCreate(const QString &executablePath, const QString &designFile)
     // empty colour list or a plain picture.
     CreatePantoneList();
     Messages::RunCommand([] { LoadPantoneList(Setup.ExePath + QStringLiteral("pantone.txt")); });
-    Messages::RunCommand([this] { SetBaseColor(Setup.ColorInfo.PantoneIndex); });
+    Messages::RunCommand([this] { m_document->replace(DesignRecord{Setup.ColorInfo.PantoneIndex, {}}); });
     Messages::RunCommand([this, &designFile] { loadStartDesign(designFile); });
     SetWindowMode(false);
-    NeedToSave = false;
-    designReplaced();
     updateRecentMenu();
 }
 
@@ -347,7 +347,7 @@ void TMain::showEvent(QShowEvent *event)
 
 void TMain::closeEvent(QCloseEvent *event)
 {
-    if (NeedToSave) {
+    if (NeedToSave()) {
         // Yes throws the design away: a reflex Enter answers No, and so do Esc and the close box.
         const QMessageBox::StandardButton answer = Messages::Ask(
             this, QStringLiteral("Varování"), QStringLiteral("Skutečně chcete ukončit bez uložení?"),
@@ -456,8 +456,12 @@ void TMain::describePicture(int fills, int hidden)
 
 void TMain::SetFileCaption(const QString &FileName)
 {
-    if (!FileName.isEmpty() && QFileInfo(FileName).isFile())
+    // The file that becomes the current design is this window's version of it, as read or
+    // written just now.
+    if (!FileName.isEmpty() && QFileInfo(FileName).isFile()) {
         Setup.LastFile = FileName;
+        rememberDiskState(FileName);
+    }
     const QString name = Setup.LastFile.isEmpty() ? QString() : QFileInfo(Setup.LastFile).fileName();
     // "[*]" is where the desktop marks unsaved changes; it shows only while the window is modified.
     setWindowTitle(TitlePrefix + QLocale().toUpper(name) + QStringLiteral("[*]"));
@@ -466,8 +470,8 @@ void TMain::SetFileCaption(const QString &FileName)
 
 void TMain::showModified()
 {
-    if (isWindowModified() != NeedToSave)
-        setWindowModified(NeedToSave);
+    if (isWindowModified() != NeedToSave())
+        setWindowModified(NeedToSave());
 }
 
 // The inquiry's progress window and its message boxes take the keyboard focus; afterwards the

@@ -1,16 +1,17 @@
 #pragma once
 
+#include "output/TRvSystem.h"
 #include "render/DesignComposer.h"
 
 #include <QDateTime>
 #include <QList>
-#include "output/TRvSystem.h"
-
 #include <QMainWindow>
 
-#include <functional>
 #include <memory>
 
+class DesignDocument;
+class FillArrangements;
+class FillListModel;
 class FillListView;
 class IconView;
 class LargePreview;
@@ -24,8 +25,6 @@ class QMenu;
 class QPushButton;
 class QToolBar;
 class QToolButton;
-class QUndoCommand;
-class QUndoStack;
 class TRvProject;
 class TRvRenderPDF;
 class DesignRenderer;
@@ -33,8 +32,10 @@ struct DrawnDesign;
 class WindowPlacement;
 
 // The main window: the sample picture on the left, the list of fills on the right, the
-// toolbar and the menus. The design lives here: the fills are the rows of SeznamVyplni, the
-// base colour is Setup.ColorInfo and the brush colour of Pozadi.
+// toolbar and the menus. It shows the design document it owns (the fills, the base colour,
+// their history) and follows its changes: the list through a model, the picture and the base
+// colour's field through the document's signals. The base colour is also kept in
+// Setup.ColorInfo for the settings file.
 class TMain : public QMainWindow
 {
     Q_OBJECT
@@ -48,9 +49,15 @@ public:
     TMain(const QString &executablePath, const QString &designFile, QWidget *parent = nullptr);
     ~TMain() override;
 
-    // The design has changed since it was last saved.
-    bool NeedToSave = false;
+    // The design the window shows; it changes only through the window's commands.
+    const DesignDocument &document() const { return *m_document; }
 
+    // The design has changed since it was last saved or opened: the history is away from its
+    // clean state, or an output found the design not saved with its picture.
+    bool NeedToSave() const;
+
+    // Makes PANTONE entry `Index` the base colour, a step of the history when it is another
+    // colour, and redraws the picture.
     void SetBaseColor(int Index);
     // Redraws the picture from the design. A redraw that takes more than a moment goes on off
     // the window's thread; the picture shows the previous design until it is done, and a newer
@@ -66,16 +73,27 @@ public:
     // Marks the title while NeedToSave is set.
     void showModified();
 
-    // Design files (TMain_File.cpp). KvrLoad gives the file that is now the current design, or
-    // nothing when it did not load and the design is as it was. A pattern that could not be
-    // drawn does not undo the load: with `drawError` its message lands there, else it throws.
-    bool KvrSave(const QString &FName);
-    QString KvrLoad(const QString &FName, QString *drawError = nullptr);
+    // Design files (TMain_File.cpp). KvrSave writes the design file, then the design picture
+    // beside it, each through a temporary file that replaces the old one only when whole:
+    // - true: both files are the design as it now is;
+    // - false because the design file failed: nothing changed on disk, both old files (or
+    //   none) are as they were;
+    // - false because the picture failed: the new design file is in place beside the old
+    //   picture (or none).
+    // On false `reason` (if given) says why, as the writer worded it.
+    bool KvrSave(const QString &FName, QString *reason = nullptr);
+    // KvrLoad gives the file that is now the current design, or nothing when it did not load
+    // and the design is as it was; then `reason` (if given) says why (the line and its fault
+    // for a file that is no design). A pattern that could not be drawn does not undo the load:
+    // with `drawError` its message lands there, else it throws.
+    QString KvrLoad(const QString &FName, QString *drawError = nullptr, QString *reason = nullptr);
     QString GetSaveName();
     // Opens the design file at `path` as Open does once its dialog has named the file: the
     // design, the title and the history become the file's; a file that does not load changes
     // nothing and gives false. Asking about unsaved work is the caller's (saveBeforeReplacing).
     bool OpenDesignFile(const QString &path);
+    // Asks before unsaved work is replaced and saves it on Yes; false when it must stay.
+    bool saveBeforeReplacing();
 
     // Output (TMain_Output.cpp): mode 1 writes the PDF, any other value shows the preview.
     void MakeReport(int Mode);
@@ -84,63 +102,8 @@ public:
     void EditCustomer();
     void CheckUser(bool Force);
 
-    // The history of the design's changes (TMain_Edit.cpp). The design as it was last saved
-    // or opened is the history's clean state; NeedToSave follows it through undo and redo.
-    // Call designReplaced whenever the rows or the base colour have been replaced outside the
-    // history (start-up, New, Open, also a failed one that touched them): the history starts
-    // again from the design as it now is, and NeedToSave is left as the caller set it. Call
-    // designSaved after a successful write (Save, Save As): the design as it now is counts as
-    // saved, and NeedToSave is cleared.
-    void designReplaced();
-    void designSaved();
-
-    QToolBar *ToolBar1 = nullptr;
-    QFrame *PanelPozadi = nullptr;
-    QLabel *Label1 = nullptr;         // "Výsledný vzhled vzorku materiálu KALVENOR®"
-    QFrame *Bevel2 = nullptr;         // frame around the picture
-    ImageView *Pozadi = nullptr;      // the sample picture
-    QGroupBox *GroupBox1 = nullptr;   // " Materiál  "
-    QLabel *Label10 = nullptr;        // "Pantone barva"
-    QLineEdit *EdPantone = nullptr;   // the base colour's PANTONE text
-    QToolButton *BtPantone = nullptr; // "Pantone paleta"
-    QFrame *PanelSeznam = nullptr;
-    QLabel *Label9 = nullptr;             // "Seznam drcených výplní"
-    FillListView *SeznamVyplni = nullptr; // the fills
-    QPushButton *BitBtn2 = nullptr;       // "Přidat"
-    QPushButton *BitBtn3 = nullptr;       // "Upravit"
-    QPushButton *BitBtn4 = nullptr;       // "Smazat"
-    IconView *Logo = nullptr;
-
-    // The report components, owned by the window (TMain_Output.cpp).
-    TRvProject *RvProject = nullptr;
-    TRvSystem *RvSystem = nullptr;
-    TRvRenderPDF *RvRenderPDF1 = nullptr;
-
-    // Menu items; the toolbar buttons share them. ToolButton6 has no menu item.
-    QAction *Nov1 = nullptr;            // "Nový"
-    QAction *Otevt1 = nullptr;          // "Otevřít"
-    QAction *Uloit1 = nullptr;          // "Uložit"
-    QAction *Uloitjako1 = nullptr;      // "Uložit jako..."
-    QAction *isk1 = nullptr;            // "Tisk"
-    QAction *Odeslatpoptvku1 = nullptr; // "Odeslat poptávku"
-    QAction *Konec1 = nullptr;          // "Konec"
-    QAction *Nastaven1 = nullptr;       // "Nastavení"
-    QAction *Uivatel1 = nullptr;        // "Uživatel"
-    QAction *Oprogramu1 = nullptr;      // "O programu"
-    QAction *ToolButton6 = nullptr;     // "Základní velikost okna"
-    QAction *VelkyNahled1 = nullptr;    // "Velký náhled"
-    QAction *NoveRozmisteni1 = nullptr; // "Nové rozmístění zrn"
-    // "Úpravy": undo and redo name the step they take; the move actions move the selected fill.
-    QAction *UndoAction = nullptr;
-    QAction *RedoAction = nullptr;
-    QAction *MoveUpAction = nullptr;
-    QAction *MoveDownAction = nullptr;
-    QUndoStack *UndoStack = nullptr;
-
     // The large preview while it has been opened (it is kept, hidden, once closed).
     LargePreview *largePreview() const { return m_largePreview; }
-    // Asks before unsaved work is replaced and saves it on Yes; false when it must stay.
-    bool saveBeforeReplacing();
 
 public slots:
     void Nov1Click();
@@ -195,20 +158,17 @@ private:
     void createReportComponents();
     // "Odeslat poptávku" from the menu or the toolbar: the inquiry, then the focus back.
     void inquiryCommand();
+    void followDocument();
     void applyBaseColor(int Index);
     void describePicture(int fills, int hidden);
     // Shows a finished picture; false when it carries the error of a pattern.
     bool showDrawn(const DrawnDesign &drawn);
-    void pushChange(QUndoCommand *command);
-    // Undoes or redoes `step` through `take`, then brings NeedToSave, the menu and the picture
-    // up to date.
-    void takeStep(const QUndoCommand *step, const std::function<void()> &take);
     void updateEditActions();
 
     // The design file (TMain_File.cpp).
     // Save and Save As after the name is known: the design file, the message, the title.
     void saveDesignTo(QString name, bool standardBox);
-    void showSaveFailure(const QString &name);
+    void showSaveFailure(const QString &name, const QString &reason);
     // Start-up: brings back Setup.LastFile, or opens the design file given instead.
     void loadLastDesign();
     // Save as the command does it: the current file, or a name asked for; checks the file on
@@ -232,13 +192,58 @@ private:
     QMenu *m_fileMenu = nullptr;
     QList<QAction *> m_recentActions;
 
-    // One arrangement seed a fill, in the list's order (TMain_Fills.cpp).
-    FillSeeds fillSeeds();
+    // One arrangement seed a fill, kept in step with the document's fills (TMain_Fills.cpp).
+    FillArrangements *m_arrangements = nullptr;
 
     // Hands the design to the large preview when it is open.
     void updateLargePreview();
     LargePreview *m_largePreview = nullptr;
     void loadStartDesign(const QString &designFile);
+
+    DesignDocument *m_document = nullptr;
+    FillListModel *m_fillModel = nullptr;
+
+    QToolBar *ToolBar1 = nullptr;
+    QFrame *PanelPozadi = nullptr;
+    QLabel *Label1 = nullptr;         // "Výsledný vzhled vzorku materiálu KALVENOR®"
+    QFrame *Bevel2 = nullptr;         // frame around the picture
+    ImageView *Pozadi = nullptr;      // the sample picture
+    QGroupBox *GroupBox1 = nullptr;   // " Materiál  "
+    QLabel *Label10 = nullptr;        // "Pantone barva"
+    QLineEdit *EdPantone = nullptr;   // the base colour's PANTONE text
+    QToolButton *BtPantone = nullptr; // "Pantone paleta"
+    QFrame *PanelSeznam = nullptr;
+    QLabel *Label9 = nullptr;             // "Seznam drcených výplní"
+    FillListView *SeznamVyplni = nullptr; // the fills
+    QPushButton *BitBtn2 = nullptr;       // "Přidat"
+    QPushButton *BitBtn3 = nullptr;       // "Upravit"
+    QPushButton *BitBtn4 = nullptr;       // "Smazat"
+    IconView *Logo = nullptr;
+
+    // The report components, owned by the window (TMain_Output.cpp).
+    TRvProject *RvProject = nullptr;
+    TRvSystem *RvSystem = nullptr;
+    TRvRenderPDF *RvRenderPDF1 = nullptr;
+
+    // Menu items; the toolbar buttons share them. ToolButton6 has no menu item.
+    QAction *Nov1 = nullptr;            // "Nový"
+    QAction *Otevt1 = nullptr;          // "Otevřít"
+    QAction *Uloit1 = nullptr;          // "Uložit"
+    QAction *Uloitjako1 = nullptr;      // "Uložit jako..."
+    QAction *isk1 = nullptr;            // "Tisk"
+    QAction *Odeslatpoptvku1 = nullptr; // "Odeslat poptávku"
+    QAction *Konec1 = nullptr;          // "Konec"
+    QAction *Nastaven1 = nullptr;       // "Nastavení"
+    QAction *Uivatel1 = nullptr;        // "Uživatel"
+    QAction *Oprogramu1 = nullptr;      // "O programu"
+    QAction *ToolButton6 = nullptr;     // "Základní velikost okna"
+    QAction *VelkyNahled1 = nullptr;    // "Velký náhled"
+    QAction *NoveRozmisteni1 = nullptr; // "Nové rozmístění zrn"
+    // "Úpravy": undo and redo name the step they take; the move actions move the selected fill.
+    QAction *UndoAction = nullptr;
+    QAction *RedoAction = nullptr;
+    QAction *MoveUpAction = nullptr;
+    QAction *MoveDownAction = nullptr;
 
     // What the user last chose in the print's output setup, for this run.
     TReportDest m_printDestination = rdPreview;

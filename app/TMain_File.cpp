@@ -3,11 +3,11 @@
 
 #include "app/FillListView.h"
 #include "core/Config.h"
+#include "core/DesignDocument.h"
 #include "core/DesignFile.h"
 #include "util/FileNames.h"
 #include "util/KalvenorError.h"
 #include "util/SafeWrite.h"
-#include "widgets/FillRow.h"
 #include "widgets/ImageView.h"
 #include "widgets/Messages.h"
 
@@ -16,13 +16,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QDebug>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
-#include <QTreeWidgetItem>
 
 namespace {
 
@@ -68,20 +68,26 @@ QString NativePath(const QString &path)
 // ---------------------------------------------------------------------------------------------
 // The design file
 
-bool TMain::KvrSave(const QString &FName)
+bool TMain::KvrSave(const QString &FName, QString *reason)
 {
+    auto fail = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
     // The picture goes beside the design under the same name with ".BMP"; a design file named
     // so would be replaced by its own picture.
     const QString pictureName = ChangeFileExt(FName, QStringLiteral(".BMP"));
-    if (FName.isEmpty() || pictureName.compare(FName, Qt::CaseInsensitive) == 0)
-        return false;
+    if (FName.isEmpty())
+        return fail(QStringLiteral("Návrh nemá jméno souboru."));
+    if (pictureName.compare(FName, Qt::CaseInsensitive) == 0)
+        return fail(
+            QStringLiteral("Soubor %1 by přepsal obrázek návrhu téhož jména.").arg(NativePath(FName)));
 
-    DesignRecord design;
-    design.BaseColorIndex = Setup.ColorInfo.PantoneIndex;
-    for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i)
-        design.Rows.append(FillRow::Read(SeznamVyplni->topLevelItem(i)));
-    if (!DesignFile::Write(FName, design))
-        return false;
+    // Nothing is written when the design file fails: both old files stay as they were.
+    QString why;
+    if (!DesignFile::Write(FName, m_document->record(), &why))
+        return fail(why);
 
     // An existing picture whose name differs only in case is the one Windows would replace.
     const QString existingPicture = FindPathCaseInsensitive(pictureName);
@@ -90,29 +96,31 @@ bool TMain::KvrSave(const QString &FName)
     FinishDrawing();
     // The design file is written: from here on it is this window's version of the file.
     rememberDiskState(FName);
-    return SafeWrite::WriteBitmap(pictureTarget, Pozadi->picture());
+    if (!SafeWrite::WriteBitmap(pictureTarget, Pozadi->picture(), &why))
+        return fail(why);
+    return true;
 }
 
-QString TMain::KvrLoad(const QString &FName, QString *drawError)
+QString TMain::KvrLoad(const QString &FName, QString *drawError, QString *reason)
 {
-    if (FName.isEmpty() || !FileExistsCaseInsensitive(FName))
+    if (FName.isEmpty() || !FileExistsCaseInsensitive(FName)) {
+        if (reason)
+            *reason = QStringLiteral("Soubor %1 neexistuje.").arg(NativePath(FName));
         return QString();
+    }
     const QString path = FindPathCaseInsensitive(FName);
 
     // The whole file is read before anything changes: a file that fails part-way leaves the
     // design in the window as it was.
-    const std::optional<DesignRecord> design = DesignFile::Read(path);
+    const std::optional<DesignRecord> design = DesignFile::Read(path, reason);
     if (!design)
         return QString();
-    rememberDiskState(path);
 
-    SeznamVyplni->clear();
-    for (const Fill &fill : design->Rows)
-        FillRow::Write(new QTreeWidgetItem(SeznamVyplni), fill);
     // The design is the file's now, even when a pattern cannot be drawn: the file must become
-    // the current one, or the next Save would write this design over the previous file.
+    // the current one, or the next Save would write this design over the previous file. The
+    // opened design is the saved state of a new history.
     try {
-        SetBaseColor(design->BaseColorIndex);
+        m_document->replace(*design);
     } catch (const KalvenorError &error) {
         if (!drawError)
             throw;
@@ -151,7 +159,7 @@ QString TMain::GetSaveName()
 
 bool TMain::saveBeforeReplacing()
 {
-    if (!NeedToSave)
+    if (!NeedToSave())
         return true;
     if (!Messages::AskYesNo(this, QStringLiteral("Potvrzení"), QStringLiteral("Uložit aktuální návrh?"),
                             QMessageBox::Warning))
@@ -168,15 +176,16 @@ bool TMain::saveCurrentDesign(bool confirm)
     const QString name = current ? Setup.LastFile : GetSaveName();
     if (name.isEmpty() || (current && !mayOverwrite(name)))
         return false;
-    if (!KvrSave(name)) {
-        showSaveFailure(name);
+    QString reason;
+    if (!KvrSave(name, &reason)) {
+        showSaveFailure(name, reason);
         return false;
     }
     if (confirm)
         Messages::Show(this, QStringLiteral("Informace"),
                        QStringLiteral("Definice návrhu byla uložena do souboru.\n") + NativePath(name),
                        QMessageBox::Information);
-    designSaved();
+    m_document->setSaved();
     SetFileCaption(name);
     rememberRecentFile(name);
     return true;
@@ -229,8 +238,10 @@ bool TMain::mayOverwrite(const QString &path)
                               QMessageBox::Warning, QMessageBox::No);
 }
 
-void TMain::showSaveFailure(const QString &name)
+void TMain::showSaveFailure(const QString &name, const QString &reason)
 {
+    // The box keeps its text; the reason goes to the log.
+    qWarning().noquote() << reason;
     Messages::Show(this, QStringLiteral("Information"),
                    QStringLiteral("Chyba uložení do souboru.\n") + NativePath(name),
                    QMessageBox::Information);
@@ -238,14 +249,15 @@ void TMain::showSaveFailure(const QString &name)
 
 void TMain::saveDesignTo(QString name, bool standardBox)
 {
-    if (KvrSave(name)) {
+    QString reason;
+    if (KvrSave(name, &reason)) {
         rememberRecentFile(name);
         const QString text = QStringLiteral("Definice návrhu byla uložena do souboru.\n") + NativePath(name);
         Messages::Show(this, standardBox ? QStringLiteral("Informace") : QStringLiteral("Information"), text,
                        QMessageBox::Information);
-        designSaved();
+        m_document->setSaved();
     } else {
-        showSaveFailure(name);
+        showSaveFailure(name, reason);
         name.clear();
     }
     SetFileCaption(name);
@@ -253,8 +265,10 @@ void TMain::saveDesignTo(QString name, bool standardBox)
 
 void TMain::loadLastDesign()
 {
-    QString drawError;
-    const QString loaded = KvrLoad(Setup.LastFile, &drawError);
+    QString drawError, reason;
+    const QString loaded = KvrLoad(Setup.LastFile, &drawError, &reason);
+    if (loaded.isEmpty() && !Setup.LastFile.isEmpty())
+        qWarning().noquote() << reason;
     // A last design that no longer loads is no longer the current file, so that a Save cannot
     // write over a file the window never showed.
     if (loaded.isEmpty())
@@ -270,9 +284,10 @@ void TMain::loadStartDesign(const QString &designFile)
         loadLastDesign();
         return;
     }
-    QString drawError;
-    const QString loaded = KvrLoad(designFile, &drawError);
+    QString drawError, why;
+    const QString loaded = KvrLoad(designFile, &drawError, &why);
     if (loaded.isEmpty()) {
+        qWarning().noquote() << why;
         // The design asked for is not there: the user hears why, and works on as usual.
         const QFileInfo info(designFile);
         const QString reason =
@@ -297,14 +312,14 @@ void TMain::loadStartDesign(const QString &designFile)
 
 bool TMain::OpenDesignFile(const QString &path)
 {
-    QString drawError;
-    const QString loaded = KvrLoad(path, &drawError);
+    QString drawError, reason;
+    const QString loaded = KvrLoad(path, &drawError, &reason);
+    // A file that does not open is left without a message; the reason goes to the log.
+    if (loaded.isEmpty())
+        qWarning().noquote() << reason;
     SetFileCaption(loaded);
-    if (!loaded.isEmpty()) {
-        NeedToSave = false;
-        designReplaced();
+    if (!loaded.isEmpty())
         rememberRecentFile(loaded);
-    }
     if (!drawError.isEmpty())
         throw KalvenorError(drawError);
     return !loaded.isEmpty();
@@ -317,12 +332,10 @@ void TMain::Nov1Click()
 {
     if (!saveBeforeReplacing())
         return;
-    SeznamVyplni->clear();
-    SetBaseColor(-1);
+    // No fills and no base colour, unchanged: the history starts again.
+    m_document->replace(DesignRecord{});
     Setup.LastFile.clear();
     SetFileCaption(QString());
-    NeedToSave = false;
-    designReplaced();
 }
 
 void TMain::Otevt1Click()

@@ -1,18 +1,18 @@
 // The fill commands: the fill list, its buttons and keys, and the base colour.
 #include "app/TMain.h"
 
-#include "app/FillCommands.h"
 #include "app/LargePreview.h"
 #include "app/FillListView.h"
 #include "core/Config.h"
+#include "core/DesignDocument.h"
 #include "core/Pantone.h"
 #include "dialogs/TPantoneDlg.h"
 #include "dialogs/TVyplnDlg.h"
 #include "render/DesignComposer.h"
 #include "render/DesignRenderer.h"
+#include "render/FillArrangements.h"
 #include "util/KalvenorError.h"
 #include "widgets/DialogParts.h"
-#include "widgets/FillRow.h"
 #include "widgets/ImageView.h"
 #include "widgets/Messages.h"
 #include "widgets/Screens.h"
@@ -23,10 +23,34 @@
 
 #include <algorithm>
 
+void TMain::followDocument()
+{
+    // The base colour is applied before the picture is drawn over it; a change ends in one
+    // redraw. A pattern that cannot be drawn throws out of the change, which is complete by
+    // then, to the command that made it.
+    connect(m_document, &DesignDocument::baseColorChanged, this,
+            [this](qint32 index) { applyBaseColor(index); });
+    connect(m_document, &DesignDocument::changed, this, [this] {
+        updateEditActions();
+        SeznamVyplni->viewport()->update();
+        DrawDesign();
+    });
+    connect(m_document, &DesignDocument::fillToShow, this,
+            [this](int position) { SeznamVyplni->showPosition(position); });
+    connect(m_document, &DesignDocument::modifiedChanged, this, [this] { showModified(); });
+    // Each fill keeps its grains' arrangement while the design is open; a new one for all of
+    // them redraws the picture.
+    m_arrangements = new FillArrangements(m_document, this);
+    connect(m_arrangements, &FillArrangements::renewed, this, [this] { DrawDesign(); });
+}
+
 void TMain::SetBaseColor(int Index)
 {
-    applyBaseColor(Index);
-    DrawDesign();
+    // The same colour again is no change, but the picture is drawn anew all the same.
+    if (!m_document->setBaseColor(Index)) {
+        applyBaseColor(Index);
+        DrawDesign();
+    }
 }
 
 void TMain::applyBaseColor(int Index)
@@ -54,10 +78,7 @@ void TMain::DrawDesign()
                 throw KalvenorError(drawn.error);
         });
     }
-    QList<Fill> fills;
-    fills.reserve(SeznamVyplni->topLevelItemCount());
-    for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i)
-        fills.append(FillRow::Read(SeznamVyplni->topLevelItem(i)));
+    const QList<Fill> &fills = m_document->fills();
     describePicture(int(fills.size()), int(std::count_if(fills.cbegin(), fills.cend(),
                                                          [](const Fill &f) { return !f.IsShown(); })));
     // The title and the large preview follow the design at once, whatever the drawing does.
@@ -65,7 +86,7 @@ void TMain::DrawDesign()
     updateLargePreview();
     const QImage &picture = Pozadi->picture();
     const DesignSnapshot design = DesignSnapshot::Of(picture.size(), picture.format(), Pozadi->brushColor(),
-                                                     fills, fillSeeds(), PatternDataPath());
+                                                     fills, m_arrangements->seeds(), PatternDataPath());
     if (const std::optional<DrawnDesign> drawn = Renderer->draw(design); drawn && !showDrawn(*drawn))
         throw KalvenorError(drawn->error);
 }
@@ -90,107 +111,64 @@ bool TMain::showDrawn(const DrawnDesign &drawn)
     return drawn.error.isEmpty();
 }
 
-// ---------------------------------------------------------------------------------------------
-// The fills' arrangements
-
-namespace {
-
-// Each row keeps the seed of its fill's arrangement and what the fill was when the seed was
-// given; they live with the row while the design is open and never reach the design file.
-constexpr int SeedRole = Qt::UserRole + 101;
-constexpr int SeededFillRole = Qt::UserRole + 102;
-
-// What a fill's grains depend on: whether it is shown and its values (not its name).
-QStringList ArrangementKey(const Fill &fill)
-{
-    QStringList key = fill.SubItems;
-    key.prepend(fill.IsShown() ? QStringLiteral("1") : QStringLiteral("0"));
-    return key;
-}
-
-} // namespace
-
-FillSeeds TMain::fillSeeds()
-{
-    // A fill that is new, or changed since its seed was given, gets a new arrangement; every
-    // other fill keeps its grains where they were, also when it moves in the list.
-    FillSeeds seeds;
-    seeds.reserve(SeznamVyplni->topLevelItemCount());
-    for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *row = SeznamVyplni->topLevelItem(i);
-        const QStringList key = ArrangementKey(FillRow::Read(row));
-        if (!row->data(0, SeedRole).isValid() || row->data(0, SeededFillRole).toStringList() != key) {
-            row->setData(0, SeedRole, QVariant::fromValue(qulonglong(NewFillSeed())));
-            row->setData(0, SeededFillRole, key);
-        }
-        seeds.append(std::uint64_t(row->data(0, SeedRole).toULongLong()));
-    }
-    return seeds;
-}
-
 void TMain::NoveRozmisteniClick()
 {
-    for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i)
-        SeznamVyplni->topLevelItem(i)->setData(0, SeedRole, QVariant());
-    DrawDesign();
+    // The design stays as it is; the redraw follows the new arrangements.
+    m_arrangements->renewAll();
 }
 
+// The fill commands redraw the picture also when nothing changed: Cancel in the dialog gives
+// the fills new random grains. A change redraws through the document.
 void TMain::BitBtn2Click()
 {
     TVyplnDlg dialog(this);
     dialog.Akce = 0;
     dialog.TypVyplne = 0;
-    const int number = SeznamVyplni->topLevelItemCount() + 1;
+    const int number = m_document->fillCount() + 1;
     dialog.EdName->setText(QStringLiteral("VYPLN ")
                            + QStringLiteral("%1").arg(number, 2, 16, QLatin1Char('0')).toUpper());
     dialog.SetColor(Setup.ColorInfo.PantoneIndex);
-    if (dialog.exec() == QDialog::Accepted && dialog.Validate()) {
-        auto *row = new QTreeWidgetItem;
-        FillRow::Write(row, dialog.SetItems(Fill{QString(), 1, {}}));
-        pushChange(FillCommands::AddFill(SeznamVyplni, row));
-    }
-    DrawDesign();
+    if (dialog.exec() == QDialog::Accepted && dialog.Validate())
+        m_document->appendFill(dialog.SetItems(Fill{QString(), 1, {}}));
+    else
+        DrawDesign();
 }
 
 void TMain::BitBtn3Click()
 {
-    QTreeWidgetItem *row = SeznamVyplni->selectedRow();
-    if (!row)
+    const int position = SeznamVyplni->selectedPosition();
+    if (position < 0)
         return;
     TVyplnDlg dialog(this);
     dialog.Akce = 1;
     dialog.SetColor(Setup.ColorInfo.PantoneIndex);
-    const Fill before = FillRow::Read(row);
+    const Fill before = m_document->fill(position);
     dialog.GetItems(before);
     if (dialog.exec() == QDialog::Accepted && dialog.Validate())
-        pushChange(FillCommands::EditFill(SeznamVyplni, SeznamVyplni->indexOfTopLevelItem(row), before,
-                                          dialog.SetItems(before)));
-    DrawDesign();
+        m_document->replaceFill(position, dialog.SetItems(before));
+    else
+        DrawDesign();
 }
 
 void TMain::BitBtn4Click()
 {
-    QTreeWidgetItem *row = SeznamVyplni->selectedRow();
-    if (!row)
+    const int position = SeznamVyplni->selectedPosition();
+    if (position < 0)
         return;
     TVyplnDlg dialog(this);
     dialog.Akce = 2;
-    dialog.GetItems(FillRow::Read(row));
+    dialog.GetItems(m_document->fill(position));
     if (dialog.Validate())
-        pushChange(FillCommands::DeleteFill(SeznamVyplni, SeznamVyplni->indexOfTopLevelItem(row)));
-    DrawDesign();
+        m_document->removeFill(position);
+    else
+        DrawDesign();
 }
 
 void TMain::BtPantoneClick()
 {
-    const qint32 before = Setup.ColorInfo.PantoneIndex;
-    const qint32 chosen = ChoosePantoneColor(this, before);
-    if (chosen == -1)
-        return;
-    if (chosen != before)
-        pushChange(
-            FillCommands::ChooseBaseColor([this](qint32 index) { applyBaseColor(index); }, before, chosen));
-    SetBaseColor(chosen);
+    const qint32 chosen = ChoosePantoneColor(this, Setup.ColorInfo.PantoneIndex);
+    if (chosen != -1)
+        SetBaseColor(chosen);
 }
 
 void TMain::SeznamVyplniKeyDown(int Key)
@@ -213,15 +191,13 @@ void TMain::SeznamVyplniKeyDown(int Key)
 
 void TMain::SeznamVyplniMouseDown(Qt::MouseButton, QPoint Position)
 {
-    QTreeWidgetItem *row = SeznamVyplni->itemAt(Position);
-    if (!row)
+    const int position = SeznamVyplni->positionAt(Position);
+    if (position < 0)
         return;
     const int left = SeznamVyplni->rowLeft();
     if (Position.x() < left || Position.x() > left + 16)
         return;
-    pushChange(FillCommands::SwitchFill(SeznamVyplni, SeznamVyplni->indexOfTopLevelItem(row)));
-    SeznamVyplni->viewport()->update();
-    DrawDesign();
+    m_document->switchFill(position);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -247,8 +223,7 @@ void TMain::updateLargePreview()
     PreviewDesign design;
     design.baseColor = Pozadi->brushColor();
     design.dataPath = PatternDataPath();
-    for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i)
-        design.fills.append(FillRow::Read(SeznamVyplni->topLevelItem(i)));
-    design.seeds = fillSeeds();
+    design.fills = m_document->fills();
+    design.seeds = m_arrangements->seeds();
     m_largePreview->setDesign(design);
 }

@@ -3,6 +3,7 @@
 
 #include "app/FillListView.h"
 #include "core/Config.h"
+#include "core/DesignDocument.h"
 #include "core/InstallSettings.h"
 #include "core/Pantone.h"
 #include "dialogs/TInquiryDlg.h"
@@ -18,14 +19,12 @@
 #include "util/KalvenorError.h"
 #include "util/Orvik.h"
 #include "util/SafeWrite.h"
-#include "widgets/FillRow.h"
 #include "widgets/Messages.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <QTreeWidgetItem>
 
 // ---------------------------------------------------------------------------------------------
 // The report
@@ -84,10 +83,9 @@ void TMain::MakeReport(int Mode)
     const QString picture = designFile.isEmpty()
                                 ? QString()
                                 : FindPathCaseInsensitive(ChangeFileExt(designFile, QStringLiteral(".BMP")));
-    if (NeedToSave || designFile.isEmpty() || !QFileInfo(designFile).isFile() || picture.isEmpty()
+    if (NeedToSave() || designFile.isEmpty() || !QFileInfo(designFile).isFile() || picture.isEmpty()
         || !QFileInfo(picture).isFile()) {
-        NeedToSave = true;
-        showModified();
+        m_document->setModified();
         Messages::Show(this, QStringLiteral("Kontrola před výstupem"),
                        QStringLiteral("Nejdříve uložte Váš návrh do souboru!"), QMessageBox::Critical);
         return;
@@ -153,9 +151,7 @@ void TMain::MakeReport(int Mode)
     RvProject->SetParam(QStringLiteral("GetBColor"), OutputFiles::BaseColorSwatch(OutputFolder()));
     RvProject->SetParam(QStringLiteral("GetList"), OutputFiles::FillTablePicture(OutputFolder()));
 
-    QList<Fill> rows;
-    for (int i = 0; i < SeznamVyplni->topLevelItemCount(); ++i)
-        rows.append(FillRow::Read(SeznamVyplni->topLevelItem(i)));
+    const QList<Fill> &rows = m_document->fills();
     WriteBitmapOrFail(OutputFiles::FillTablePicture(OutputFolder()),
                       DrawFillTable(rows, ScreenPixelsPerInch()));
     // The rows that list.bmp cannot show whole go on following pages, in the same table.

@@ -14,8 +14,8 @@
 #include "output/FillTablePicture.h"
 #include "output/TRvProject.h"
 #include "output/TRvRenderPDF.h"
+#include "core/DesignFile.h"
 #include "output/ReportPage.h"
-#include "widgets/FillRow.h"
 #include "widgets/Fonts.h"
 
 #include <QDir>
@@ -24,7 +24,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
-#include <QTreeWidgetItem>
 
 #include <benchmark/benchmark.h>
 
@@ -52,28 +51,26 @@ struct ReportSetting
 
         window = std::make_unique<TMain>(dir.filePath(QStringLiteral("kalvenor-designer")));
         const QString design = dir.filePath(QStringLiteral("vzorek.KVA"));
-        write(QStringLiteral("vzorek.KVA"), "KVR$DSN\r\n0005\r\n00\r\nKVR$DSN\r\n");
+        DesignRecord saved{5, {}};
+        for (int i = 0; i < Fills; ++i)
+            saved.Rows.append(Fill{QStringLiteral("VÝPLŇ %1").arg(i + 1),
+                                   i % 3 ? 1 : 0,
+                                   {QString::number(i), QStringLiteral("10"), QStringLiteral("ZRNO 2 JEMNE"),
+                                    QStringLiteral("0")}});
+        DesignFile::Write(design, saved);
         QImage picture(400, 400, QImage::Format_RGB888);
         for (int y = 0; y < 400; ++y)
             for (int x = 0; x < 400; ++x)
                 picture.setPixel(x, y, qRgb((x * 7 + y) % 256, (y * 3) % 256, (x ^ y) % 256));
         picture.save(dir.filePath(QStringLiteral("vzorek.BMP")), "BMP");
-        for (int i = 0; i < Fills; ++i) {
-            auto *row = new QTreeWidgetItem(window->SeznamVyplni);
-            FillRow::SetCaption(row, QStringLiteral("VÝPLŇ %1").arg(i + 1));
-            FillRow::SetStateIndex(row, i % 3 ? 1 : 0);
-            FillRow::SetSubItems(row, {QString::number(i), QStringLiteral("10"),
-                                       QStringLiteral("ZRNO 2 JEMNE"), QStringLiteral("0")});
-        }
-        window->SetBaseColor(5);
-        Setup.LastFile = design;
+        // Opened as the user opens a saved design: unchanged, the current file.
+        window->SetFileCaption(window->KvrLoad(design));
         Setup.Customer = TCustomer{QStringLiteral("Žluťoučký kůň s.r.o."),
                                    QStringLiteral("Úzká 5"),
                                    QStringLiteral("Plzeň"),
                                    QStringLiteral("301 00"),
                                    QStringLiteral("+420 777 123 456"),
                                    QStringLiteral("kun@example.cz")};
-        window->NeedToSave = false;
     }
 
     void write(const QString &name, const QByteArray &bytes)
@@ -108,7 +105,8 @@ void BM_PlainPdfPage(benchmark::State &state)
 {
     ReportSetting &setting = Setting();
     setting.window->MakeReport(1);
-    const PreparedReport report = setting.window->RvProject->Prepare();
+    const PreparedReport report =
+        setting.window->findChild<TRvProject *>(QStringLiteral("RvProject"))->Prepare();
     const QString pdf = setting.dir.filePath(QStringLiteral("plain.pdf"));
     for (auto _ : state) {
         QPdfWriter writer(pdf);
@@ -162,9 +160,11 @@ void BM_PdfInMemory(benchmark::State &state)
 {
     ReportSetting &setting = Setting();
     setting.window->MakeReport(1); // the bitmaps and parameters of a real run
-    const PreparedReport report = setting.window->RvProject->Prepare();
+    const PreparedReport report =
+        setting.window->findChild<TRvProject *>(QStringLiteral("RvProject"))->Prepare();
     for (auto _ : state)
-        benchmark::DoNotOptimize(setting.window->RvRenderPDF1->RenderToBytes(report));
+        benchmark::DoNotOptimize(
+            setting.window->findChild<TRvRenderPDF *>(QStringLiteral("RvRenderPDF1"))->RenderToBytes(report));
 }
 BENCHMARK(BM_PdfInMemory)->Unit(benchmark::kMillisecond);
 

@@ -165,6 +165,7 @@ DesignRecord DesignDocument::record() const
 
 void DesignDocument::replace(const DesignRecord &design)
 {
+    emit designAboutToBeReset();
     m_fills = design.Rows;
     m_baseColorIndex = design.BaseColorIndex;
     // Clearing makes the history clean again; a design forced to count as changed is
@@ -272,12 +273,14 @@ void DesignDocument::setModified()
 
 void DesignDocument::doInsert(int position, const Fill &fill)
 {
+    emit fillAboutToBeInserted(position);
     m_fills.insert(position, fill);
     emit fillInserted(position);
 }
 
 Fill DesignDocument::doRemove(int position)
 {
+    emit fillAboutToBeRemoved(position);
     const Fill removed = m_fills.takeAt(position);
     emit fillRemoved(position);
     return removed;
@@ -291,6 +294,7 @@ void DesignDocument::doReplace(int position, const Fill &fill)
 
 void DesignDocument::doMove(int from, int to)
 {
+    emit fillAboutToBeMoved(from, to);
     m_fills.move(from, to);
     emit fillMoved(from, to);
 }

@@ -69,13 +69,19 @@ public:
     void setModified();
 
 signals:
+    // A list model brackets each change with the "about to" signal before it and the other
+    // one after it.
+    void fillAboutToBeInserted(int position);
     void fillInserted(int position);
+    void fillAboutToBeRemoved(int position);
     void fillRemoved(int position);
     // The fill at `position` has new content (also its shown state).
     void fillChanged(int position);
+    void fillAboutToBeMoved(int from, int to);
     void fillMoved(int from, int to);
     void baseColorChanged(qint32 index);
     // Everything may have changed: the design was replaced.
+    void designAboutToBeReset();
     void designReset();
     // A change, an undo, a redo or a replace is complete.
     void changed();

@@ -3,6 +3,7 @@
 #include "util/AnsiText.h"
 #include "util/SafeWrite.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace DesignFile {
@@ -21,6 +22,7 @@ public:
 
     QString next()
     {
+        ++m_number;
         if (m_pos >= m_bytes.size())
             return QString();
         qsizetype end = m_bytes.indexOf('\n', m_pos);
@@ -35,9 +37,14 @@ public:
         return line;
     }
 
+    // The number of the line last handed out, from 1; lines past the end count on.
+    qsizetype number() const { return m_number; }
+    bool pastTheEnd() const { return m_pos >= m_bytes.size(); }
+
 private:
     QByteArrayView m_bytes;
     qsizetype m_pos = 0;
+    qsizetype m_number = 0;
 };
 
 QByteArray LineBytes(const QString &text)
@@ -92,33 +99,56 @@ QByteArray ToBytes(const DesignRecord &design)
     return bytes;
 }
 
-std::optional<DesignRecord> FromBytes(QByteArrayView bytes)
+std::optional<DesignRecord> FromBytes(QByteArrayView bytes, QString *reason)
 {
     LineReader lines(bytes);
+    auto refuse = [&lines, reason](const QString &fault) -> std::optional<DesignRecord> {
+        if (reason)
+            *reason = QStringLiteral("řádek %1: %2").arg(lines.number()).arg(fault);
+        return std::nullopt;
+    };
+    // The number on the next line; a line that is none ends the reading with its reason.
+    auto number = [&lines](const QString &what, QString *fault) -> std::optional<qint32> {
+        const bool pastTheEnd = lines.pastTheEnd();
+        const QString line = lines.next();
+        const std::optional<qint32> value = ParseHexLine(line);
+        if (!value)
+            *fault =
+                pastTheEnd
+                    ? QStringLiteral("soubor končí, kde má být %1").arg(what)
+                    : QStringLiteral("%1 „%2“ není šestnáctkové číslo o 1 až 8 číslicích").arg(what, line);
+        return value;
+    };
+
     const qsizetype lineCount = bytes.count('\n') + 1;
     if (lines.next() != Magic)
-        return std::nullopt;
+        return refuse(QStringLiteral("chybí značka „%1“ návrhu").arg(Magic));
 
     DesignRecord design;
-    const std::optional<qint32> base = ParseHexLine(lines.next());
-    const std::optional<qint32> count = base ? ParseHexLine(lines.next()) : std::nullopt;
+    QString fault;
+    const std::optional<qint32> base = number(QStringLiteral("základní barva"), &fault);
+    if (!base)
+        return refuse(fault);
+    const std::optional<qint32> count = number(QStringLiteral("počet výplní"), &fault);
     if (!count)
-        return std::nullopt;
+        return refuse(fault);
     design.BaseColorIndex = *base;
     // A row takes at least its caption and state lines, and a state line past the end is
     // invalid, so a count larger than the file can only end in a failure below.
     for (qint32 n = *count; n > 0; --n) {
         Fill row;
         row.Caption = lines.next();
-        const std::optional<qint32> state = ParseHexLine(lines.next());
-        const std::optional<qint32> subItems = state ? ParseHexLine(lines.next()) : std::nullopt;
+        const std::optional<qint32> state = number(QStringLiteral("stav výplně"), &fault);
+        if (!state)
+            return refuse(fault);
+        const std::optional<qint32> subItems = number(QStringLiteral("počet údajů výplně"), &fault);
         if (!subItems)
-            return std::nullopt;
+            return refuse(fault);
         row.StateIndex = *state;
         // Sub-items past the end of the file read as empty, but a count beyond everything the
         // file holds comes only from a damaged file and would fill the memory with empty lines.
         if (*subItems > lineCount)
-            return std::nullopt;
+            return refuse(QStringLiteral("počet údajů výplně %1 je delší než celý soubor").arg(*subItems));
         for (qint32 m = 0; m < *subItems; ++m)
             row.SubItems.append(lines.next());
         design.Rows.append(row);
@@ -131,15 +161,25 @@ bool Write(const QString &fileName, const DesignRecord &design, QString *errorTe
     return SafeWrite::WriteBytes(fileName, ToBytes(design), errorText);
 }
 
-std::optional<DesignRecord> Read(const QString &fileName)
+std::optional<DesignRecord> Read(const QString &fileName, QString *reason)
 {
+    const QString shown = QDir::toNativeSeparators(fileName);
+    auto refuse = [&](const QString &fault) -> std::optional<DesignRecord> {
+        if (reason)
+            *reason = fault;
+        return std::nullopt;
+    };
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return refuse(QStringLiteral("Soubor %1 nelze otevřít: %2").arg(shown, file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return FromBytes(bytes);
+        return refuse(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(shown, file.errorString()));
+    QString fault;
+    std::optional<DesignRecord> design = FromBytes(bytes, &fault);
+    if (!design)
+        return refuse(QStringLiteral("Soubor %1 není návrh: %2").arg(shown, fault));
+    return design;
 }
 
 } // namespace DesignFile

@@ -35,8 +35,9 @@ QByteArray ToBytes(const DesignRecord &design);
 // The design the bytes hold, or nothing when they are not a whole design: the first line must
 // be the magic and every number line 1 to 8 hexadecimal digits of either case, nothing else.
 // Lines end at LF or CR LF; lines past the end of the bytes read as empty. The closing magic
-// and anything after the last row are not looked at.
-std::optional<DesignRecord> FromBytes(QByteArrayView bytes);
+// and anything after the last row are not looked at. When refused, `reason` (if given) says
+// why, in Czech, beginning with the line: "řádek 3: počet výplní „2x“ není ...".
+std::optional<DesignRecord> FromBytes(QByteArrayView bytes, QString *reason = nullptr);
 
 // One number line, or nothing when it is not 1 to 8 hexadecimal digits.
 std::optional<qint32> ParseHexLine(QStringView line);
@@ -47,7 +48,9 @@ QString HexLine(qint32 value, int minimumDigits);
 // as it was. False with a reason on failure.
 bool Write(const QString &fileName, const DesignRecord &design, QString *errorText = nullptr);
 
-// Reads a whole design file; nothing when it cannot be read or is not a design.
-std::optional<DesignRecord> Read(const QString &fileName);
+// Reads a whole design file; nothing when it cannot be read or is not a design, and then
+// `reason` (if given) says why in Czech, naming the file and, for a file that is no design,
+// the line and its fault.
+std::optional<DesignRecord> Read(const QString &fileName, QString *reason = nullptr);
 
 } // namespace DesignFile

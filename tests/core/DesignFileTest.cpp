@@ -169,6 +169,56 @@ TEST(DesignFile, ReadsWhatItMayAndRefusesTheRest)
     }
 }
 
+// A refused file says which line is at fault and why, as the log and a later message show it.
+TEST(DesignFile, ARefusedFileSaysWhichLineAndWhy)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *reason;
+    } cases[] = {
+        {"empty file", QByteArray(), "řádek 1: chybí značka „KVR$DSN“ návrhu"},
+        {"magic in lower case", Lines({"kvr$dsn", "002A", "00"}), "řádek 1: chybí značka „KVR$DSN“ návrhu"},
+        {"trailing blank", Lines({"KVR$DSN", "002A ", "00"}),
+         "řádek 2: základní barva „002A “ není šestnáctkové číslo o 1 až 8 číslicích"},
+        {"file ends after line 2", Lines({"KVR$DSN", "002A"}),
+         "řádek 3: soubor končí, kde má být počet výplní"},
+        {"bad state index", Lines({"KVR$DSN", "0000", "01", "X", "G1", "00"}),
+         "řádek 5: stav výplně „G1“ není šestnáctkové číslo o 1 až 8 číslicích"},
+        {"file ends in the second row", Lines({"KVR$DSN", "0000", "02", "X", "01", "00", "Y"}),
+         "řádek 8: soubor končí, kde má být stav výplně"},
+        {"bad sub-item count", Lines({"KVR$DSN", "0000", "01", "X", "01", "4 "}),
+         "řádek 6: počet údajů výplně „4 “ není šestnáctkové číslo o 1 až 8 číslicích"},
+        {"huge sub-item count", Lines({"KVR$DSN", "0000", "01", "X", "01", "7FFFFFFF"}),
+         "řádek 6: počet údajů výplně 2147483647 je delší než celý soubor"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString reason;
+        EXPECT_FALSE(DesignFile::FromBytes(c.bytes, &reason).has_value());
+        EXPECT_EQ(reason.toStdString(), c.reason);
+    }
+
+    // A file names itself before the fault; one that cannot be opened says so.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString bad = dir.filePath(QStringLiteral("vadny.KVA"));
+    WriteAll(bad, Lines({"KVR$DSN", "0000", "zz"}));
+    QString reason;
+    EXPECT_FALSE(DesignFile::Read(bad, &reason).has_value());
+    EXPECT_EQ(
+        reason,
+        QStringLiteral(
+            "Soubor %1 není návrh: řádek 3: počet výplní „zz“ není šestnáctkové číslo o 1 až 8 číslicích")
+            .arg(QDir::toNativeSeparators(bad)));
+    EXPECT_FALSE(DesignFile::Read(dir.filePath(QStringLiteral("chybi.KVA")), &reason).has_value());
+    EXPECT_TRUE(
+        reason.startsWith(QStringLiteral("Soubor %1 nelze otevřít: ")
+                              .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("chybi.KVA"))))))
+        << reason.toStdString();
+}
+
 TEST(DesignFile, SixSubItemsAreWrittenBackAsRead)
 {
     const QByteArray bytes =

@@ -101,17 +101,20 @@ protected:
         ASSERT_TRUE(ModalAnswer::NoModalOpen());
     }
 
-    // A design of two fills, unsaved.
+    // A design of two fills, unsaved: opened with both shown, then the second hidden.
     void compose()
     {
-        window->SeznamVyplni->clear();
-        window->SetBaseColor(4);
-        addRow(QStringLiteral("VYPLN 01"),
-               {QStringLiteral("2"), QStringLiteral("30"), QStringLiteral("JEMNE"), QStringLiteral("0")});
-        addRow(QStringLiteral("Hrubá ž"),
-               {QStringLiteral("7"), QStringLiteral("10"), QStringLiteral("HRUBE"), QStringLiteral("0")}, 0);
-        window->DrawDesign();
-        window->NeedToSave = true;
+        DesignInWindow::Open(*window, DesignRecord{4,
+                                                   {Fill{QStringLiteral("VYPLN 01"),
+                                                         1,
+                                                         {QStringLiteral("2"), QStringLiteral("30"),
+                                                          QStringLiteral("JEMNE"), QStringLiteral("0")}},
+                                                    Fill{QStringLiteral("Hrubá ž"),
+                                                         1,
+                                                         {QStringLiteral("7"), QStringLiteral("10"),
+                                                          QStringLiteral("HRUBE"), QStringLiteral("0")}}}});
+        DesignInWindow::ClickEye(*window, 1);
+        ASSERT_TRUE(window->NeedToSave());
     }
 
     QByteArray composedBytes() const
@@ -120,13 +123,7 @@ protected:
                "Hrub\xE1 \x9E\r\n00\r\n04\r\n7\r\n10\r\nHRUBE\r\n0\r\nKVR$DSN\r\n";
     }
 
-    QStringList captions() const
-    {
-        QStringList names;
-        for (int i = 0; i < window->SeznamVyplni->topLevelItemCount(); ++i)
-            names.append(FillRow::Caption(window->SeznamVyplni->topLevelItem(i)));
-        return names;
-    }
+    QStringList captions() const { return DesignInWindow::Captions(*window); }
 
     // A design file saved earlier, with its picture, now the current file of the window.
     QString openExisting(const QString &name)
@@ -134,7 +131,6 @@ protected:
         WriteBytes(data(name), OneRowFile);
         WriteBytes(data(QFileInfo(name).completeBaseName() + QStringLiteral(".BMP")), "old picture");
         window->SetFileCaption(window->KvrLoad(data(name)));
-        window->NeedToSave = false;
         return data(name);
     }
 };
@@ -164,7 +160,9 @@ TEST_F(FileCommandsFixture, SaveOfANewDesignAsksForANameAndWritesBothFiles)
     EXPECT_EQ(Identify(data(QStringLiteral("vzor.BMP"))), QStringLiteral("BMP3 400x400"));
     EXPECT_EQ(BmpBitCount(picture), 24);
     EXPECT_EQ(QImage(data(QStringLiteral("vzor.BMP"))).convertToFormat(QImage::Format_RGB32),
-              window->Pozadi->picture().convertToFormat(QImage::Format_RGB32));
+              DesignInWindow::Control<ImageView>(*window, "Pozadi")
+                  ->picture()
+                  .convertToFormat(QImage::Format_RGB32));
 
     ASSERT_TRUE(box.seen);
     EXPECT_EQ(box.caption, QStringLiteral("Informace"));
@@ -173,17 +171,17 @@ TEST_F(FileCommandsFixture, SaveOfANewDesignAsksForANameAndWritesBothFiles)
     EXPECT_EQ(box.buttons, QMessageBox::Ok);
     EXPECT_EQ(::Setup.LastFile, file);
     EXPECT_EQ(shownTitle(), Prefix + QStringLiteral("VZOR.KVA"));
-    EXPECT_FALSE(window->NeedToSave);
+    EXPECT_FALSE(window->NeedToSave());
 
     // Saved again: straight to the current file, no dialog, both files replaced.
     addRow(QStringLiteral("TŘETÍ"),
            {QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("JEMNE"), QStringLiteral("0")});
-    window->NeedToSave = true;
+    DesignInWindow::MakeChanged(*window);
     SeenBox second;
     run(&TMain::Uloit1Click, {Box(QMessageBox::Ok, &second)});
     EXPECT_EQ(second.text, SavedText + file);
     EXPECT_EQ(DesignFile::Read(file)->Rows.size(), 3);
-    EXPECT_FALSE(window->NeedToSave);
+    EXPECT_FALSE(window->NeedToSave());
     EXPECT_EQ(QDir(folder.dataPath()).entryList(QDir::Files).size(), 2);
 }
 
@@ -195,9 +193,10 @@ TEST_F(FileCommandsFixture, CancelledSaveChangesNothing)
     for (void (TMain::*command)() : {&TMain::Uloit1Click, &TMain::Uloitjako1Click}) {
         run(command, {File(QString()), Box(QMessageBox::Ok, &box)});
         EXPECT_FALSE(box.seen);
-        EXPECT_TRUE(window->NeedToSave);
+        EXPECT_TRUE(window->NeedToSave());
         EXPECT_EQ(::Setup.LastFile, QString());
-        EXPECT_EQ(shownTitle(), Prefix);
+        // No file, and the design unsaved: the title marks it.
+        EXPECT_EQ(shownTitle(), Prefix + QStringLiteral("*"));
         EXPECT_TRUE(QDir(folder.dataPath()).entryList(QDir::Files).isEmpty());
     }
 }
@@ -217,7 +216,7 @@ TEST_F(FileCommandsFixture, SaveAsWithoutExtensionShowsTheInformationDialog)
     EXPECT_EQ(box.icon, QMessageBox::Information);
     EXPECT_EQ(::Setup.LastFile, file);
     EXPECT_EQ(shownTitle(), Prefix + QStringLiteral("NOVY.KVA"));
-    EXPECT_FALSE(window->NeedToSave);
+    EXPECT_FALSE(window->NeedToSave());
     // The previous file is left alone.
     EXPECT_EQ(ReadBytes(current), OneRowFile);
 }
@@ -242,8 +241,8 @@ TEST_F(FileCommandsFixture, ReplacingAnExistingFileIsAskedFirst)
     EXPECT_FALSE(after.seen);
     EXPECT_EQ(ReadBytes(data(QStringLiteral("stary.KVA"))), QByteArray("old design"));
     EXPECT_EQ(ReadBytes(data(QStringLiteral("stary.BMP"))), QByteArray("old picture"));
-    EXPECT_TRUE(window->NeedToSave);
-    EXPECT_EQ(shownTitle(), Prefix);
+    EXPECT_TRUE(window->NeedToSave());
+    EXPECT_EQ(shownTitle(), Prefix + QStringLiteral("*"));
 
     // Yes: both files replaced.
     run(&TMain::Uloitjako1Click,
@@ -251,7 +250,7 @@ TEST_F(FileCommandsFixture, ReplacingAnExistingFileIsAskedFirst)
     EXPECT_EQ(after.text, SavedText + data(QStringLiteral("stary.KVA")));
     EXPECT_EQ(ReadBytes(data(QStringLiteral("stary.KVA"))), composedBytes());
     EXPECT_EQ(BmpBitCount(ReadBytes(data(QStringLiteral("stary.BMP")))), 24);
-    EXPECT_FALSE(window->NeedToSave);
+    EXPECT_FALSE(window->NeedToSave());
 
     // A name that differs only in case is the same file, as on Windows: it is asked about and
     // replaced, and no second file appears.
@@ -265,7 +264,9 @@ TEST_F(FileCommandsFixture, ReplacingAnExistingFileIsAskedFirst)
     EXPECT_EQ(::Setup.LastFile, data(QStringLiteral("Jiny.kva")));
 }
 
-TEST_F(FileCommandsFixture, FailedWritesLeaveTheOldFilesAndSaySo)
+// A failed save says so and leaves on disk either both old files as they were (the design file
+// failed) or the new design file beside the old picture (the picture failed).
+TEST_F(FileCommandsFixture, AFailedSaveLeavesTheOldFilesOrTheNewDesignBesideTheOldPictureAndSaysSo)
 {
     start();
 
@@ -282,7 +283,7 @@ TEST_F(FileCommandsFixture, FailedWritesLeaveTheOldFilesAndSaySo)
     EXPECT_EQ(box.icon, QMessageBox::Information);
     EXPECT_EQ(ReadBytes(current), composedBytes());
     EXPECT_TRUE(QFileInfo(data(QStringLiteral("obraz.BMP"))).isDir());
-    EXPECT_TRUE(window->NeedToSave);
+    EXPECT_TRUE(window->NeedToSave());
     EXPECT_EQ(::Setup.LastFile, current);
 
     // A folder where the design file should go: the old picture beside it is untouched.
@@ -290,13 +291,13 @@ TEST_F(FileCommandsFixture, FailedWritesLeaveTheOldFilesAndSaySo)
     const QByteArray oldPicture = ReadBytes(data(QStringLiteral("slozka.BMP")));
     ASSERT_TRUE(QFile::remove(second));
     ASSERT_TRUE(QDir().mkdir(second));
-    window->NeedToSave = true;
+    DesignInWindow::MakeChanged(*window);
     run(&TMain::Uloit1Click, {Box(QMessageBox::Ok, &box)});
     EXPECT_EQ(box.text, FailedText + second);
     EXPECT_TRUE(QFileInfo(second).isDir());
     EXPECT_EQ(ReadBytes(data(QStringLiteral("slozka.BMP"))), oldPicture);
     EXPECT_EQ(shownTitle(), Prefix + QStringLiteral("SLOZKA.KVA*"));
-    EXPECT_TRUE(window->NeedToSave);
+    EXPECT_TRUE(window->NeedToSave());
 
     // A parent that is a regular file.
     WriteBytes(data(QStringLiteral("plain")), "just a file");
@@ -316,8 +317,42 @@ TEST_F(FileCommandsFixture, FailedWritesLeaveTheOldFilesAndSaySo)
     box = SeenBox();
     run(&TMain::Uloitjako1Click, {File(QStringLiteral("adresar")), Box(QMessageBox::Ok, &box)});
     EXPECT_FALSE(box.seen);
-    EXPECT_TRUE(window->NeedToSave);
+    EXPECT_TRUE(window->NeedToSave());
     EXPECT_EQ(::Setup.LastFile, second);
+}
+
+// The reasons of the writers and the reader reach the caller: the box keeps its text, the
+// reason names the file and the fault.
+TEST_F(FileCommandsFixture, AFailedSaveOrOpenGivesItsReason)
+{
+    start();
+    const QString current = openExisting(QStringLiteral("obraz.KVA"));
+    const QString picture = data(QStringLiteral("obraz.BMP"));
+    ASSERT_TRUE(QFile::remove(picture));
+    ASSERT_TRUE(QDir().mkdir(picture));
+    QString reason;
+    EXPECT_FALSE(window->KvrSave(current, &reason));
+    EXPECT_TRUE(
+        reason.startsWith(QStringLiteral("Soubor %1 nelze uložit: ").arg(QDir::toNativeSeparators(picture))))
+        << reason.toStdString();
+
+    const QString folderInstead = data(QStringLiteral("slozka.KVA"));
+    ASSERT_TRUE(QDir().mkdir(folderInstead));
+    EXPECT_FALSE(window->KvrSave(folderInstead, &reason));
+    EXPECT_TRUE(reason.startsWith(
+        QStringLiteral("Soubor %1 nelze uložit: ").arg(QDir::toNativeSeparators(folderInstead))))
+        << reason.toStdString();
+    EXPECT_FALSE(window->KvrSave(data(QStringLiteral("sam.bmp")), &reason));
+    EXPECT_FALSE(reason.isEmpty());
+
+    const DesignRecord before = window->document().record();
+    WriteBytes(data(QStringLiteral("kratky.KVA")), "KVR$DSN\r\n0001\r\n03\r\nA\r\n01\r\n00\r\n");
+    EXPECT_EQ(window->KvrLoad(data(QStringLiteral("kratky.KVA")), nullptr, &reason), QString());
+    EXPECT_EQ(reason, QStringLiteral("Soubor %1 není návrh: řádek 8: soubor končí, kde má být stav výplně")
+                          .arg(QDir::toNativeSeparators(data(QStringLiteral("kratky.KVA")))));
+    EXPECT_EQ(window->document().record(), before);
+    EXPECT_EQ(window->KvrLoad(data(QStringLiteral("zadny.KVA")), nullptr, &reason), QString());
+    EXPECT_FALSE(reason.isEmpty());
 }
 
 // A disk with no room left (a tmpfs of the test's own): Save, and Save As onto the same name,
@@ -344,7 +379,6 @@ TEST_F(FileCommandsFixture, SavesOntoAFullDiskKeepTheSavedDesignAndSaySo)
     WriteBytes(current, OneRowFile);
     WriteBytes(picture, "old picture");
     window->SetFileCaption(window->KvrLoad(current));
-    window->NeedToSave = false;
     const int fd = ::open(QFile::encodeName(data(QStringLiteral("disk/filler"))).constData(),
                           O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0);
@@ -359,7 +393,7 @@ TEST_F(FileCommandsFixture, SavesOntoAFullDiskKeepTheSavedDesignAndSaySo)
     EXPECT_EQ(box.text, FailedText + current);
     EXPECT_EQ(ReadBytes(current), OneRowFile);
     EXPECT_EQ(ReadBytes(picture), QByteArray("old picture"));
-    EXPECT_TRUE(window->NeedToSave);
+    EXPECT_TRUE(window->NeedToSave());
 
     box = SeenBox();
     run(&TMain::Uloitjako1Click,
@@ -367,7 +401,7 @@ TEST_F(FileCommandsFixture, SavesOntoAFullDiskKeepTheSavedDesignAndSaySo)
     EXPECT_EQ(box.text, FailedText + current);
     EXPECT_EQ(ReadBytes(current), OneRowFile);
     EXPECT_EQ(ReadBytes(picture), QByteArray("old picture"));
-    EXPECT_TRUE(window->NeedToSave);
+    EXPECT_TRUE(window->NeedToSave());
     EXPECT_EQ(
         QDir(disk).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
         (QStringList{QStringLiteral("filler"), QStringLiteral("vzor.BMP"), QStringLiteral("vzor.KVA")}));
@@ -378,7 +412,9 @@ TEST_F(FileCommandsFixture, OpenLoadsOnlyWholeDesigns)
 {
     start();
     compose();
-    window->NeedToSave = false;
+    // The hidden fill shown again: back to the design as opened.
+    window->undoChange();
+    ASSERT_FALSE(window->NeedToSave());
     const QStringList before = captions();
 
     // A typed name that does not exist, and files that are no designs or end too soon.
@@ -405,12 +441,12 @@ TEST_F(FileCommandsFixture, OpenLoadsOnlyWholeDesigns)
     WriteBytes(data(QStringLiteral("Dobry.kva")), OneRowFile);
     run(&TMain::Otevt1Click, {File(QStringLiteral("dobry"))});
     EXPECT_EQ(captions(), QStringList{QStringLiteral("SOUBOR")});
-    EXPECT_EQ(FillRow::SubItems(window->SeznamVyplni->topLevelItem(0)).size(), 6);
-    EXPECT_EQ(FillRow::StateIndex(window->SeznamVyplni->topLevelItem(0)), 0);
+    EXPECT_EQ(window->document().fill(0).SubItems.size(), 6);
+    EXPECT_EQ(window->document().fill(0).StateIndex, 0);
     EXPECT_EQ(::Setup.ColorInfo.PantoneIndex, 5);
     EXPECT_EQ(::Setup.LastFile, data(QStringLiteral("Dobry.kva")));
     EXPECT_EQ(shownTitle(), Prefix + QStringLiteral("DOBRY.KVA"));
-    EXPECT_FALSE(window->NeedToSave);
+    EXPECT_FALSE(window->NeedToSave());
 
     // Saved back, the file is what it was.
     run(&TMain::Uloit1Click, {Box(QMessageBox::Ok)});
@@ -431,32 +467,31 @@ TEST_F(FileCommandsFixture, OpenWithUnsavedChangesAsksFirst)
     EXPECT_EQ(question.icon, QMessageBox::Warning);
     EXPECT_EQ(question.buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(captions(), QStringList{QStringLiteral("SOUBOR")});
-    EXPECT_FALSE(window->NeedToSave);
+    EXPECT_FALSE(window->NeedToSave());
 
     // No, then the open dialog cancelled: the design stays as it is, still unsaved.
-    window->SeznamVyplni->clear();
     compose();
     run(&TMain::Otevt1Click, {Box(QMessageBox::No), File(QString())});
     EXPECT_EQ(captions().size(), 2);
-    EXPECT_TRUE(window->NeedToSave);
+    EXPECT_TRUE(window->NeedToSave());
 
     // Yes: saved to the current file first, then the other file is loaded.
     run(&TMain::Otevt1Click, {Box(QMessageBox::Yes), File(QStringLiteral("dalsi"))});
     EXPECT_EQ(ReadBytes(data(QStringLiteral("dalsi.KVA"))), composedBytes());
     EXPECT_EQ(captions(), (QStringList{QStringLiteral("VYPLN 01"), QStringLiteral("Hrubá ž")}));
-    EXPECT_FALSE(window->NeedToSave);
+    EXPECT_FALSE(window->NeedToSave());
 
     // Yes on a design never saved, the save dialog cancelled: nothing is thrown away and the
     // open dialog does not come.
     window->SetFileCaption(QString());
     ::Setup.LastFile.clear();
-    window->NeedToSave = true;
+    DesignInWindow::MakeChanged(*window);
     SeenFileDialog saveDialog, openDialog;
     run(&TMain::Otevt1Click,
         {Box(QMessageBox::Yes), File(QString(), &saveDialog), File(QStringLiteral("dalsi"), &openDialog)});
     EXPECT_EQ(saveDialog.acceptMode, QFileDialog::AcceptSave);
     EXPECT_FALSE(openDialog.seen);
-    EXPECT_TRUE(window->NeedToSave);
+    EXPECT_TRUE(window->NeedToSave());
     EXPECT_EQ(captions().size(), 2);
 }
 
@@ -469,9 +504,9 @@ TEST_F(FileCommandsFixture, NewClearsTheDesignAfterAskingAboutUnsavedChanges)
     SeenBox question;
     run(&TMain::Nov1Click, {Box(QMessageBox::Yes, &question)});
     EXPECT_FALSE(question.seen);
-    EXPECT_EQ(window->SeznamVyplni->topLevelItemCount(), 0);
+    EXPECT_EQ(window->document().fillCount(), 0);
     EXPECT_EQ(::Setup.ColorInfo.PantoneIndex, -1);
-    EXPECT_TRUE(window->EdPantone->text().isEmpty());
+    EXPECT_TRUE(DesignInWindow::Control<QLineEdit>(*window, "EdPantone")->text().isEmpty());
     EXPECT_EQ(::Setup.LastFile, QString());
     EXPECT_EQ(shownTitle(), Prefix);
 
@@ -480,8 +515,8 @@ TEST_F(FileCommandsFixture, NewClearsTheDesignAfterAskingAboutUnsavedChanges)
     run(&TMain::Nov1Click, {Box(QMessageBox::No, &question)});
     EXPECT_EQ(question.text, QStringLiteral("Uložit aktuální návrh?"));
     EXPECT_EQ(question.caption, QStringLiteral("Potvrzení"));
-    EXPECT_EQ(window->SeznamVyplni->topLevelItemCount(), 0);
-    EXPECT_FALSE(window->NeedToSave);
+    EXPECT_EQ(window->document().fillCount(), 0);
+    EXPECT_FALSE(window->NeedToSave());
     EXPECT_EQ(ReadBytes(current), OneRowFile);
 
     // Yes on a design never saved: the save dialog, the file written (nothing reported), then
@@ -492,10 +527,10 @@ TEST_F(FileCommandsFixture, NewClearsTheDesignAfterAskingAboutUnsavedChanges)
         {Box(QMessageBox::Yes), File(QStringLiteral("zachrana")), Box(QMessageBox::Ok, &report)});
     EXPECT_FALSE(report.seen);
     EXPECT_EQ(ReadBytes(data(QStringLiteral("zachrana.KVA"))), composedBytes());
-    EXPECT_EQ(window->SeznamVyplni->topLevelItemCount(), 0);
+    EXPECT_EQ(window->document().fillCount(), 0);
     EXPECT_EQ(::Setup.LastFile, QString());
     EXPECT_EQ(shownTitle(), Prefix);
-    EXPECT_FALSE(window->NeedToSave);
+    EXPECT_FALSE(window->NeedToSave());
 
     // Yes with a save that fails: the failure is shown and the design stays.
     compose();
@@ -504,7 +539,7 @@ TEST_F(FileCommandsFixture, NewClearsTheDesignAfterAskingAboutUnsavedChanges)
         {Box(QMessageBox::Yes), File(QStringLiteral("plain/x")), Box(QMessageBox::Ok, &report)});
     EXPECT_EQ(report.text, FailedText + data(QStringLiteral("plain/x.KVA")));
     EXPECT_EQ(captions().size(), 2);
-    EXPECT_TRUE(window->NeedToSave);
+    EXPECT_TRUE(window->NeedToSave());
 }
 
 TEST_F(FileCommandsFixture, TheLastDesignComesBackAtStartUp)
@@ -516,13 +551,13 @@ TEST_F(FileCommandsFixture, TheLastDesignComesBackAtStartUp)
     EXPECT_EQ(captions(), QStringList{QStringLiteral("SOUBOR")});
     EXPECT_EQ(::Setup.ColorInfo.PantoneIndex, 5);
     EXPECT_EQ(shownTitle(), Prefix + QStringLiteral("POSLEDNI.KVA"));
-    EXPECT_FALSE(window->NeedToSave);
+    EXPECT_FALSE(window->NeedToSave());
     window->close();
 
     // A last file that no longer loads is not the current file: a Save must ask for a name.
     WriteBytes(file, "KVR$DSN\r\nnonsense\r\n");
     start();
-    EXPECT_EQ(window->SeznamVyplni->topLevelItemCount(), 0);
+    EXPECT_EQ(window->document().fillCount(), 0);
     EXPECT_EQ(::Setup.LastFile, QString());
     EXPECT_EQ(shownTitle(), Prefix);
     SeenFileDialog dialog;
@@ -538,7 +573,8 @@ TEST_F(FileCommandsFixture, APatternThatCannotBeDrawnDoesNotUndoTheOpen)
     WriteBytes(data(QStringLiteral("vadny.KVA")),
                "KVR$DSN\r\n0001\r\n01\r\nV\r\n01\r\n04\r\n1\r\n50\r\nVADNY\r\n0\r\nKVR$DSN\r\n");
     SeenBox error;
-    run(window->Otevt1, {File(QStringLiteral("vadny")), Box(QMessageBox::Ok, &error)});
+    run(DesignInWindow::Control<QAction>(*window, "Otevt1"),
+        {File(QStringLiteral("vadny")), Box(QMessageBox::Ok, &error)});
     EXPECT_TRUE(error.seen);
     EXPECT_EQ(error.caption, QStringLiteral("Kalvenor Designer"));
     EXPECT_EQ(captions(), QStringList{QStringLiteral("V")});
@@ -576,10 +612,10 @@ TEST_F(FileCommandsFixture, CommandsHaveTheirMenuEntriesShortcutsAndHints)
         QAction *action;
         const char *text, *hint, *shortcut;
     } cases[] = {
-        {window->Nov1, "&Nový", "Nový návrh", "Ctrl+N"},
-        {window->Otevt1, "&Otevřít", "Otevřít soubor", "Ctrl+O"},
-        {window->Uloit1, "&Uložit", "Uložit soubor", "Ctrl+S"},
-        {window->Uloitjako1, "Uložit jako...", "Uložit jako", ""},
+        {DesignInWindow::Control<QAction>(*window, "Nov1"), "&Nový", "Nový návrh", "Ctrl+N"},
+        {DesignInWindow::Control<QAction>(*window, "Otevt1"), "&Otevřít", "Otevřít soubor", "Ctrl+O"},
+        {DesignInWindow::Control<QAction>(*window, "Uloit1"), "&Uložit", "Uložit soubor", "Ctrl+S"},
+        {DesignInWindow::Control<QAction>(*window, "Uloitjako1"), "Uložit jako...", "Uložit jako", ""},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(c.action->text(), QString::fromUtf8(c.text));
@@ -642,17 +678,16 @@ TEST_F(FileCommandsFixture, TitleMarksUnsavedChangesAfterTheFileName)
     start();
     openExisting(QStringLiteral("vzor.KVA"));
     addRow(QStringLiteral("DRUHA"), {u"3"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
-    window->designReplaced();
     EXPECT_EQ(shownTitle(), Prefix + QStringLiteral("VZOR.KVA"));
     EXPECT_EQ(window->windowTitle(), Prefix + QStringLiteral("VZOR.KVA[*]"));
 
-    window->SeznamVyplni->setCurrentItem(window->SeznamVyplni->topLevelItem(0));
-    window->MoveDownAction->trigger();
+    DesignInWindow::Select(*window, 0);
+    DesignInWindow::Control<QAction>(*window, "MoveDownAction")->trigger();
     EXPECT_TRUE(window->isWindowModified());
     EXPECT_EQ(shownTitle(), Prefix + QStringLiteral("VZOR.KVA*"));
-    window->UndoAction->trigger();
+    DesignInWindow::Control<QAction>(*window, "UndoAction")->trigger();
     EXPECT_EQ(shownTitle(), Prefix + QStringLiteral("VZOR.KVA"));
-    window->RedoAction->trigger();
+    DesignInWindow::Control<QAction>(*window, "RedoAction")->trigger();
     EXPECT_EQ(shownTitle(), Prefix + QStringLiteral("VZOR.KVA*"));
     run(&TMain::Uloit1Click, {Box(QMessageBox::Ok)});
     EXPECT_EQ(shownTitle(), Prefix + QStringLiteral("VZOR.KVA"));
@@ -691,7 +726,7 @@ TEST_F(FileCommandsFixture, UlozitInTheQuitQuestionSavesThenQuitsAndNothingElseQ
             answers.append(File(c.cancelDialog ? QString() : QStringLiteral("nove")));
         if (c.blockFile)
             answers.append(Box(QMessageBox::Ok));
-        run(window->Konec1, answers);
+        run(DesignInWindow::Control<QAction>(*window, "Konec1"), answers);
         ASSERT_TRUE(quit.seen);
         EXPECT_EQ(quit.buttons, QMessageBox::Save | QMessageBox::Yes | QMessageBox::No);
         EXPECT_EQ(window->isVisible(), !c.quits);
@@ -702,10 +737,11 @@ TEST_F(FileCommandsFixture, UlozitInTheQuitQuestionSavesThenQuitsAndNothingElseQ
             EXPECT_TRUE(ini.contains(QStringLiteral("[RECENT]\r\nFile1=") + file + QStringLiteral("\r\n")))
                 << ini.toStdString();
         } else {
-            EXPECT_TRUE(window->NeedToSave);
-            EXPECT_EQ(window->SeznamVyplni->topLevelItemCount(), 2);
+            EXPECT_TRUE(window->NeedToSave());
+            EXPECT_EQ(window->document().fillCount(), 2);
         }
-        window->NeedToSave = false;
+        if (window->NeedToSave())
+            ModalAnswer::AnswerNextBox(QMessageBox::Yes, nullptr);
         window->close();
         window.reset();
         QFile::remove(folder.filePath(QStringLiteral("kalvenor-designer.INI")));
@@ -723,13 +759,14 @@ TEST_F(FileCommandsFixture, RecentDesignsAreListedKeptAndReopened)
     for (int i = 1; i <= 9; ++i) {
         const QString name = data(QStringLiteral("n%1.KVA").arg(i));
         WriteBytes(name, OneRowFile);
-        run(window->Otevt1, {File(name)});
+        run(DesignInWindow::Control<QAction>(*window, "Otevt1"), {File(name)});
     }
     const QString a = data(QStringLiteral("a & b.KVA"));
     WriteBytes(a, OneRowFile);
-    run(window->Otevt1, {File(a)});
+    run(DesignInWindow::Control<QAction>(*window, "Otevt1"), {File(a)});
     compose();
-    run(window->Uloitjako1, {File(QStringLiteral("ulozeny")), Box(QMessageBox::Ok)});
+    run(DesignInWindow::Control<QAction>(*window, "Uloitjako1"),
+        {File(QStringLiteral("ulozeny")), Box(QMessageBox::Ok)});
     QStringList expected = FileMenuHead;
     expected << QStringLiteral("&1 ulozeny.KVA|Alt+1") << QStringLiteral("&2 a && b.KVA|Alt+2");
     for (int i = 9; i >= 4; --i)
@@ -760,13 +797,13 @@ TEST_F(FileCommandsFixture, RecentDesignsAreListedKeptAndReopened)
     EXPECT_FALSE(MenuEntries(fileMenu).contains(QStringLiteral("&2 a && b.KVA|Alt+2")));
     EXPECT_EQ(MenuEntries(fileMenu).at(FileMenuHead.size() + 1), QStringLiteral("&2 n9.KVA|Alt+2"));
 
-    window->NeedToSave = true;
+    DesignInWindow::MakeChanged(*window);
     SeenBox ask;
     run(window->findChild<QAction *>(QStringLiteral("RecentFile2")), {Box(QMessageBox::No, &ask)});
     EXPECT_EQ(ask.text, QStringLiteral("Uložit aktuální návrh?"));
     EXPECT_EQ(::Setup.LastFile, data(QStringLiteral("n9.KVA")));
     EXPECT_EQ(captions(), QStringList{QStringLiteral("SOUBOR")});
-    EXPECT_FALSE(window->NeedToSave);
+    EXPECT_FALSE(window->NeedToSave());
     EXPECT_EQ(MenuEntries(fileMenu).at(FileMenuHead.size()), QStringLiteral("&1 n9.KVA|Alt+1"));
 }
 
@@ -821,14 +858,14 @@ TEST_F(FileCommandsFixture, SaveAsksBeforeReplacingAFileChangedOnDisk)
                             .arg(file));
     EXPECT_EQ(ask.defaultButton, QMessageBox::No);
     EXPECT_EQ(ReadBytes(file), theirs);
-    EXPECT_TRUE(window->NeedToSave);
+    EXPECT_TRUE(window->NeedToSave());
 
     run(&TMain::Uloit1Click, {Box(QMessageBox::Yes), Box(QMessageBox::Ok)});
     EXPECT_EQ(ReadBytes(file), composedBytes());
-    EXPECT_FALSE(window->NeedToSave);
+    EXPECT_FALSE(window->NeedToSave());
 
     // Saved by this window: the next Save asks nothing.
-    window->NeedToSave = true;
+    DesignInWindow::MakeChanged(*window);
     SeenBox saved;
     run(&TMain::Uloit1Click, {Box(QMessageBox::Ok, &saved)});
     EXPECT_EQ(saved.caption, QStringLiteral("Informace"));

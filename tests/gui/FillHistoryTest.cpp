@@ -3,7 +3,6 @@
 // changed flag along a history that passes the saved state.
 #include "MainWindowFixture.h"
 
-#include "app/FillCommands.h"
 #include "core/Pantone.h"
 #include "dialogs/TPantoneDlg.h"
 #include "dialogs/TVyplnDlg.h"
@@ -18,7 +17,8 @@
 #include <QFileInfo>
 #include <QTest>
 #include <QToolButton>
-#include <QUndoStack>
+#include <QTreeWidget>
+#include <QAction>
 
 using namespace Qt::StringLiterals;
 
@@ -45,14 +45,6 @@ std::ostream &operator<<(std::ostream &out, const Design &design)
         out << " | " << row.Caption.toStdString() << " [" << row.StateIndex << "] "
             << row.SubItems.join(QLatin1Char(',')).toStdString();
     return out;
-}
-
-QStringList captions(FillListView *list)
-{
-    QStringList names;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        names << FillRow::Caption(list->topLevelItem(i));
-    return names;
 }
 
 void pickGrain(TVyplnDlg *dialog, const QString &name)
@@ -92,19 +84,20 @@ protected:
     Design design() const
     {
         Design d;
-        for (int i = 0; i < window->SeznamVyplni->topLevelItemCount(); ++i)
-            d.rows << FillRow::Read(window->SeznamVyplni->topLevelItem(i));
+        d.rows = window->document().fills();
         d.pantoneIndex = ::Setup.ColorInfo.PantoneIndex;
         d.red = ::Setup.ColorInfo.Red;
         d.green = ::Setup.ColorInfo.Green;
         d.blue = ::Setup.ColorInfo.Blue;
-        d.pantoneText = window->EdPantone->text();
+        d.pantoneText = DesignInWindow::Control<QLineEdit>(*window, "EdPantone")->text();
         return d;
     }
 
-    FillListView *list() const { return window->SeznamVyplni; }
+    FillListView *list() const { return fillList(); }
+    QStringList captions() const { return DesignInWindow::Captions(*window); }
+    int selected() const { return DesignInWindow::Selected(*window); }
 
-    void select(int position) { list()->setCurrentItem(list()->topLevelItem(position)); }
+    void select(int position) { DesignInWindow::Select(*window, position); }
 
     // The user's commands, answered in the real dialogs.
     void addFill(const QString &grain, int percent, int pantone)
@@ -115,7 +108,7 @@ protected:
             d->PantoneIndex = pantone;
             d->BitBtn2->click();
         });
-        window->BitBtn2->click();
+        DesignInWindow::Control<QPushButton>(*window, "BitBtn2")->click();
     }
 
     void editFill(int position, const QString &name, int percent)
@@ -127,22 +120,17 @@ protected:
             d->EdProcento->setValue(percent);
             d->BitBtn2->click();
         });
-        window->BitBtn3->click();
+        DesignInWindow::Control<QPushButton>(*window, "BitBtn3")->click();
     }
 
     void deleteFill(int position)
     {
         select(position);
         ModalAnswer::AnswerNextBox(QMessageBox::Yes, nullptr);
-        window->BitBtn4->click();
+        DesignInWindow::Control<QPushButton>(*window, "BitBtn4")->click();
     }
 
-    void switchFill(int position)
-    {
-        const QRect band = list()->visualItemRect(list()->topLevelItem(position));
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
-                          QPoint(list()->rowLeft() + 4, band.center().y()));
-    }
+    void switchFill(int position) { DesignInWindow::ClickEye(*window, position); }
 
     void chooseBaseColor(int entry)
     {
@@ -150,7 +138,7 @@ protected:
             d->Palette->setCurrentItem(d->Palette->topLevelItem(entry));
             d->Button1->click();
         });
-        window->BtPantone->click();
+        DesignInWindow::Control<QToolButton>(*window, "BtPantone")->click();
     }
 
     void keyToList(Qt::Key key, Qt::KeyboardModifiers modifiers)
@@ -163,15 +151,16 @@ protected:
     void undo() { keyToList(Qt::Key_Z, Qt::ControlModifier); }
     void redo() { keyToList(Qt::Key_Y, Qt::ControlModifier); }
 
-    // Four rows as a design file brings them, the second hidden and one with a fifth sub-item;
-    // the history starts from them as from an opened design.
+    // Four fills as a design file brings them, the second hidden and one with a fifth
+    // sub-item, opened with the window's base colour: the history starts from them.
     void openFourRows()
     {
-        addRow(QStringLiteral("A"), {u"1"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
-        addRow(QStringLiteral("B"), {u"2"_s, u"20"_s, u"JEMNE"_s, u"0"_s}, 0);
-        addRow(QStringLiteral("C"), {u"3"_s, u"30"_s, u"HRUBE"_s, u"0"_s, u"navic"_s});
-        addRow(QStringLiteral("D"), {u"4"_s, u"40"_s, u"JEMNE"_s, u"0"_s});
-        window->designReplaced();
+        DesignInWindow::Open(*window,
+                             DesignRecord{window->document().baseColorIndex(),
+                                          {Fill{u"A"_s, 1, {u"1"_s, u"10"_s, u"JEMNE"_s, u"0"_s}},
+                                           Fill{u"B"_s, 0, {u"2"_s, u"20"_s, u"JEMNE"_s, u"0"_s}},
+                                           Fill{u"C"_s, 1, {u"3"_s, u"30"_s, u"HRUBE"_s, u"0"_s, u"navic"_s}},
+                                           Fill{u"D"_s, 1, {u"4"_s, u"40"_s, u"JEMNE"_s, u"0"_s}}}});
     }
 };
 
@@ -195,19 +184,16 @@ TEST_F(FillHistoryFixture, CtrlUpAndDownMoveTheSelectedRowAndTheSelectionFollows
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        list()->clear();
         openFourRows();
-        window->NeedToSave = false;
         const Design before = design();
         select(c.selected);
         keyToList(c.key, Qt::ControlModifier);
 
-        EXPECT_EQ(captions(list()), c.order);
-        ASSERT_NE(list()->selectedRow(), nullptr);
-        EXPECT_EQ(list()->indexOfTopLevelItem(list()->selectedRow()), c.selectedAfter);
+        EXPECT_EQ(captions(), c.order);
+        EXPECT_EQ(selected(), c.selectedAfter);
         const bool moved = c.selected != c.selectedAfter;
-        EXPECT_EQ(window->NeedToSave, moved);
-        EXPECT_EQ(window->UndoStack->canUndo(), moved);
+        EXPECT_EQ(window->NeedToSave(), moved);
+        EXPECT_EQ(window->document().canUndo(), moved);
         // A row moves whole: its visibility and every sub-item go with it.
         Design after = design();
         ASSERT_EQ(after.rows.size(), 4);
@@ -222,11 +208,11 @@ TEST_F(FillHistoryFixture, WithNothingSelectedTheMoveKeysDoNothing)
     start();
     openFourRows();
     list()->clearSelection();
-    list()->setCurrentItem(nullptr);
+    list()->setCurrentIndex(QModelIndex());
     keyToList(Qt::Key_Down, Qt::ControlModifier);
     keyToList(Qt::Key_Up, Qt::ControlModifier);
-    EXPECT_EQ(captions(list()), (QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s}));
-    EXPECT_FALSE(window->NeedToSave);
+    EXPECT_EQ(captions(), (QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s}));
+    EXPECT_FALSE(window->NeedToSave());
 }
 
 TEST_F(FillHistoryFixture, TheLastRowsGrainsLieOnTopAndAMoveRedrawsInTheNewOrder)
@@ -237,22 +223,24 @@ TEST_F(FillHistoryFixture, TheLastRowsGrainsLieOnTopAndAMoveRedrawsInTheNewOrder
     addFill(QStringLiteral("HRUBE"), 100, 11);
     // The second fill's grains cover much of the first's (about two thirds of the grains seen
     // are the second's).
-    EXPECT_GT(2 * pixelsOfFill(window->Pozadi->picture(), 11),
-              3 * pixelsOfFill(window->Pozadi->picture(), 5));
+    EXPECT_GT(2 * pixelsOfFill(DesignInWindow::Control<ImageView>(*window, "Pozadi")->picture(), 11),
+              3 * pixelsOfFill(DesignInWindow::Control<ImageView>(*window, "Pozadi")->picture(), 5));
 
     select(0);
     keyToList(Qt::Key_Down, Qt::ControlModifier);
-    EXPECT_EQ(captions(list()), (QStringList{u"VYPLN 02"_s, u"VYPLN 01"_s}));
-    EXPECT_GT(2 * pixelsOfFill(window->Pozadi->picture(), 5),
-              3 * pixelsOfFill(window->Pozadi->picture(), 11));
-    EXPECT_EQ(window->UndoAction->text(), QStringLiteral("Zpět: posunutí výplně VYPLN 01 dolů"));
+    EXPECT_EQ(captions(), (QStringList{u"VYPLN 02"_s, u"VYPLN 01"_s}));
+    EXPECT_GT(2 * pixelsOfFill(DesignInWindow::Control<ImageView>(*window, "Pozadi")->picture(), 5),
+              3 * pixelsOfFill(DesignInWindow::Control<ImageView>(*window, "Pozadi")->picture(), 11));
+    EXPECT_EQ(DesignInWindow::Control<QAction>(*window, "UndoAction")->text(),
+              QStringLiteral("Zpět: posunutí výplně VYPLN 01 dolů"));
 
     undo();
-    EXPECT_EQ(captions(list()), (QStringList{u"VYPLN 01"_s, u"VYPLN 02"_s}));
-    EXPECT_EQ(list()->indexOfTopLevelItem(list()->selectedRow()), 0);
-    EXPECT_GT(2 * pixelsOfFill(window->Pozadi->picture(), 11),
-              3 * pixelsOfFill(window->Pozadi->picture(), 5));
-    EXPECT_EQ(window->RedoAction->text(), QStringLiteral("Znovu: posunutí výplně VYPLN 01 dolů"));
+    EXPECT_EQ(captions(), (QStringList{u"VYPLN 01"_s, u"VYPLN 02"_s}));
+    EXPECT_EQ(selected(), 0);
+    EXPECT_GT(2 * pixelsOfFill(DesignInWindow::Control<ImageView>(*window, "Pozadi")->picture(), 11),
+              3 * pixelsOfFill(DesignInWindow::Control<ImageView>(*window, "Pozadi")->picture(), 5));
+    EXPECT_EQ(DesignInWindow::Control<QAction>(*window, "RedoAction")->text(),
+              QStringLiteral("Znovu: posunutí výplně VYPLN 01 dolů"));
 }
 
 TEST_F(FillHistoryFixture, ADropPlacesTheRowBetweenTheRowsUnderThePoint)
@@ -260,10 +248,10 @@ TEST_F(FillHistoryFixture, ADropPlacesTheRowBetweenTheRowsUnderThePoint)
     start();
     openFourRows();
     auto at = [this](int row, bool upperHalf) {
-        const QRect band = list()->visualItemRect(list()->topLevelItem(row));
+        const QRect band = list()->rowRect(row);
         return QPoint(100, upperHalf ? band.top() + 2 : band.bottom() - 2);
     };
-    const QPoint belowTheRows(100, list()->visualItemRect(list()->topLevelItem(3)).bottom() + 30);
+    const QPoint belowTheRows(100, list()->rowRect(3).bottom() + 30);
     const struct
     {
         int from;
@@ -282,18 +270,18 @@ TEST_F(FillHistoryFixture, ADropPlacesTheRowBetweenTheRowsUnderThePoint)
     // A drop asks the window to move the row: one step, undone as one.
     select(0);
     emit list()->moveRequested(0, 3);
-    EXPECT_EQ(captions(list()), (QStringList{u"B"_s, u"C"_s, u"D"_s, u"A"_s}));
-    EXPECT_EQ(list()->indexOfTopLevelItem(list()->selectedRow()), 3);
-    EXPECT_TRUE(window->NeedToSave);
+    EXPECT_EQ(captions(), (QStringList{u"B"_s, u"C"_s, u"D"_s, u"A"_s}));
+    EXPECT_EQ(selected(), 3);
+    EXPECT_TRUE(window->NeedToSave());
     undo();
-    EXPECT_EQ(captions(list()), (QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s}));
-    EXPECT_FALSE(window->NeedToSave);
+    EXPECT_EQ(captions(), (QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s}));
+    EXPECT_FALSE(window->NeedToSave());
 
     // Requests outside the list are refused.
     emit list()->moveRequested(0, 4);
     emit list()->moveRequested(-1, 2);
-    EXPECT_EQ(captions(list()), (QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s}));
-    EXPECT_FALSE(window->UndoStack->canUndo());
+    EXPECT_EQ(captions(), (QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s}));
+    EXPECT_FALSE(window->document().canUndo());
 }
 
 TEST_F(FillHistoryFixture, RowsTakeNoDropOntoThemselves)
@@ -301,12 +289,16 @@ TEST_F(FillHistoryFixture, RowsTakeNoDropOntoThemselves)
     start();
     openFourRows();
     addFill(QStringLiteral("JEMNE"), 5, 1);
-    for (int i = 0; i < list()->topLevelItemCount(); ++i)
-        EXPECT_FALSE(list()->topLevelItem(i)->flags() & Qt::ItemIsDropEnabled) << i;
-    EXPECT_TRUE(list()->topLevelItem(0)->flags() & Qt::ItemIsDragEnabled);
+    const QAbstractItemModel *rows = list()->model();
+    for (int i = 0; i < rows->rowCount(); ++i)
+        EXPECT_FALSE(rows->flags(rows->index(i, 0)) & Qt::ItemIsDropEnabled) << i;
+    EXPECT_TRUE(rows->flags(rows->index(0, 0)) & Qt::ItemIsDragEnabled);
+    EXPECT_TRUE(rows->flags(QModelIndex()) & Qt::ItemIsDropEnabled) << "drops land between the rows";
 }
 
-// Every kind of change, undone and redone, gives back exactly the design before and after it.
+// Every kind of change, made through the window's own commands and dialogs and undone and
+// redone with the keys, gives back exactly the design before and after it; every one of them
+// is a change to save, showing or hiding a fill and choosing the base colour too.
 TEST_F(FillHistoryFixture, UndoAndRedoGiveBackTheExactDesignForEveryKindOfChange)
 {
     start();
@@ -315,59 +307,58 @@ TEST_F(FillHistoryFixture, UndoAndRedoGiveBackTheExactDesignForEveryKindOfChange
         const char *name;
         std::function<void()> change;
         QString step;
-        bool needsSaving;
     };
     const Case cases[] = {
         {"add", [this] { addFill(QStringLiteral("HRUBE"), 25, 7); },
-         QStringLiteral("přidání výplně VYPLN 05"), true},
+         QStringLiteral("přidání výplně VYPLN 05")},
         {"edit the hidden row", [this] { editFill(1, QStringLiteral("NOVA"), 77); },
-         QStringLiteral("úprava výplně NOVA"), true},
+         QStringLiteral("úprava výplně NOVA")},
         {"edit the row with five sub-items", [this] { editFill(2, QStringLiteral("C"), 5); },
-         QStringLiteral("úprava výplně C"), true},
-        {"delete the hidden row", [this] { deleteFill(1); }, QStringLiteral("smazání výplně B"), true},
-        {"delete the first row", [this] { deleteFill(0); }, QStringLiteral("smazání výplně A"), true},
-        {"delete the last row", [this] { deleteFill(3); }, QStringLiteral("smazání výplně D"), true},
-        {"show", [this] { switchFill(1); }, QStringLiteral("zobrazení výplně B"), false},
-        {"hide", [this] { switchFill(2); }, QStringLiteral("skrytí výplně C"), false},
+         QStringLiteral("úprava výplně C")},
+        {"delete the hidden row", [this] { deleteFill(1); }, QStringLiteral("smazání výplně B")},
+        {"delete the first row", [this] { deleteFill(0); }, QStringLiteral("smazání výplně A")},
+        {"delete the last row", [this] { deleteFill(3); }, QStringLiteral("smazání výplně D")},
+        {"show", [this] { switchFill(1); }, QStringLiteral("zobrazení výplně B")},
+        {"hide", [this] { switchFill(2); }, QStringLiteral("skrytí výplně C")},
         {"move down",
          [this] {
              select(1);
              keyToList(Qt::Key_Down, Qt::ControlModifier);
          },
-         QStringLiteral("posunutí výplně B dolů"), true},
+         QStringLiteral("posunutí výplně B dolů")},
         {"move up",
          [this] {
              select(3);
              keyToList(Qt::Key_Up, Qt::ControlModifier);
          },
-         QStringLiteral("posunutí výplně D nahoru"), true},
-        {"base colour", [this] { chooseBaseColor(9); }, QStringLiteral("volba základní barvy C9"), false},
+         QStringLiteral("posunutí výplně D nahoru")},
+        {"base colour", [this] { chooseBaseColor(9); }, QStringLiteral("volba základní barvy C9")},
     };
+    QAction *undoAction = control<QAction>("UndoAction");
+    QAction *redoAction = control<QAction>("RedoAction");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        list()->clear();
-        window->SetBaseColor(4);
+        DesignInWindow::Open(*window, DesignRecord{4, {}});
         openFourRows();
-        window->NeedToSave = false;
         const Design before = design();
 
         c.change();
         const Design after = design();
         ASSERT_NE(after, before);
-        EXPECT_EQ(window->NeedToSave, c.needsSaving);
-        EXPECT_EQ(window->UndoAction->text(), QStringLiteral("Zpět: ") + c.step);
-        EXPECT_FALSE(window->RedoAction->isEnabled());
+        EXPECT_TRUE(window->NeedToSave());
+        EXPECT_EQ(undoAction->text(), QStringLiteral("Zpět: ") + c.step);
+        EXPECT_FALSE(redoAction->isEnabled());
 
         undo();
         EXPECT_EQ(design(), before);
-        EXPECT_FALSE(window->NeedToSave);
-        EXPECT_EQ(window->UndoAction->text(), QStringLiteral("Zpět"));
-        EXPECT_FALSE(window->UndoAction->isEnabled());
-        EXPECT_EQ(window->RedoAction->text(), QStringLiteral("Znovu: ") + c.step);
+        EXPECT_FALSE(window->NeedToSave());
+        EXPECT_EQ(undoAction->text(), QStringLiteral("Zpět"));
+        EXPECT_FALSE(undoAction->isEnabled());
+        EXPECT_EQ(redoAction->text(), QStringLiteral("Znovu: ") + c.step);
 
         redo();
         EXPECT_EQ(design(), after);
-        EXPECT_EQ(window->NeedToSave, c.needsSaving);
+        EXPECT_TRUE(window->NeedToSave());
 
         // Ctrl+Shift+Z redoes too.
         undo();
@@ -377,189 +368,96 @@ TEST_F(FillHistoryFixture, UndoAndRedoGiveBackTheExactDesignForEveryKindOfChange
     }
 }
 
-TEST_F(FillHistoryFixture, ADeletedRowComesBackAsTheSameRowAndIsSelected)
+TEST_F(FillHistoryFixture, ADeletedRowComesBackInItsPlaceAndIsSelected)
 {
     start();
     openFourRows();
-    QTreeWidgetItem *c = list()->topLevelItem(2);
+    const Fill c = window->document().fill(2);
     deleteFill(2);
     undo();
-    EXPECT_EQ(list()->topLevelItem(2), c);
-    EXPECT_EQ(list()->selectedRow(), c);
+    EXPECT_EQ(window->document().fill(2), c);
+    EXPECT_EQ(selected(), 2);
     // Undoing the add of a row and closing leaves nothing behind (the sanitizer build checks).
     addFill(QStringLiteral("JEMNE"), 5, 1);
     undo();
-    EXPECT_EQ(list()->topLevelItemCount(), 4);
+    EXPECT_EQ(window->document().fillCount(), 4);
 }
 
 TEST_F(FillHistoryFixture, EveryStepRedrawsThePicture)
 {
     start();
+    const QImage &picture = control<ImageView>("Pozadi")->picture();
     window->SetBaseColor(3);
     addFill(QStringLiteral("HRUBE"), 100, 8);
-    EXPECT_GT(distinctColors(window->Pozadi->picture()), 1);
+    EXPECT_GT(distinctColors(picture), 1);
     switchFill(0);
-    EXPECT_EQ(distinctColors(window->Pozadi->picture()), 1);
+    EXPECT_EQ(distinctColors(picture), 1);
     undo();
-    EXPECT_GT(pixelsOfFill(window->Pozadi->picture(), 8), 0);
+    EXPECT_GT(pixelsOfFill(picture, 8), 0);
     redo();
-    EXPECT_EQ(distinctColors(window->Pozadi->picture()), 1);
+    EXPECT_EQ(distinctColors(picture), 1);
     chooseBaseColor(12);
-    EXPECT_EQ(window->Pozadi->picture().pixel(0, 0), ToQRgb(GetPantoneColor(12)));
+    EXPECT_EQ(picture.pixel(0, 0), ToQRgb(GetPantoneColor(12)));
     undo();
-    EXPECT_EQ(window->Pozadi->picture().pixel(0, 0), ToQRgb(GetPantoneColor(3)));
-    EXPECT_EQ(window->EdPantone->text(), GetPantoneText(3));
+    EXPECT_EQ(picture.pixel(0, 0), ToQRgb(GetPantoneColor(3)));
+    EXPECT_EQ(control<QLineEdit>("EdPantone")->text(), GetPantoneText(3));
     undo();
     undo();
-    EXPECT_EQ(list()->topLevelItemCount(), 0);
-    EXPECT_EQ(distinctColors(window->Pozadi->picture()), 1);
+    EXPECT_EQ(window->document().fillCount(), 0);
+    EXPECT_EQ(distinctColors(picture), 1);
 }
 
 TEST_F(FillHistoryFixture, CancelledCommandsAndTheSameBaseColorAddNoStep)
 {
     start();
+    DesignInWindow::Open(*window, DesignRecord{4, {}});
     openFourRows();
-    window->SetBaseColor(4);
     ModalAnswer::WithNext<TVyplnDlg>([](TVyplnDlg *d) { d->BitBtn3->click(); });
-    window->BitBtn2->click();
+    control<QPushButton>("BitBtn2")->click();
     select(0);
     ModalAnswer::AnswerNextBox(QMessageBox::No, nullptr);
-    window->BitBtn4->click();
+    control<QPushButton>("BitBtn4")->click();
     chooseBaseColor(4);
     ModalAnswer::WithNext<TPantoneDlg>([](TPantoneDlg *d) { d->Button2->click(); });
-    window->BtPantone->click();
-    EXPECT_FALSE(window->UndoStack->canUndo());
-    EXPECT_FALSE(window->NeedToSave);
+    control<QToolButton>("BtPantone")->click();
+    EXPECT_FALSE(window->document().canUndo());
+    EXPECT_FALSE(window->NeedToSave());
 }
 
 TEST_F(FillHistoryFixture, ANameWithAnAmpersandIsShownAsItIs)
 {
     start();
     addRow(QStringLiteral("R&D"), {u"1"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
-    window->designReplaced();
     switchFill(0);
-    EXPECT_EQ(window->UndoAction->text(), QStringLiteral("Zpět: skrytí výplně R&&D"));
+    EXPECT_EQ(control<QAction>("UndoAction")->text(), QStringLiteral("Zpět: skrytí výplně R&&D"));
 }
 
-// The saved state is S; A, B, C are fills added, V a visibility switch.
-TEST_F(FillHistoryFixture, NeedToSaveFollowsTheHistoryAcrossTheSavedState)
+// The history's walk across the saved state is the document's (its own tests); here the window
+// asks at quit exactly when the design is away from the saved state, a hidden fill included.
+TEST_F(FillHistoryFixture, TheQuitQuestionComesExactlyAwayFromTheSavedState)
 {
     start();
-    addFill(QStringLiteral("JEMNE"), 10, 1); // A
-    addFill(QStringLiteral("JEMNE"), 10, 2); // B
-    window->designSaved();                   // S = A B
-    EXPECT_FALSE(window->NeedToSave);
-    switchFill(1); // V: needs no saving
-    EXPECT_FALSE(window->NeedToSave);
-    addFill(QStringLiteral("JEMNE"), 10, 3); // C
-    EXPECT_TRUE(window->NeedToSave);
+    addFill(QStringLiteral("JEMNE"), 10, 1);
+    addFill(QStringLiteral("JEMNE"), 10, 2);
+    const QString file = folder.dataPath() + QStringLiteral("historie.KVA");
+    ::Setup.LastFile = file;
+    ModalAnswer::AnswerNextBox(QMessageBox::Ok, nullptr);
+    window->Uloit1Click(); // saved with both fills shown
+    ASSERT_FALSE(window->NeedToSave());
 
-    struct Step
-    {
-        const char *name;
-        bool isUndo;
-        bool needToSave;
-    };
-    const Step walk[] = {
-        {"undo C: S plus a switch", true, false},
-        {"undo V: S", true, false},
-        {"undo B", true, true},
-        {"undo A", true, true},
-        {"redo A", false, true},
-        {"redo B: S", false, false},
-        {"redo V", false, false},
-        {"redo C", false, true},
-        {"undo C", true, false},
-        {"undo V", true, false},
-        {"undo B", true, true},
-    };
-    for (const Step &s : walk) {
-        SCOPED_TRACE(s.name);
-        s.isUndo ? undo() : redo();
-        EXPECT_EQ(window->NeedToSave, s.needToSave);
-    }
-
-    // Back at S the program closes without a question; one step further it asks.
-    redo();
-    ASSERT_FALSE(window->NeedToSave);
-    window->close();
-    EXPECT_FALSE(window->isVisible());
-    window->show();
-    redo();
-    ASSERT_TRUE(window->isVisible());
-    redo();
-    ASSERT_TRUE(window->NeedToSave);
+    switchFill(1);
+    ASSERT_TRUE(window->NeedToSave());
     ModalAnswer::SeenBox seen;
     ModalAnswer::AnswerNextBox(QMessageBox::No, &seen);
     window->close();
-    EXPECT_TRUE(seen.seen);
     EXPECT_EQ(seen.text, QStringLiteral("Skutečně chcete ukončit bez uložení?"));
     EXPECT_TRUE(window->isVisible());
-}
 
-TEST_F(FillHistoryFixture, ANewStepAfterUndoingPastTheSavedStateLeavesTheDesignUnsaved)
-{
-    start();
-    addFill(QStringLiteral("JEMNE"), 10, 1); // A
-    window->designSaved();                   // S = A
-    undo();                                  // empty: not S
-    EXPECT_TRUE(window->NeedToSave);
-    switchFill(0);
-    addFill(QStringLiteral("JEMNE"), 10, 2); // S is gone from the history for good
-    addFill(QStringLiteral("JEMNE"), 10, 3);
-    for (int i = 0; i < 3; ++i) {
-        undo();
-        EXPECT_TRUE(window->NeedToSave) << i;
-    }
-}
-
-TEST_F(FillHistoryFixture, ANewBranchThatDiffersFromTheSavedStateOnlyInVisibilityCountsAsSaved)
-{
-    start();
-    addFill(QStringLiteral("JEMNE"), 10, 1); // A
-    addFill(QStringLiteral("JEMNE"), 10, 2); // B
-    switchFill(0);                           // V1
-    window->designSaved();                   // S = A B with A hidden
-    undo();                                  // A shown: only a switch away from S
-    EXPECT_FALSE(window->NeedToSave);
-    switchFill(1); // a new branch: S drops out of the history
-    EXPECT_FALSE(window->NeedToSave);
-    addFill(QStringLiteral("JEMNE"), 10, 3);
-    EXPECT_TRUE(window->NeedToSave);
+    // Back at the saved state the program closes without a question.
     undo();
-    EXPECT_FALSE(window->NeedToSave);
-    undo();
-    EXPECT_FALSE(window->NeedToSave);
-    undo(); // B undone
-    EXPECT_TRUE(window->NeedToSave);
-}
-
-TEST_F(FillHistoryFixture, AReplacedDesignStartsAnEmptyHistory)
-{
-    start();
-    EXPECT_FALSE(window->UndoAction->isEnabled());
-    addFill(QStringLiteral("JEMNE"), 10, 1);
-    deleteFill(0);
-    undo();
-    ASSERT_TRUE(window->RedoAction->isEnabled());
-
-    // As New does it: the rows and the base colour go, and the history with them.
-    list()->clear();
-    window->SetBaseColor(-1);
-    window->designReplaced();
-    EXPECT_FALSE(window->UndoAction->isEnabled());
-    EXPECT_FALSE(window->RedoAction->isEnabled());
-    EXPECT_EQ(window->UndoAction->text(), QStringLiteral("Zpět"));
-    EXPECT_EQ(window->RedoAction->text(), QStringLiteral("Znovu"));
-    undo();
-    redo();
-    EXPECT_EQ(list()->topLevelItemCount(), 0);
-
-    // The replaced design is the clean state: a change and its undo leave nothing to save.
-    window->NeedToSave = false;
-    addFill(QStringLiteral("JEMNE"), 10, 1);
-    undo();
-    EXPECT_FALSE(window->NeedToSave);
+    ASSERT_FALSE(window->NeedToSave());
+    window->close();
+    EXPECT_FALSE(window->isVisible());
 }
 
 // The file commands set the history's saved state: a Save makes the design as it now is the
@@ -567,37 +465,50 @@ TEST_F(FillHistoryFixture, AReplacedDesignStartsAnEmptyHistory)
 TEST_F(FillHistoryFixture, SaveNewAndOpenSetTheSavedStateOfTheHistory)
 {
     start();
+    QAction *undoAction = control<QAction>("UndoAction");
+    QAction *redoAction = control<QAction>("RedoAction");
     addFill(QStringLiteral("JEMNE"), 20, 1);
-    ASSERT_TRUE(window->NeedToSave);
+    ASSERT_TRUE(window->NeedToSave());
 
     // Save to the current file: only the confirmation box.
     const QString file = folder.dataPath() + QStringLiteral("historie.KVA");
     ::Setup.LastFile = file;
     ModalAnswer::AnswerNextBox(QMessageBox::Ok, nullptr);
     window->Uloit1Click();
-    EXPECT_FALSE(window->NeedToSave);
+    EXPECT_FALSE(window->NeedToSave());
     ASSERT_TRUE(QFileInfo(file).isFile());
 
-    window->UndoAction->trigger();
-    EXPECT_TRUE(window->NeedToSave) << "undoing past the saved state";
-    window->RedoAction->trigger();
-    EXPECT_FALSE(window->NeedToSave) << "redoing back to the saved state";
+    undoAction->trigger();
+    EXPECT_TRUE(window->NeedToSave()) << "undoing past the saved state";
+    redoAction->trigger();
+    EXPECT_FALSE(window->NeedToSave()) << "redoing back to the saved state";
 
     // Open: the history starts again from the opened design.
     addFill(QStringLiteral("HRUBE"), 10, 2);
     ModalAnswer::InTurn(
         {ModalAnswer::Box(QMessageBox::No), ModalAnswer::File(QStringLiteral("historie.KVA"))});
     window->Otevt1Click();
-    EXPECT_EQ(window->SeznamVyplni->topLevelItemCount(), 1);
-    EXPECT_FALSE(window->NeedToSave);
-    EXPECT_FALSE(window->UndoAction->isEnabled());
-    EXPECT_FALSE(window->RedoAction->isEnabled());
+    EXPECT_EQ(window->document().fillCount(), 1);
+    EXPECT_FALSE(window->NeedToSave());
+    EXPECT_FALSE(undoAction->isEnabled());
+    EXPECT_FALSE(redoAction->isEnabled());
 
-    // New: the same.
+    // New: the same, the menu's names of the steps included.
     addFill(QStringLiteral("HRUBE"), 10, 2);
+    deleteFill(0);
+    undo();
+    ASSERT_TRUE(redoAction->isEnabled());
     ModalAnswer::AnswerNextBox(QMessageBox::No, nullptr);
     window->Nov1Click();
-    EXPECT_EQ(window->SeznamVyplni->topLevelItemCount(), 0);
-    EXPECT_FALSE(window->NeedToSave);
-    EXPECT_FALSE(window->UndoAction->isEnabled());
+    EXPECT_EQ(window->document().fillCount(), 0);
+    EXPECT_FALSE(window->NeedToSave());
+    EXPECT_FALSE(undoAction->isEnabled());
+    EXPECT_FALSE(redoAction->isEnabled());
+    EXPECT_EQ(undoAction->text(), QStringLiteral("Zpět"));
+    EXPECT_EQ(redoAction->text(), QStringLiteral("Znovu"));
+
+    // The new design is the clean state: a change and its undo leave nothing to save.
+    addFill(QStringLiteral("JEMNE"), 10, 1);
+    undo();
+    EXPECT_FALSE(window->NeedToSave());
 }

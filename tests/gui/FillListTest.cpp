@@ -9,6 +9,7 @@
 #include "support/PictureColors.h"
 #include "support/TextInk.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
@@ -18,6 +19,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -34,9 +36,9 @@ void PickGrain(TVyplnDlg *dialog, const QString &name)
     emit dialog->EdVelikostZrna->activated(entry);
 }
 
-QPoint RowPoint(FillListView *list, QTreeWidgetItem *row, int x)
+QPoint RowPoint(FillListView *list, int position, int x)
 {
-    return QPoint(x, list->visualItemRect(row).center().y());
+    return QPoint(x, list->rowRect(position).center().y());
 }
 
 } // namespace
@@ -70,16 +72,13 @@ TEST_F(FillListFixture, AddConfirmedAppendsAShownRowAndDrawsIt)
         d->EdProcento->setValue(30);
         d->BitBtn2->click();
     });
-    window->BitBtn2->click();
+    DesignInWindow::Control<QPushButton>(*window, "BitBtn2")->click();
     EXPECT_EQ(suggested, QStringLiteral("VYPLN 01"));
-    ASSERT_EQ(window->SeznamVyplni->topLevelItemCount(), 1);
-    QTreeWidgetItem *row = window->SeznamVyplni->topLevelItem(0);
-    EXPECT_EQ(FillRow::Caption(row), QStringLiteral("VYPLN 01"));
-    EXPECT_EQ(FillRow::StateIndex(row), 1);
-    EXPECT_EQ(FillRow::SubItems(row), (QStringList{u"0"_s, u"30"_s, u"JEMNE"_s, u"0"_s}));
-    EXPECT_TRUE(window->NeedToSave);
+    ASSERT_EQ(window->document().fillCount(), 1);
+    EXPECT_EQ(window->document().fill(0), (Fill{u"VYPLN 01"_s, 1, {u"0"_s, u"30"_s, u"JEMNE"_s, u"0"_s}}));
+    EXPECT_TRUE(window->NeedToSave());
     // The base colour and grains of the fill's colour (entry 0 is black).
-    EXPECT_GT(ColorsIn(window->Pozadi->picture()).size(), 1);
+    EXPECT_GT(ColorsIn(DesignInWindow::Control<ImageView>(*window, "Pozadi")->picture()).size(), 1);
 }
 
 namespace {
@@ -126,9 +125,9 @@ TEST_F(FillListFixture, AddCancelledOrIncompleteAddsNothing)
         SCOPED_TRACE(c.name);
         ModalAnswer::SeenBox box;
         ModalAnswer::WithNext<TVyplnDlg>(c.answer);
-        window->BitBtn2->click();
-        EXPECT_EQ(window->SeznamVyplni->topLevelItemCount(), 0);
-        EXPECT_FALSE(window->NeedToSave);
+        DesignInWindow::Control<QPushButton>(*window, "BitBtn2")->click();
+        EXPECT_EQ(window->document().fillCount(), 0);
+        EXPECT_FALSE(window->NeedToSave());
         EXPECT_TRUE(ModalAnswer::NoModalOpen());
     }
 }
@@ -142,15 +141,16 @@ TEST_F(FillListFixture, SuggestedNameCountsTheRowsInHexadecimal)
         const char *name;
     } cases[] = {{9, "VYPLN 0A"}, {15, "VYPLN 10"}, {255, "VYPLN 100"}};
     for (const auto &c : cases) {
-        window->SeznamVyplni->clear();
+        DesignRecord design;
         for (int i = 0; i < c.rows; ++i)
-            addRow(QStringLiteral("R"), {u"0"_s, u"10"_s, u"JEMNE"_s, u"0"_s}, 0);
+            design.Rows.append(Fill{u"R"_s, 0, {u"0"_s, u"10"_s, u"JEMNE"_s, u"0"_s}});
+        DesignInWindow::Open(*window, design);
         QString suggested;
         ModalAnswer::WithNext<TVyplnDlg>([&suggested](TVyplnDlg *d) {
             suggested = d->EdName->text();
             d->reject();
         });
-        QTest::keyClick(window->SeznamVyplni, Qt::Key_Insert); // Insert always adds
+        QTest::keyClick(fillList(), Qt::Key_Insert); // Insert always adds
         EXPECT_EQ(suggested, QLatin1String(c.name));
     }
 }
@@ -159,10 +159,9 @@ TEST_F(FillListFixture, EditWritesTheSameRowAndKeepsItsPlaceAndVisibility)
 {
     start();
     addRow(QStringLiteral("PRVNI"), {u"1"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
-    QTreeWidgetItem *row =
-        addRow(QStringLiteral("DRUHA"), {u"4"_s, u"20"_s, u"JEMNE"_s, u"0"_s, u"navic"_s}, 0);
+    const int row = addRow(QStringLiteral("DRUHA"), {u"4"_s, u"20"_s, u"JEMNE"_s, u"0"_s, u"navic"_s}, 0);
     addRow(QStringLiteral("TRETI"), {u"5"_s, u"30"_s, u"JEMNE"_s, u"0"_s});
-    window->SeznamVyplni->setCurrentItem(row);
+    DesignInWindow::Select(*window, row);
 
     QString loadedName;
     ModalAnswer::WithNext<TVyplnDlg>([&loadedName](TVyplnDlg *d) {
@@ -171,100 +170,100 @@ TEST_F(FillListFixture, EditWritesTheSameRowAndKeepsItsPlaceAndVisibility)
         d->EdProcento->setValue(55);
         d->BitBtn2->click();
     });
-    QTest::keyClick(window->SeznamVyplni, Qt::Key_Return);
+    QTest::keyClick(fillList(), Qt::Key_Return);
     EXPECT_EQ(loadedName, QStringLiteral("DRUHA"));
-    EXPECT_EQ(window->SeznamVyplni->topLevelItem(1), row);
-    EXPECT_EQ(FillRow::SubItems(row), (QStringList{u"4"_s, u"55"_s, u"HRUBE"_s, u"0"_s, u"navic"_s}));
-    EXPECT_EQ(FillRow::StateIndex(row), 0);
-    EXPECT_TRUE(window->NeedToSave);
+    EXPECT_EQ(window->document().fill(1).Caption, u"DRUHA"_s);
+    EXPECT_EQ(window->document().fill(row).SubItems,
+              (QStringList{u"4"_s, u"55"_s, u"HRUBE"_s, u"0"_s, u"navic"_s}));
+    EXPECT_EQ(window->document().fill(row).StateIndex, 0);
+    EXPECT_TRUE(window->NeedToSave());
 }
 
 TEST_F(FillListFixture, EditCancelledChangesNothing)
 {
     start();
-    QTreeWidgetItem *row = addRow(QStringLiteral("A"), {u"1"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
-    window->SeznamVyplni->setCurrentItem(row);
+    const int row = addRow(QStringLiteral("A"), {u"1"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
+    DesignInWindow::Select(*window, row);
     ModalAnswer::WithNext<TVyplnDlg>([](TVyplnDlg *d) {
         d->EdProcento->setValue(90);
         d->BitBtn3->click();
     });
-    window->BitBtn3->click();
-    EXPECT_EQ(FillRow::SubItems(row), (QStringList{u"1"_s, u"10"_s, u"JEMNE"_s, u"0"_s}));
-    EXPECT_FALSE(window->NeedToSave);
+    DesignInWindow::Control<QPushButton>(*window, "BitBtn3")->click();
+    EXPECT_EQ(window->document().fill(row).SubItems, (QStringList{u"1"_s, u"10"_s, u"JEMNE"_s, u"0"_s}));
+    EXPECT_FALSE(window->NeedToSave());
 }
 
 TEST_F(FillListFixture, DoubleClickEditsTheRow)
 {
     start();
-    QTreeWidgetItem *row = addRow(QStringLiteral("A"), {u"1"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
-    window->SeznamVyplni->setCurrentItem(row);
+    const int row = addRow(QStringLiteral("A"), {u"1"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
+    DesignInWindow::Select(*window, row);
     bool opened = false;
     ModalAnswer::WithNext<TVyplnDlg>([&opened](TVyplnDlg *d) {
         opened = d->EdName->text() == QStringLiteral("A");
         d->reject();
     });
-    QTest::mouseDClick(window->SeznamVyplni->viewport(), Qt::LeftButton, {},
-                       RowPoint(window->SeznamVyplni, row, 200));
+    QTest::mouseDClick(fillList()->viewport(), Qt::LeftButton, {}, RowPoint(fillList(), row, 200));
     EXPECT_TRUE(opened);
 }
 
 TEST_F(FillListFixture, DeleteAsksAndNoKeepsTheRow)
 {
     start();
-    QTreeWidgetItem *row = addRow(QStringLiteral("VYPLN 01"), {u"1"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
-    window->SeznamVyplni->setCurrentItem(row);
+    const int row = addRow(QStringLiteral("VYPLN 01"), {u"1"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
+    DesignInWindow::Select(*window, row);
 
     ModalAnswer::SeenBox seen;
     ModalAnswer::AnswerNextBox(QMessageBox::No, &seen);
-    QTest::keyClick(window->SeznamVyplni, Qt::Key_Delete);
+    QTest::keyClick(fillList(), Qt::Key_Delete);
     ASSERT_TRUE(seen.seen);
     EXPECT_EQ(seen.text, QStringLiteral("Smazat výplň [VYPLN 01]"));
     EXPECT_EQ(seen.icon, QMessageBox::Question);
     EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
-    EXPECT_EQ(window->SeznamVyplni->topLevelItemCount(), 1);
-    EXPECT_FALSE(window->NeedToSave);
+    EXPECT_EQ(window->document().fillCount(), 1);
+    EXPECT_FALSE(window->NeedToSave());
 
     ModalAnswer::AnswerNextBox(QMessageBox::Yes, nullptr);
-    window->BitBtn4->click();
-    EXPECT_EQ(window->SeznamVyplni->topLevelItemCount(), 0);
-    EXPECT_TRUE(window->NeedToSave);
+    DesignInWindow::Control<QPushButton>(*window, "BitBtn4")->click();
+    EXPECT_EQ(window->document().fillCount(), 0);
+    EXPECT_TRUE(window->NeedToSave());
 }
 
 TEST_F(FillListFixture, EnterAndDeleteWithNothingSelectedDoNothing)
 {
     start();
     addRow(QStringLiteral("A"), {u"1"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
-    window->SeznamVyplni->clearSelection();
-    expectNoDialog([this] { QTest::keyClick(window->SeznamVyplni, Qt::Key_Return); });
-    expectNoDialog([this] { QTest::keyClick(window->SeznamVyplni, Qt::Key_Delete); });
-    expectNoDialog([this] { window->BitBtn3->click(); });
-    EXPECT_EQ(window->SeznamVyplni->topLevelItemCount(), 1);
-    EXPECT_FALSE(window->NeedToSave);
+    fillList()->clearSelection();
+    expectNoDialog([this] { QTest::keyClick(fillList(), Qt::Key_Return); });
+    expectNoDialog([this] { QTest::keyClick(fillList(), Qt::Key_Delete); });
+    expectNoDialog([this] { DesignInWindow::Control<QPushButton>(*window, "BitBtn3")->click(); });
+    EXPECT_EQ(window->document().fillCount(), 1);
+    EXPECT_FALSE(window->NeedToSave());
 }
 
 TEST_F(FillListFixture, ARowThatCannotBeLoadedEndsTheCommandWithAMessage)
 {
     start();
-    QTreeWidgetItem *row = addRow(QStringLiteral("RUCNE"), {u"abc"_s, u"10"_s});
-    window->SeznamVyplni->setCurrentItem(row);
+    const int row = addRow(QStringLiteral("RUCNE"), {u"abc"_s, u"10"_s});
+    DesignInWindow::Select(*window, row);
     ModalAnswer::SeenBox seen;
     ModalAnswer::AnswerNextBox(QMessageBox::Ok, &seen);
-    QTest::keyClick(window->SeznamVyplni, Qt::Key_Return);
+    QTest::keyClick(fillList(), Qt::Key_Return);
     ASSERT_TRUE(seen.seen);
     EXPECT_EQ(seen.caption, QStringLiteral("Kalvenor Designer"));
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
-    EXPECT_EQ(FillRow::SubItems(row), (QStringList{u"abc"_s, u"10"_s}));
-    EXPECT_FALSE(window->NeedToSave);
+    EXPECT_EQ(window->document().fill(row).SubItems, (QStringList{u"abc"_s, u"10"_s}));
+    EXPECT_FALSE(window->NeedToSave());
     // The same row is drawn and left out of the picture without trouble.
     window->DrawDesign();
-    window->SeznamVyplni->viewport()->grab();
+    fillList()->viewport()->grab();
 }
 
 TEST_F(FillListFixture, PressNearTheLeftEdgeSwitchesVisibility)
 {
     start();
-    QTreeWidgetItem *row = addRow(QStringLiteral("A"), {u"1"_s, u"100"_s, u"JEMNE"_s, u"0"_s});
-    QWidget *viewport = window->SeznamVyplni->viewport();
+    const int row = addRow(QStringLiteral("A"), {u"1"_s, u"100"_s, u"JEMNE"_s, u"0"_s});
+    QWidget *viewport = fillList()->viewport();
     const struct
     {
         int x;
@@ -287,21 +286,24 @@ TEST_F(FillListFixture, PressNearTheLeftEdgeSwitchesVisibility)
                 d->reject();
             });
             // A user's double-click: a whole click, then the second press.
-            QTest::mouseClick(viewport, p.button, {}, RowPoint(window->SeznamVyplni, row, p.x));
-            QTest::mouseDClick(viewport, p.button, {}, RowPoint(window->SeznamVyplni, row, p.x));
+            QTest::mouseClick(viewport, p.button, {}, RowPoint(fillList(), row, p.x));
+            QTest::mouseDClick(viewport, p.button, {}, RowPoint(fillList(), row, p.x));
             EXPECT_TRUE(edited);
         } else {
-            QTest::mouseClick(viewport, p.button, {}, RowPoint(window->SeznamVyplni, row, p.x));
+            QTest::mouseClick(viewport, p.button, {}, RowPoint(fillList(), row, p.x));
         }
-        EXPECT_EQ(FillRow::StateIndex(row), p.stateAfter);
+        EXPECT_EQ(window->document().fill(row).StateIndex, p.stateAfter);
     }
     // Hidden: the picture is the plain base colour.
-    EXPECT_EQ(ColorsIn(window->Pozadi->picture()).size(), 1);
-    EXPECT_FALSE(window->NeedToSave);
+    EXPECT_EQ(ColorsIn(DesignInWindow::Control<ImageView>(*window, "Pozadi")->picture()).size(), 1);
 
-    // Showing or hiding is no change to save: closing asks nothing.
-    expectNoDialog([this] { window->close(); });
-    EXPECT_FALSE(window->isVisible());
+    // Showing or hiding is a change to save: closing asks first.
+    EXPECT_TRUE(window->NeedToSave());
+    ModalAnswer::SeenBox question;
+    ModalAnswer::AnswerNextBox(QMessageBox::No, &question);
+    window->close();
+    EXPECT_EQ(question.text, QStringLiteral("Skutečně chcete ukončit bez uložení?"));
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(FillListFixture, PaletteChoosesTheBaseColorAndCloseKeepsIt)
@@ -314,19 +316,21 @@ TEST_F(FillListFixture, PaletteChoosesTheBaseColorAndCloseKeepsIt)
         d->Palette->setCurrentItem(d->Palette->topLevelItem(7));
         d->Button1->click();
     });
-    window->BtPantone->click();
+    DesignInWindow::Control<QToolButton>(*window, "BtPantone")->click();
     EXPECT_EQ(preselected, 3);
     EXPECT_EQ(::Setup.ColorInfo.PantoneIndex, 7);
-    EXPECT_EQ(window->EdPantone->text(), GetPantoneText(7));
-    EXPECT_EQ(window->Pozadi->picture().pixel(0, 0), ToQRgb(GetPantoneColor(7)));
+    EXPECT_EQ(DesignInWindow::Control<QLineEdit>(*window, "EdPantone")->text(), GetPantoneText(7));
+    EXPECT_EQ(DesignInWindow::Control<ImageView>(*window, "Pozadi")->picture().pixel(0, 0),
+              ToQRgb(GetPantoneColor(7)));
 
     ModalAnswer::WithNext<TPantoneDlg>([](TPantoneDlg *d) {
         d->Palette->setCurrentItem(d->Palette->topLevelItem(1));
         d->Button2->click();
     });
-    window->BtPantone->click();
+    DesignInWindow::Control<QToolButton>(*window, "BtPantone")->click();
     EXPECT_EQ(::Setup.ColorInfo.PantoneIndex, 7);
-    EXPECT_FALSE(window->NeedToSave);
+    // The colour chosen is a change to save.
+    EXPECT_TRUE(window->NeedToSave());
 }
 
 TEST_F(FillListFixture, NoBaseColorIsBlackWithAnEmptyName)
@@ -336,12 +340,13 @@ TEST_F(FillListFixture, NoBaseColorIsBlackWithAnEmptyName)
     window->SetBaseColor(-1);
     EXPECT_EQ(::Setup.ColorInfo.PantoneIndex, -1);
     EXPECT_EQ(::Setup.ColorInfo.Red + ::Setup.ColorInfo.Green + ::Setup.ColorInfo.Blue, 0);
-    EXPECT_TRUE(window->EdPantone->text().isEmpty());
-    EXPECT_EQ(window->Pozadi->picture().pixel(399, 399), qRgb(0, 0, 0));
+    EXPECT_TRUE(DesignInWindow::Control<QLineEdit>(*window, "EdPantone")->text().isEmpty());
+    EXPECT_EQ(DesignInWindow::Control<ImageView>(*window, "Pozadi")->picture().pixel(399, 399),
+              qRgb(0, 0, 0));
     // An index past the list is kept as it is, and is black too.
     window->SetBaseColor(500);
     EXPECT_EQ(::Setup.ColorInfo.PantoneIndex, 500);
-    EXPECT_EQ(window->Pozadi->picture().pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(DesignInWindow::Control<ImageView>(*window, "Pozadi")->picture().pixel(0, 0), qRgb(0, 0, 0));
 }
 
 // Drawing of one row, at the offsets measured from the row's left edge.
@@ -365,8 +370,8 @@ TEST_F(RowDrawing, SwatchStateAndTextsSitAtTheirOffsetsAlsoScrolledSideways)
     start();
     window->resize(1200, 700); // room to see every column
     QApplication::processEvents();
-    FillListView *list = window->SeznamVyplni;
-    QTreeWidgetItem *row = addRow(QStringLiteral("VYPLN 01"), {u"3"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
+    FillListView *list = fillList();
+    const int row = addRow(QStringLiteral("VYPLN 01"), {u"3"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
     const QRgb swatchColor = ToQRgb(GetPantoneColor(3));
 
     for (int scroll : {0, 100}) {
@@ -376,7 +381,7 @@ TEST_F(RowDrawing, SwatchStateAndTextsSitAtTheirOffsetsAlsoScrolledSideways)
         list->horizontalScrollBar()->setValue(scroll);
         QApplication::processEvents();
         const QImage image = list->viewport()->grab().toImage();
-        const QRect band = list->visualItemRect(row);
+        const QRect band = list->rowRect(row);
         const int left = -scroll;
         ASSERT_EQ(list->rowLeft(), left);
         const int top = band.top();
@@ -412,12 +417,12 @@ TEST_F(RowDrawing, TextsKeepTheAccentsOfCapitals)
 {
     start();
     window->resize(1200, 700); // room to see the column "Soubor"
-    FillListView *list = window->SeznamVyplni;
+    FillListView *list = fillList();
     addRow(QStringLiteral("VYPLN 01"), {u"3"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
-    QTreeWidgetItem *row = addRow(QStringLiteral("ŠEDÁ ŽULA"), {u"3"_s, u"10"_s, u"ŠEDÉ"_s, u"0"_s});
+    const int row = addRow(QStringLiteral("ŠEDÁ ŽULA"), {u"3"_s, u"10"_s, u"ŠEDÉ"_s, u"0"_s});
     QApplication::processEvents();
     const QImage image = list->viewport()->grab().toImage();
-    const QRect band = list->visualItemRect(row);
+    const QRect band = list->rowRect(row);
     const QRgb background = list->palette().color(QPalette::Base).rgb();
     // The caption in its column, right of the swatch; the grain name in "Soubor".
     const QImage caption = image.copy(band.left() + 36, band.top(), 110, band.height());
@@ -430,9 +435,9 @@ TEST_F(RowDrawing, TextsKeepTheAccentsOfCapitals)
 TEST_F(RowDrawing, AccentsOfCapitalsInTheTopRowAreDrawnWhole)
 {
     start();
-    FillListView *list = window->SeznamVyplni;
+    FillListView *list = fillList();
     const QString caption = u"ŽLUTÁ ŠPIČKA"_s;
-    QTreeWidgetItem *row = addRow(caption, {u"3"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
+    const int row = addRow(caption, {u"3"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
     QApplication::processEvents();
     auto darkPixels = [](const QImage &image, const QRect &area) {
         int dark = 0;
@@ -452,7 +457,7 @@ TEST_F(RowDrawing, AccentsOfCapitalsInTheTopRowAreDrawnWhole)
         painter.drawText(QPoint(0, 20), caption);
     }
     const QImage image = list->viewport()->grab().toImage();
-    const QRect band = list->visualItemRect(row);
+    const QRect band = list->rowRect(row);
     const int whole = darkPixels(free, free.rect());
     EXPECT_GE(darkPixels(image, QRect(band.left() + 37, band.top(), 110, band.height())), whole - 2);
     // The text cell of the program's font holds a capital's accent, as labels and message boxes
@@ -464,12 +469,12 @@ TEST_F(RowDrawing, AccentsOfCapitalsInTheTopRowAreDrawnWhole)
 TEST_F(RowDrawing, SelectedRowUsesTheHighlightColors)
 {
     start();
-    FillListView *list = window->SeznamVyplni;
-    QTreeWidgetItem *row = addRow(QStringLiteral("A"), {u"3"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
-    list->setCurrentItem(row);
+    FillListView *list = fillList();
+    const int row = addRow(QStringLiteral("A"), {u"3"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
+    DesignInWindow::Select(*window, row);
     QApplication::processEvents();
     const QImage image = list->viewport()->grab().toImage();
-    const QRect band = list->visualItemRect(row);
+    const QRect band = list->rowRect(row);
     // Sampled between the "Procent" and "Soubor" texts.
     EXPECT_EQ(image.pixel(band.left() + 265, band.top() + 1),
               list->palette().color(QPalette::Highlight).rgb());
@@ -484,19 +489,98 @@ TEST_F(FillListFixture, AnUnreadablePatternIsReportedAndTheFillsBeforeItStayDraw
     start();
     folder.writeFile(QStringLiteral("DATA/vzory/ROZBITE.bmp"), "not a bitmap at all");
     addRow(QStringLiteral("DOBRA"), {u"3"_s, u"100"_s, u"JEMNE"_s, u"0"_s});
-    QTreeWidgetItem *broken = addRow(QStringLiteral("ROZBITA"), {u"4"_s, u"50"_s, u"ROZBITE"_s, u"0"_s}, 0);
+    const int broken = addRow(QStringLiteral("ROZBITA"), {u"4"_s, u"50"_s, u"ROZBITE"_s, u"0"_s}, 0);
 
     // Showing the broken fill redraws the picture: the error ends that command.
     ModalAnswer::SeenBox seen;
     ModalAnswer::AnswerNextBox(QMessageBox::Ok, &seen);
-    QTest::mouseClick(window->SeznamVyplni->viewport(), Qt::LeftButton, {},
-                      RowPoint(window->SeznamVyplni, broken, 4));
+    QTest::mouseClick(fillList()->viewport(), Qt::LeftButton, {}, RowPoint(fillList(), broken, 4));
     ASSERT_TRUE(seen.seen);
     EXPECT_EQ(seen.caption, QStringLiteral("Kalvenor Designer"));
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
     EXPECT_TRUE(seen.text.contains(QStringLiteral("ROZBITE")));
-    EXPECT_EQ(FillRow::StateIndex(broken), 1);
+    EXPECT_EQ(window->document().fill(broken).StateIndex, 1);
     // The first fill's grains are on the picture.
-    EXPECT_GT(ColorsIn(window->Pozadi->picture()).size(), 1);
+    EXPECT_GT(ColorsIn(DesignInWindow::Control<ImageView>(*window, "Pozadi")->picture()).size(), 1);
     EXPECT_TRUE(window->isVisible());
+}
+
+// A screen reader reads each row by all its columns: the name with whether the fill is shown,
+// the PANTONE name, the coverage, the grain and the type; a fill from a hand-made file with
+// fewer values reads empty where it has none.
+TEST_F(FillListFixture, ScreenReadersReadEveryColumnAndTheShownState)
+{
+    start();
+    DesignInWindow::Open(*window, DesignRecord{-1,
+                                               {Fill{u"VYPLN 01"_s, 1, {u"3"_s, u"10"_s, u"JEMNE"_s, u"0"_s}},
+                                                Fill{u"SKRYTÁ"_s, 0, {u"5"_s, u"25"_s, u"HRUBE"_s, u"0"_s}},
+                                                Fill{u"RUČNÍ"_s, 1, {u"abc"_s, u"7"_s}}}});
+    QApplication::processEvents();
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(fillList());
+    ASSERT_NE(list, nullptr);
+    QAccessibleTableInterface *table = list->tableInterface();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), 3);
+    ASSERT_EQ(table->columnCount(), 5);
+    const QStringList expected[] = {
+        {u"VYPLN 01, zobrazená"_s, u"C3"_s, u"10"_s, u"JEMNE"_s, u"0"_s},
+        {u"SKRYTÁ, skrytá"_s, u"C5"_s, u"25"_s, u"HRUBE"_s, u"0"_s},
+        {u"RUČNÍ, zobrazená"_s, QString(), u"7"_s, QString(), QString()},
+    };
+    for (int row = 0; row < 3; ++row) {
+        QStringList read;
+        for (int column = 0; column < 5; ++column) {
+            QAccessibleInterface *cell = table->cellAt(row, column);
+            ASSERT_NE(cell, nullptr) << row << "," << column;
+            read << cell->text(QAccessible::Name);
+        }
+        EXPECT_EQ(read, expected[row]) << row;
+    }
+    // The column headers are read too.
+    EXPECT_EQ(table->columnDescription(1), u"Pantone"_s);
+
+    // Hidden through the window, the row reads so at once.
+    DesignInWindow::ClickEye(*window, 0);
+    EXPECT_EQ(table->cellAt(0, 0)->text(QAccessible::Name), u"VYPLN 01, skrytá"_s);
+}
+
+// With a dark palette the rows take the palette's text colour: light text on the dark base,
+// and the highlight's own text colour on the selected row.
+TEST_F(RowDrawing, RowsStayReadableInADarkPalette)
+{
+    start();
+    FillListView *list = fillList();
+    QPalette dark = list->palette();
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Highlight, QColor(40, 90, 160));
+    dark.setColor(QPalette::HighlightedText, QColor(255, 255, 200));
+    list->setPalette(dark);
+    addRow(QStringLiteral("TMAVÁ"), {u"3"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
+    const int selectedRow = addRow(QStringLiteral("VYBRANÁ"), {u"3"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
+    DesignInWindow::Select(*window, selectedRow);
+    QApplication::processEvents();
+    const QImage image = list->viewport()->grab().toImage();
+
+    // The caption's ink, right of the swatch: every pixel is the base, the text colour or a
+    // blend of the two, and many are nearer the text colour than the base.
+    auto inkOf = [&](int row, QColor base, QColor text) {
+        const QRect band = list->rowRect(row);
+        int full = 0;
+        for (int x = band.left() + 37; x < band.left() + 140; ++x)
+            for (int y = band.top(); y <= band.bottom(); ++y) {
+                const QColor pixel = image.pixelColor(x, y);
+                EXPECT_TRUE(qGray(pixel.rgb()) >= qGray(base.rgb()) - 2
+                            && qGray(pixel.rgb()) <= qGray(text.rgb()) + 2)
+                    << row << ": " << x << "," << y << " " << pixel.name().toStdString();
+                full += 2 * qGray(pixel.rgb()) > qGray(base.rgb()) + qGray(text.rgb()) ? 1 : 0;
+            }
+        return full;
+    };
+    EXPECT_GT(inkOf(0, dark.color(QPalette::Base), dark.color(QPalette::Text)), 10);
+    EXPECT_GT(inkOf(1, dark.color(QPalette::Highlight), dark.color(QPalette::HighlightedText)), 10);
+    EXPECT_EQ(image.pixelColor(list->rowRect(0).left() + 265, list->rowRect(0).top() + 1),
+              dark.color(QPalette::Base));
+    if (const QByteArray shot = qgetenv("KALVENOR_DARK_LIST_SHOT"); !shot.isEmpty())
+        image.save(QString::fromLocal8Bit(shot));
 }

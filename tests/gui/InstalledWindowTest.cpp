@@ -46,10 +46,13 @@ TEST_F(InstalledWindowTest, ShippedPatternsDrawAndTheDefaultDataFolderIsTheUsers
     EXPECT_EQ(::Setup.DataPath, documentsDataFolder());
 
     // A fill of a strip that only the program folder holds is drawn.
-    addRow(QStringLiteral("VYPLN"),
-           {QStringLiteral("3"), QStringLiteral("50"), QStringLiteral("JEMNE"), QStringLiteral("0")});
-    window->SetBaseColor(1);
-    EXPECT_GT(TestPictures::ColorsIn(window->Pozadi->picture()).size(), 1);
+    DesignInWindow::Open(*window, DesignRecord{1,
+                                               {Fill{QStringLiteral("VYPLN"),
+                                                     1,
+                                                     {QStringLiteral("3"), QStringLiteral("50"),
+                                                      QStringLiteral("JEMNE"), QStringLiteral("0")}}}});
+    EXPECT_GT(TestPictures::ColorsIn(DesignInWindow::Control<ImageView>(*window, "Pozadi")->picture()).size(),
+              1);
 
     // "Výchozí" in the settings: the user's documents, not the read-only DATA.
     ::Setup.DataPath = folder.dataPath();
@@ -61,13 +64,13 @@ TEST_F(InstalledWindowTest, ShippedPatternsDrawAndTheDefaultDataFolderIsTheUsers
         EXPECT_EQ(d->EdDataPath->text(), documentsDataFolder());
         d->BitBtn2->click();
     });
-    window->Nastaven1->trigger();
+    DesignInWindow::Control<QAction>(*window, "Nastaven1")->trigger();
     ModalAnswer::CancelPending();
     EXPECT_TRUE(shown);
     EXPECT_EQ(::Setup.DataPath, documentsDataFolder());
 
     // A clean close writes the settings into the user's configuration folder only.
-    window->NeedToSave = false;
+    ASSERT_FALSE(window->NeedToSave());
     window->close();
     EXPECT_TRUE(QFileInfo(::Setup.IniName).isFile());
     EXPECT_TRUE(::Setup.IniName.startsWith(QDir::toNativeSeparators(home.configFolder())));

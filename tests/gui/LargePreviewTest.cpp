@@ -32,7 +32,7 @@ class LargePreviewTest : public MainWindowFixture
 protected:
     LargePreview *open()
     {
-        window->VelkyNahled1->trigger();
+        DesignInWindow::Control<QAction>(*window, "VelkyNahled1")->trigger();
         LargePreview *preview = window->largePreview();
         if (preview)
             settle(preview);
@@ -50,11 +50,16 @@ protected:
 TEST_F(LargePreviewTest, OpensFromMenuAndToolbarAndFollowsTheDesign)
 {
     start();
-    const QAction *action = window->VelkyNahled1;
+    const QAction *action = DesignInWindow::Control<QAction>(*window, "VelkyNahled1");
     EXPECT_EQ(action->text(), u"&Velký náhled"_s);
     EXPECT_EQ(action->shortcut(), QKeySequence(u"Ctrl+L"_s));
-    EXPECT_TRUE(window->ToolBar1->actions().contains(window->VelkyNahled1));
-    EXPECT_EQ(window->ToolBar1->widgetForAction(window->VelkyNahled1)->toolTip(), u"Velký náhled"_s);
+    EXPECT_TRUE(DesignInWindow::Control<QToolBar>(*window, "ToolBar1")
+                    ->actions()
+                    .contains(DesignInWindow::Control<QAction>(*window, "VelkyNahled1")));
+    EXPECT_EQ(DesignInWindow::Control<QToolBar>(*window, "ToolBar1")
+                  ->widgetForAction(DesignInWindow::Control<QAction>(*window, "VelkyNahled1"))
+                  ->toolTip(),
+              u"Velký náhled"_s);
 
     addRow(u"A"_s, {u"1"_s, u"30"_s, u"JEMNE"_s, u"0"_s});
     window->DrawDesign();
@@ -66,14 +71,14 @@ TEST_F(LargePreviewTest, OpensFromMenuAndToolbarAndFollowsTheDesign)
     EXPECT_GT(GrainShare(preview->picture()), 0.05);
 
     // Hiding the one fill leaves the base colour alone, in the preview as in the sample.
-    FillRow::SetStateIndex(window->SeznamVyplni->topLevelItem(0), 0);
+    DesignInWindow::ClickEye(*window, 0);
     window->DrawDesign();
     ASSERT_TRUE(settle(preview));
     EXPECT_EQ(GrainShare(preview->picture()), 0.0);
 
     // Closed, it follows nothing; opened again, it shows the design as it is then.
     preview->close();
-    FillRow::SetStateIndex(window->SeznamVyplni->topLevelItem(0), 1);
+    DesignInWindow::ClickEye(*window, 0);
     window->DrawDesign();
     EXPECT_EQ(open(), preview);
     EXPECT_GT(GrainShare(preview->picture()), 0.05);
@@ -84,7 +89,7 @@ TEST_F(LargePreviewTest, GrainsKeepTheSampleScaleOnAnySurface)
     start();
     addRow(u"A"_s, {u"1"_s, u"20"_s, u"JEMNE"_s, u"0"_s});
     window->DrawDesign();
-    const double sample = GrainShare(window->Pozadi->picture());
+    const double sample = GrainShare(DesignInWindow::Control<ImageView>(*window, "Pozadi")->picture());
     LargePreview *preview = open();
     ASSERT_TRUE(preview);
     for (const QSize size : {QSize(500, 400), QSize(1200, 900)}) {
@@ -173,7 +178,7 @@ TEST_F(LargePreviewTest, ANewerDesignSupersedesTheOneBeingDrawn)
     // Changes while a picture is on its way: the window answers at once, and the picture that
     // stays is the newest design's.
     for (int i = 0; i < 5; ++i) {
-        FillRow::SetStateIndex(window->SeznamVyplni->topLevelItem(0), i % 2);
+        DesignInWindow::ClickEye(*window, 0);
         window->DrawDesign();
         EXPECT_TRUE(preview->isDrawing());
         QApplication::processEvents();
@@ -222,41 +227,43 @@ int Count(const QImage &mask)
 TEST_F(LargePreviewTest, HidingAFillLeavesTheOthersGrainsAndANewArrangementMovesThemAll)
 {
     start();
-    const QAction *action = window->NoveRozmisteni1;
+    const QAction *action = DesignInWindow::Control<QAction>(*window, "NoveRozmisteni1");
     EXPECT_EQ(action->shortcut(), QKeySequence(u"Ctrl+R"_s));
-    EXPECT_EQ(window->ToolBar1->widgetForAction(window->NoveRozmisteni1)->toolTip(),
+    EXPECT_EQ(DesignInWindow::Control<QToolBar>(*window, "ToolBar1")
+                  ->widgetForAction(DesignInWindow::Control<QAction>(*window, "NoveRozmisteni1"))
+                  ->toolTip(),
               u"Nové rozmístění zrn"_s);
 
     addRow(u"DOLNI"_s, {u"1"_s, u"25"_s, u"JEMNE"_s, u"0"_s});
     addRow(u"HORNI"_s, {u"3"_s, u"15"_s, u"HRUBE"_s, u"0"_s});
     window->DrawDesign();
-    const QImage top = ShadeMask(window->Pozadi->picture(), 3);
+    const QImage top = ShadeMask(DesignInWindow::Control<ImageView>(*window, "Pozadi")->picture(), 3);
     ASSERT_GT(Count(top), 2000);
 
     // Redrawn, and with the lower fill hidden or moved up, the upper fill's grains stay.
     window->DrawDesign();
-    EXPECT_EQ(ShadeMask(window->Pozadi->picture(), 3), top);
-    FillRow::SetStateIndex(window->SeznamVyplni->topLevelItem(0), 0);
+    EXPECT_EQ(ShadeMask(DesignInWindow::Control<ImageView>(*window, "Pozadi")->picture(), 3), top);
+    DesignInWindow::ClickEye(*window, 0);
     window->DrawDesign();
-    EXPECT_EQ(Count(ShadeMask(window->Pozadi->picture(), 1)), 0);
-    EXPECT_EQ(ShadeMask(window->Pozadi->picture(), 3), top);
+    EXPECT_EQ(Count(ShadeMask(DesignInWindow::Control<ImageView>(*window, "Pozadi")->picture(), 1)), 0);
+    EXPECT_EQ(ShadeMask(DesignInWindow::Control<ImageView>(*window, "Pozadi")->picture(), 3), top);
 
     // Shown again, the lower fill is drawn anew, under the upper one as before.
-    FillRow::SetStateIndex(window->SeznamVyplni->topLevelItem(0), 1);
+    DesignInWindow::ClickEye(*window, 0);
     window->DrawDesign();
-    EXPECT_EQ(ShadeMask(window->Pozadi->picture(), 3), top);
-    EXPECT_GT(Count(ShadeMask(window->Pozadi->picture(), 1)), 2000);
+    EXPECT_EQ(ShadeMask(DesignInWindow::Control<ImageView>(*window, "Pozadi")->picture(), 3), top);
+    EXPECT_GT(Count(ShadeMask(DesignInWindow::Control<ImageView>(*window, "Pozadi")->picture(), 1)), 2000);
 
     // "Nové rozmístění zrn" moves them all, and changes nothing that is saved.
-    const bool needToSave = window->NeedToSave;
-    window->NoveRozmisteni1->trigger();
-    const QImage renewed = ShadeMask(window->Pozadi->picture(), 3);
+    const bool needToSave = window->NeedToSave();
+    DesignInWindow::Control<QAction>(*window, "NoveRozmisteni1")->trigger();
+    const QImage renewed = ShadeMask(DesignInWindow::Control<ImageView>(*window, "Pozadi")->picture(), 3);
     QImage both = renewed;
     for (int y = 0; y < 400; ++y)
         for (int x = 0; x < 400; ++x)
             both.setPixel(x, y, renewed.pixelIndex(x, y) & top.pixelIndex(x, y));
     EXPECT_LT(Count(both), Count(top) / 2);
-    EXPECT_EQ(window->NeedToSave, needToSave);
+    EXPECT_EQ(window->NeedToSave(), needToSave);
 }
 
 TEST_F(LargePreviewTest, TheProgramEndsCleanlyWhileTheLargePreviewDraws)

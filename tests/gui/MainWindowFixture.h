@@ -1,15 +1,15 @@
 #pragma once
 
 #include "app/FillListView.h"
-#include "widgets/FillRow.h"
 #include "app/TMain.h"
 #include "core/Config.h"
+#include "core/DesignDocument.h"
+#include "support/DesignInWindow.h"
 #include "support/ModalAnswer.h"
 #include "support/ProgramFolder.h"
 
 #include <QApplication>
 #include <QWindow>
-#include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -29,7 +29,9 @@ protected:
     void TearDown() override
     {
         if (window && window->isVisible()) {
-            window->NeedToSave = false;
+            // Unsaved work is given up, as the user would after the question.
+            if (window->NeedToSave())
+                ModalAnswer::AnswerNextBox(QMessageBox::Yes, nullptr);
             window->close();
         }
         ModalAnswer::ExpectNothingPending();
@@ -52,14 +54,18 @@ protected:
         return window->windowHandle() ? window->windowHandle()->title() : window->windowTitle();
     }
 
-    QTreeWidgetItem *addRow(const QString &name, const QStringList &subItems, int state = 1)
+    // The design with one more fill, opened as a saved file; the fill's position.
+    int addRow(const QString &name, const QStringList &subItems, int state = 1)
     {
-        auto *row = new QTreeWidgetItem(window->SeznamVyplni);
-        FillRow::SetCaption(row, name);
-        FillRow::SetStateIndex(row, state);
-        FillRow::SetSubItems(row, subItems);
-        return row;
+        return DesignInWindow::AddFill(*window, name, subItems, state);
     }
+
+    template<class T = QWidget>
+    T *control(const char *name) const
+    {
+        return DesignInWindow::Control<T>(*window, name);
+    }
+    FillListView *fillList() const { return DesignInWindow::List(*window); }
 
     ProgramFolder folder;
     std::unique_ptr<TMain> window;

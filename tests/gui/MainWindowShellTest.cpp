@@ -94,7 +94,7 @@ TEST_F(MainWindowFixture, FirstRunCentresTheWindowAndCleanCloseWritesEverySettin
     window->move(33, 44);
     window->resize(1000, 700);
     QApplication::processEvents();
-    window->Konec1->trigger();
+    DesignInWindow::Control<QAction>(*window, "Konec1")->trigger();
     EXPECT_FALSE(window->isVisible());
 
     const QString ini = QString::fromLatin1(folder.readFile(QStringLiteral("kalvenor-designer.INI")));
@@ -120,7 +120,7 @@ TEST_F(MainWindowFixture, BasicWindowSizeRestoresAMaximisedWindowCentred)
     writeIni(WindowIni(2, 0, 0, 800, 640));
     start();
     ASSERT_TRUE(window->isMaximized());
-    window->ToolButton6->trigger();
+    DesignInWindow::Control<QAction>(*window, "ToolButton6")->trigger();
     QApplication::processEvents();
     EXPECT_FALSE(window->isMaximized());
     EXPECT_EQ(window->frameGeometry().size(), QSize(800, 640));
@@ -134,16 +134,22 @@ TEST_F(MainWindowFixture, LayoutFollowsTheWindowSize)
     window->resize(1100, 900);
     QApplication::processEvents();
     const QSize client = window->centralWidget()->size();
-    EXPECT_EQ(window->PanelPozadi->geometry(), QRect(5, 32, 420, client.height() - 40));
-    EXPECT_EQ(window->PanelSeznam->geometry(), QRect(431, 32, client.width() - 439, client.height() - 40));
-    const QRect list = window->SeznamVyplni->geometry();
-    EXPECT_EQ(list, QRect(10, 28, window->PanelSeznam->width() - 18, window->PanelSeznam->height() - 78));
-    for (QPushButton *b : {window->BitBtn2, window->BitBtn3, window->BitBtn4})
-        EXPECT_EQ(b->y(), window->PanelSeznam->height() - 45);
-    EXPECT_EQ(window->Logo->geometry().right(), list.right());
-    EXPECT_EQ(window->Logo->geometry().bottom() + 1, window->BitBtn4->geometry().bottom() + 1 - 5);
+    EXPECT_EQ(DesignInWindow::Control<QFrame>(*window, "PanelPozadi")->geometry(),
+              QRect(5, 32, 420, client.height() - 40));
+    EXPECT_EQ(DesignInWindow::Control<QFrame>(*window, "PanelSeznam")->geometry(),
+              QRect(431, 32, client.width() - 439, client.height() - 40));
+    const QRect list = DesignInWindow::Control<FillListView>(*window, "SeznamVyplni")->geometry();
+    EXPECT_EQ(list, QRect(10, 28, DesignInWindow::Control<QFrame>(*window, "PanelSeznam")->width() - 18,
+                          DesignInWindow::Control<QFrame>(*window, "PanelSeznam")->height() - 78));
+    for (QPushButton *b : {DesignInWindow::Control<QPushButton>(*window, "BitBtn2"),
+                           DesignInWindow::Control<QPushButton>(*window, "BitBtn3"),
+                           DesignInWindow::Control<QPushButton>(*window, "BitBtn4")})
+        EXPECT_EQ(b->y(), DesignInWindow::Control<QFrame>(*window, "PanelSeznam")->height() - 45);
+    EXPECT_EQ(DesignInWindow::Control<IconView>(*window, "Logo")->geometry().right(), list.right());
+    EXPECT_EQ(DesignInWindow::Control<IconView>(*window, "Logo")->geometry().bottom() + 1,
+              DesignInWindow::Control<QPushButton>(*window, "BitBtn4")->geometry().bottom() + 1 - 5);
     // The picture side never grows.
-    EXPECT_EQ(window->Pozadi->geometry(), QRect(10, 30, 400, 400));
+    EXPECT_EQ(DesignInWindow::Control<ImageView>(*window, "Pozadi")->geometry(), QRect(10, 30, 400, 400));
 }
 
 TEST_F(MainWindowFixture, ControlsTextsAndPlaces)
@@ -155,10 +161,14 @@ TEST_F(MainWindowFixture, ControlsTextsAndPlaces)
         QRect geometry; // an empty size: only the place is fixed
     };
     const Control controls[] = {
-        {window->Label1, QRect(12, 9, 0, 0)},        {window->Bevel2, QRect(9, 29, 402, 402)},
-        {window->Pozadi, QRect(10, 30, 400, 400)},   {window->GroupBox1, QRect(9, 440, 218, 93)},
-        {window->Label10, QRect(9, 33, 0, 0)},       {window->EdPantone, QRect(8, 49, 143, 21)},
-        {window->BtPantone, QRect(155, 16, 56, 56)}, {window->Label9, QRect(12, 9, 0, 0)},
+        {DesignInWindow::Control<QLabel>(*window, "Label1"), QRect(12, 9, 0, 0)},
+        {DesignInWindow::Control<QFrame>(*window, "Bevel2"), QRect(9, 29, 402, 402)},
+        {DesignInWindow::Control<ImageView>(*window, "Pozadi"), QRect(10, 30, 400, 400)},
+        {DesignInWindow::Control<QGroupBox>(*window, "GroupBox1"), QRect(9, 440, 218, 93)},
+        {DesignInWindow::Control<QLabel>(*window, "Label10"), QRect(9, 33, 0, 0)},
+        {DesignInWindow::Control<QLineEdit>(*window, "EdPantone"), QRect(8, 49, 143, 21)},
+        {DesignInWindow::Control<QToolButton>(*window, "BtPantone"), QRect(155, 16, 56, 56)},
+        {DesignInWindow::Control<QLabel>(*window, "Label9"), QRect(12, 9, 0, 0)},
     };
     for (const Control &c : controls) {
         SCOPED_TRACE(c.widget->objectName().toStdString());
@@ -167,14 +177,18 @@ TEST_F(MainWindowFixture, ControlsTextsAndPlaces)
             EXPECT_EQ(c.widget->size(), c.geometry.size());
         }
     }
-    EXPECT_EQ(window->Label1->text(), QStringLiteral("Výsledný vzhled vzorku materiálu KALVENOR®"));
-    EXPECT_TRUE(window->Label1->font().bold());
-    EXPECT_EQ(window->Label9->text(), QStringLiteral("Seznam drcených výplní"));
-    EXPECT_EQ(window->Label10->text(), QStringLiteral("Pantone barva"));
-    EXPECT_EQ(window->GroupBox1->title(), QStringLiteral(" Materiál  "));
-    EXPECT_TRUE(window->EdPantone->isReadOnly());
-    EXPECT_EQ(window->BtPantone->toolTip(), QStringLiteral("Pantone paleta"));
-    EXPECT_EQ(window->Logo->size(), QSize(107, 23));
+    EXPECT_EQ(DesignInWindow::Control<QLabel>(*window, "Label1")->text(),
+              QStringLiteral("Výsledný vzhled vzorku materiálu KALVENOR®"));
+    EXPECT_TRUE(DesignInWindow::Control<QLabel>(*window, "Label1")->font().bold());
+    EXPECT_EQ(DesignInWindow::Control<QLabel>(*window, "Label9")->text(),
+              QStringLiteral("Seznam drcených výplní"));
+    EXPECT_EQ(DesignInWindow::Control<QLabel>(*window, "Label10")->text(), QStringLiteral("Pantone barva"));
+    EXPECT_EQ(DesignInWindow::Control<QGroupBox>(*window, "GroupBox1")->title(),
+              QStringLiteral(" Materiál  "));
+    EXPECT_TRUE(DesignInWindow::Control<QLineEdit>(*window, "EdPantone")->isReadOnly());
+    EXPECT_EQ(DesignInWindow::Control<QToolButton>(*window, "BtPantone")->toolTip(),
+              QStringLiteral("Pantone paleta"));
+    EXPECT_EQ(DesignInWindow::Control<IconView>(*window, "Logo")->size(), QSize(107, 23));
 
     const struct
     {
@@ -183,9 +197,11 @@ TEST_F(MainWindowFixture, ControlsTextsAndPlaces)
         const char *text;
         const char *hint;
     } buttons[] = {
-        {window->BitBtn2, 8, "Přidat", "Přidat novou drcenou výplň"},
-        {window->BitBtn3, 81, "Upravit", "Upravit vzhled drcené výplně"},
-        {window->BitBtn4, 154, "Smazat", "Smazat vybranou drcenou výplň"},
+        {DesignInWindow::Control<QPushButton>(*window, "BitBtn2"), 8, "Přidat", "Přidat novou drcenou výplň"},
+        {DesignInWindow::Control<QPushButton>(*window, "BitBtn3"), 81, "Upravit",
+         "Upravit vzhled drcené výplně"},
+        {DesignInWindow::Control<QPushButton>(*window, "BitBtn4"), 154, "Smazat",
+         "Smazat vybranou drcenou výplň"},
     };
     for (const auto &b : buttons) {
         EXPECT_EQ(b.button->x(), b.left);
@@ -193,8 +209,8 @@ TEST_F(MainWindowFixture, ControlsTextsAndPlaces)
         EXPECT_EQ(b.button->text(), QString::fromUtf8(b.text));
         EXPECT_EQ(b.button->toolTip(), QString::fromUtf8(b.hint));
     }
-    EXPECT_EQ(window->SeznamVyplni->columnCount(), 5);
-    EXPECT_TRUE(window->SeznamVyplni->hasFocus());
+    EXPECT_EQ(DesignInWindow::Control<FillListView>(*window, "SeznamVyplni")->model()->columnCount(), 5);
+    EXPECT_TRUE(DesignInWindow::Control<FillListView>(*window, "SeznamVyplni")->hasFocus());
 }
 
 TEST_F(MainWindowFixture, MenusAndToolbarInOrder)
@@ -224,8 +240,8 @@ TEST_F(MainWindowFixture, MenusAndToolbarInOrder)
     EXPECT_EQ(entries(top[4]->menu()), (QStringList{u"O programu|"_s}));
 
     QStringList hints;
-    for (QAction *a : window->ToolBar1->actions()) {
-        QWidget *w = window->ToolBar1->widgetForAction(a);
+    for (QAction *a : DesignInWindow::Control<QToolBar>(*window, "ToolBar1")->actions()) {
+        QWidget *w = DesignInWindow::Control<QToolBar>(*window, "ToolBar1")->widgetForAction(a);
         if (qobject_cast<QToolButton *>(w)) {
             hints << a->toolTip();
             EXPECT_EQ(w->size(), QSize(29, 28));
@@ -238,7 +254,8 @@ TEST_F(MainWindowFixture, MenusAndToolbarInOrder)
               (QStringList{u"Nový návrh"_s, u"Otevřít soubor"_s, u"-"_s, u"Uložit soubor"_s, u"Uložit jako"_s,
                            u"-"_s, u"Základní velikost okna"_s, u"-"_s, u"Tisk"_s, u"Odeslat poptávku"_s,
                            u"-"_s, u"Nastavení"_s, u"-"_s, u"Velký náhled"_s, u"Nové rozmístění zrn"_s}));
-    EXPECT_EQ(window->ToolBar1->geometry(), QRect(0, 0, window->centralWidget()->width(), 29));
+    EXPECT_EQ(DesignInWindow::Control<QToolBar>(*window, "ToolBar1")->geometry(),
+              QRect(0, 0, window->centralWidget()->width(), 29));
 }
 
 TEST_F(MainWindowFixture, QuittingWithUnsavedChangesAsksFirst)
@@ -263,14 +280,14 @@ TEST_F(MainWindowFixture, QuittingWithUnsavedChangesAsksFirst)
         addRow(QStringLiteral("A"), {u"1"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
         window->move(10, 10);
         window->SetBaseColor(5);
-        window->NeedToSave = true;
+        DesignInWindow::MakeChanged(*window);
 
         ModalAnswer::SeenBox seen;
         ModalAnswer::AnswerNextBox(c.answer, &seen);
         if (QByteArray(c.how) == "Esc")
             PressEscape(window.get());
         else
-            window->Konec1->trigger();
+            DesignInWindow::Control<QAction>(*window, "Konec1")->trigger();
         ASSERT_TRUE(seen.seen);
         EXPECT_EQ(seen.caption, QStringLiteral("Varování"));
         EXPECT_EQ(seen.text, QStringLiteral("Skutečně chcete ukončit bez uložení?"));
@@ -280,9 +297,9 @@ TEST_F(MainWindowFixture, QuittingWithUnsavedChangesAsksFirst)
 
         if (c.answer == QMessageBox::No) {
             EXPECT_TRUE(window->isVisible());
-            EXPECT_EQ(window->SeznamVyplni->topLevelItemCount(), 1);
-            EXPECT_TRUE(window->NeedToSave);
-            window->NeedToSave = false;
+            EXPECT_EQ(window->document().fillCount(), 1);
+            EXPECT_TRUE(window->NeedToSave());
+            ModalAnswer::AnswerNextBox(QMessageBox::Yes, nullptr);
             window->close();
         } else {
             EXPECT_FALSE(window->isVisible());
@@ -296,12 +313,12 @@ TEST_F(MainWindowFixture, EnterInTheQuitQuestionKeepsTheDesign)
 {
     start();
     addRow(QStringLiteral("A"), {u"1"_s, u"10"_s, u"JEMNE"_s, u"0"_s});
-    window->NeedToSave = true;
+    DesignInWindow::MakeChanged(*window);
     ModalAnswer::WithNext<QMessageBox>([](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Return); });
-    window->Konec1->trigger();
+    DesignInWindow::Control<QAction>(*window, "Konec1")->trigger();
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->SeznamVyplni->topLevelItemCount(), 1);
-    EXPECT_TRUE(window->NeedToSave);
+    EXPECT_EQ(window->document().fillCount(), 1);
+    EXPECT_TRUE(window->NeedToSave());
 }
 
 TEST_F(MainWindowFixture, SettingsFileThatCannotBeWrittenIsReportedAndTheProgramStillEnds)
@@ -324,12 +341,13 @@ TEST_F(MainWindowFixture, StartUpAppliesTheStoredBaseColor)
     start();
     const TPantoneItem *entry = GetPantoneItem(3);
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(window->EdPantone->text(), GetPantoneText(3));
+    EXPECT_EQ(DesignInWindow::Control<QLineEdit>(*window, "EdPantone")->text(), GetPantoneText(3));
     EXPECT_EQ(::Setup.ColorInfo.Red, entry->RGB.R);
     EXPECT_EQ(::Setup.ColorInfo.Green, entry->RGB.G);
     EXPECT_EQ(::Setup.ColorInfo.Blue, entry->RGB.B);
-    EXPECT_EQ(window->Pozadi->picture().pixel(200, 200), qRgb(entry->RGB.R, entry->RGB.G, entry->RGB.B));
-    EXPECT_FALSE(window->NeedToSave);
+    EXPECT_EQ(DesignInWindow::Control<ImageView>(*window, "Pozadi")->picture().pixel(200, 200),
+              qRgb(entry->RGB.R, entry->RGB.G, entry->RGB.B));
+    EXPECT_FALSE(window->NeedToSave());
 }
 
 TEST_F(MainWindowFixture, BadInstallationFilesNeverStopTheStart)
@@ -357,7 +375,7 @@ TEST_F(MainWindowFixture, UnreadableColorListIsReportedAtStart)
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(GetPantoneItem(0), nullptr);
-    EXPECT_TRUE(window->EdPantone->text().isEmpty());
+    EXPECT_TRUE(DesignInWindow::Control<QLineEdit>(*window, "EdPantone")->text().isEmpty());
 }
 
 TEST_F(MainWindowFixture, AnErrorThatEscapesACommandIsShownAndTheProgramGoesOn)
@@ -384,7 +402,7 @@ TEST_F(MainWindowFixture, AboutBoxOpensAndCloses)
         caption = about->windowTitle();
         about->reject();
     });
-    window->Oprogramu1->trigger();
+    DesignInWindow::Control<QAction>(*window, "Oprogramu1")->trigger();
     EXPECT_EQ(caption, QStringLiteral("ALDERMONT Kalvenor Designer"));
 }
 
@@ -396,7 +414,7 @@ TEST_F(MainWindowFixture, StandardButtonsSpeakCzech)
         yes = box->button(QMessageBox::Yes)->text();
         box->button(QMessageBox::No)->click();
     });
-    window->NeedToSave = true;
+    DesignInWindow::MakeChanged(*window);
     window->close();
     EXPECT_EQ(yes.remove(QLatin1Char('&')), QStringLiteral("Ano"));
 }
@@ -404,7 +422,9 @@ TEST_F(MainWindowFixture, StandardButtonsSpeakCzech)
 TEST_F(MainWindowFixture, HeadingsAreDrawnInBoldStrokes)
 {
     start();
-    for (QLabel *heading : {window->Label1, window->Label9, window->Label10}) {
+    for (QLabel *heading : {DesignInWindow::Control<QLabel>(*window, "Label1"),
+                            DesignInWindow::Control<QLabel>(*window, "Label9"),
+                            DesignInWindow::Control<QLabel>(*window, "Label10")}) {
         SCOPED_TRACE(heading->text().toStdString());
         const double bold = StrokeWidth::OfLabel(heading);
         const double regular = StrokeWidth::OfRegularText(heading);
@@ -424,23 +444,23 @@ TEST_F(MainWindowFixture, ScreenReadersReadEveryControlByItsOwnLabel)
         QWidget *control;
         const char *name;
     } cases[] = {
-        {window->EdPantone, "Pantone barva"},
-        {window->BtPantone, "Pantone paleta"},
-        {window->SeznamVyplni, "Seznam drcených výplní"},
-        {window->Pozadi, "Výsledný vzhled vzorku materiálu KALVENOR®"},
-        {window->BitBtn2, "Přidat"},
+        {DesignInWindow::Control<QLineEdit>(*window, "EdPantone"), "Pantone barva"},
+        {DesignInWindow::Control<QToolButton>(*window, "BtPantone"), "Pantone paleta"},
+        {DesignInWindow::Control<FillListView>(*window, "SeznamVyplni"), "Seznam drcených výplní"},
+        {DesignInWindow::Control<ImageView>(*window, "Pozadi"), "Výsledný vzhled vzorku materiálu KALVENOR®"},
+        {DesignInWindow::Control<QPushButton>(*window, "BitBtn2"), "Přidat"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(TestAccessibility::NameOf(c.control), QString::fromUtf8(c.name)) << c.name;
 
-    EXPECT_EQ(TestAccessibility::DescriptionOf(window->Pozadi),
+    EXPECT_EQ(TestAccessibility::DescriptionOf(DesignInWindow::Control<ImageView>(*window, "Pozadi")),
               QStringLiteral("Základní barva %1, výplní: 0").arg(GetPantoneText(3)));
     addRow(QStringLiteral("A"),
            {QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("JEMNE"), QStringLiteral("0")});
     addRow(QStringLiteral("B"),
            {QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("JEMNE"), QStringLiteral("0")});
     window->DrawDesign();
-    EXPECT_EQ(TestAccessibility::DescriptionOf(window->Pozadi),
+    EXPECT_EQ(TestAccessibility::DescriptionOf(DesignInWindow::Control<ImageView>(*window, "Pozadi")),
               QStringLiteral("Základní barva %1, výplní: 2").arg(GetPantoneText(3)));
 }
 
@@ -452,7 +472,7 @@ TEST_F(MainWindowFixture, EveryTextStaysReadableOnADarkDesktop)
     start();
     EXPECT_EQ(TestAccessibility::TestContrast::UnreadableTexts(window.get()), QStringList());
     // The maker's name in the logo is text too: drawn light on the dark panel.
-    const QImage logo = window->Logo->grab().toImage();
+    const QImage logo = DesignInWindow::Control<IconView>(*window, "Logo")->grab().toImage();
     int light = 0;
     for (int y = 0; y < logo.height(); ++y)
         for (int x = logo.width() / 3; x < logo.width(); ++x)

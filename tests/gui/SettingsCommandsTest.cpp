@@ -29,7 +29,7 @@ protected:
             shown = true;
             act(d);
         });
-        window->Nastaven1->trigger();
+        DesignInWindow::Control<QAction>(*window, "Nastaven1")->trigger();
         ModalAnswer::CancelPending();
         EXPECT_TRUE(shown);
         EXPECT_TRUE(ModalAnswer::NoModalOpen());
@@ -99,7 +99,7 @@ TEST_F(SettingsCommandsFixture, AnExistingFolderIsTakenWithItsSeparator)
     EXPECT_EQ(::Setup.DataPath, otherFolder() + QDir::separator());
     ModalAnswer::SeenFileDialog dialog;
     ModalAnswer::AnswerNextFileDialog(QString(), &dialog);
-    window->Otevt1->trigger();
+    DesignInWindow::Control<QAction>(*window, "Otevt1")->trigger();
     ModalAnswer::CancelPending();
     EXPECT_EQ(dialog.directory, otherFolder());
 }
@@ -181,16 +181,16 @@ TEST_F(SettingsCommandsFixture, TheCustomerMenuEntryOpensTheDialogAndSaveKeepsWh
 {
     start();
     ::Setup.Customer.Name = QStringLiteral("Jan Novák");
-    EXPECT_EQ(window->Uivatel1->text(), QStringLiteral("&Uživatel"));
-    EXPECT_EQ(window->Nastaven1->text(), QStringLiteral("Nas&tavení"));
-    EXPECT_EQ(window->Nastaven1->toolTip(), QStringLiteral("Nastavení"));
+    EXPECT_EQ(DesignInWindow::Control<QAction>(*window, "Uivatel1")->text(), QStringLiteral("&Uživatel"));
+    EXPECT_EQ(DesignInWindow::Control<QAction>(*window, "Nastaven1")->text(), QStringLiteral("Nas&tavení"));
+    EXPECT_EQ(DesignInWindow::Control<QAction>(*window, "Nastaven1")->toolTip(), QStringLiteral("Nastavení"));
     ModalAnswer::WithNext<TCustomerDlg>([](TCustomerDlg *d) {
         EXPECT_EQ(d->EditName->text(), QStringLiteral("Jan Novák"));
         d->EditName->setText(QStringLiteral("Firma Ž"));
         d->EditEmail->setText(QStringLiteral("firma@example.cz"));
         d->BitBtn2->click();
     });
-    window->Uivatel1->trigger();
+    DesignInWindow::Control<QAction>(*window, "Uivatel1")->trigger();
     ModalAnswer::CancelPending();
     EXPECT_EQ(::Setup.Customer.Name, QStringLiteral("Firma Ž"));
     EXPECT_EQ(::Setup.Customer.Email, QStringLiteral("firma@example.cz"));

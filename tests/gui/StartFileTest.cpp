@@ -36,13 +36,7 @@ protected:
         QApplication::processEvents();
     }
 
-    QStringList captions() const
-    {
-        QStringList list;
-        for (int i = 0; i < window->SeznamVyplni->topLevelItemCount(); ++i)
-            list.append(FillRow::Caption(window->SeznamVyplni->topLevelItem(i)));
-        return list;
-    }
+    QStringList captions() const { return DesignInWindow::Captions(*window); }
 
     QString lastFile;
 };
@@ -57,9 +51,9 @@ TEST_F(StartFileTest, TheGivenDesignOpensInPlaceOfTheLastOne)
     EXPECT_EQ(::Setup.ColorInfo.PantoneIndex, 7);
     EXPECT_EQ(::Setup.LastFile, given);
     EXPECT_EQ(shownTitle(), u"ALDERMONT Kalvenor Designer - DVOJKLIK.KVA"_s);
-    EXPECT_FALSE(window->NeedToSave);
-    EXPECT_TRUE(window->UndoStack->isClean());
-    EXPECT_EQ(window->UndoStack->count(), 0);
+    EXPECT_FALSE(window->NeedToSave());
+    EXPECT_TRUE(window->document().history().isClean());
+    EXPECT_EQ(window->document().history().count(), 0);
 }
 
 TEST_F(StartFileTest, ADesignThatCannotBeOpenedIsSaidSoAndTheLastOneComesBack)
@@ -91,7 +85,7 @@ TEST_F(StartFileTest, ADesignThatCannotBeOpenedIsSaidSoAndTheLastOneComesBack)
         EXPECT_EQ(captions(), QStringList({u"POSLEDNI"_s}));
         EXPECT_EQ(::Setup.LastFile, lastFile);
         EXPECT_EQ(shownTitle(), u"ALDERMONT Kalvenor Designer - POSLEDNI.KVA"_s);
-        EXPECT_FALSE(window->NeedToSave);
+        EXPECT_FALSE(window->NeedToSave());
         window->close();
         window.reset();
     }

@@ -2,6 +2,7 @@
 // without one. The test starts its own X server on a free display; with --window-manager it
 // also starts openbox there. Without the X server or openbox the tests are skipped.
 #include "app/KalvenorApplication.h"
+#include "support/DesignInWindow.h"
 #include "app/TMain.h"
 #include "core/Config.h"
 #include "core/Pantone.h"
@@ -153,10 +154,9 @@ protected:
 
     void TearDown() override
     {
-        if (window) {
-            window->NeedToSave = false;
+        // Nothing here changes the design, so the window closes without a question.
+        if (window)
             window->close();
-        }
         window.reset();
     }
 
@@ -215,7 +215,7 @@ protected:
 
     void quit()
     {
-        window->Konec1->trigger();
+        DesignInWindow::Control<QAction>(*window, "Konec1")->trigger();
         EXPECT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }, waitMilliseconds));
         window.reset();
     }
@@ -275,7 +275,7 @@ TEST_F(WindowOnX, BasicWindowSizeIsTheMinimumCentred)
         if (state == 2) {
             ASSERT_TRUE(QTest::qWaitFor([this] { return window->isMaximized(); }, waitMilliseconds));
         }
-        window->ToolButton6->trigger();
+        DesignInWindow::Control<QAction>(*window, "ToolButton6")->trigger();
         EXPECT_TRUE(waitForShownBounds(QRect(240, 192, 800, 640))) << describeShownBounds().toStdString();
         EXPECT_TRUE(waitForBounds(QRect(240, 192, 800, 640)))
             << Describe(window->frameGeometry()).toStdString();
@@ -342,7 +342,7 @@ TEST_F(WindowOnX, TheWindowAnswersAMenuClickWhileTheHeaviestDesignIsDrawn)
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Renderer->drawing(); }, 120'000));
     const GrainShades top = GrainShadesOf(GetPantoneColor(299 % 4));
-    const QImage &picture = window->Pozadi->picture();
+    const QImage &picture = DesignInWindow::Control<ImageView>(*window, "Pozadi")->picture();
     qint64 covered = 0;
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x) {

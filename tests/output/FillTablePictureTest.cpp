@@ -217,13 +217,12 @@ TEST_F(FillTablePictureTest, BadRowsFailWithTheirName)
 // with ImageMagick as 24-bit BMP files of the right size and colour.
 TEST_F(FillTablePictureTest, MakeReportWritesBothBitmapsHiddenFillsIncluded)
 {
-    saveDesign();
     window->SetBaseColor(5);
     addRow(QStringLiteral("VIDĚT"),
            {QStringLiteral("7"), QStringLiteral("10"), QStringLiteral("JEMNE"), QStringLiteral("0")}, 1);
     addRow(QStringLiteral("SKRYTÁ"),
            {QStringLiteral("9"), QStringLiteral("20"), QStringLiteral("JEMNE"), QStringLiteral("0")}, 0);
-    window->NeedToSave = false;
+    saveDesign();
     ASSERT_EQ(runReportError(1), QString());
 
     const QString swatch = programFile(QStringLiteral("temp.bmp"));
@@ -252,10 +251,9 @@ TEST_F(FillTablePictureTest, MakeReportWritesBothBitmapsHiddenFillsIncluded)
 
 TEST_F(FillTablePictureTest, BadFillRowEndsTheReportBeforeItRuns)
 {
-    saveDesign();
     addRow(QStringLiteral("RUČNĚ"),
            {QStringLiteral("sedm"), QStringLiteral("10"), QStringLiteral("JEMNE"), QStringLiteral("0")});
-    window->NeedToSave = false;
+    saveDesign();
     const QString text = runReportError(1);
     EXPECT_TRUE(text.contains(QStringLiteral("RUČNĚ"))) << text.toStdString();
     EXPECT_FALSE(QFile::exists(pdfPath()));

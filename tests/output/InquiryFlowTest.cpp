@@ -99,7 +99,7 @@ protected:
         ::Setup.Customer = {QStringLiteral("Zákazník"),    QStringLiteral("Úzká 5"),
                             QStringLiteral("Plzeň"),       QStringLiteral("301 00"),
                             QStringLiteral("123 456 789"), QStringLiteral("zakaznik@example.cz")};
-        window->NeedToSave = false;
+        ASSERT_FALSE(window->NeedToSave());
     }
 
     void writeInstall(const QString &security = QStringLiteral("starttls"),
@@ -142,7 +142,7 @@ protected:
         if (start)
             start();
         else
-            window->Odeslatpoptvku1->trigger();
+            DesignInWindow::Control<QAction>(*window, "Odeslatpoptvku1")->trigger();
         QApplication::processEvents();
     }
 
@@ -325,16 +325,18 @@ TEST_F(InquiryFlowTest, TheFocusComesBackToTheFillListAfterTheToolbarCommand)
         SCOPED_TRACE(c.name);
         writeInstall(QStringLiteral("starttls"), QString::fromLatin1(c.password));
         sendConfirmed = c.confirmed;
-        window->SeznamVyplni->setFocus();
-        ASSERT_EQ(QApplication::focusWidget(), window->SeznamVyplni);
-        QWidget *button = window->ToolBar1->widgetForAction(window->Odeslatpoptvku1);
+        DesignInWindow::Control<FillListView>(*window, "SeznamVyplni")->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(),
+                  DesignInWindow::Control<FillListView>(*window, "SeznamVyplni"));
+        QWidget *button = DesignInWindow::Control<QToolBar>(*window, "ToolBar1")
+                              ->widgetForAction(DesignInWindow::Control<QAction>(*window, "Odeslatpoptvku1"));
         ASSERT_TRUE(button);
         runInquiry([button] { QTest::mouseClick(button, Qt::LeftButton); });
         EXPECT_EQ(success.seen, c.sent);
         EXPECT_EQ(error.seen, c.failed) << error.text.toStdString();
         EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 5000));
         QApplication::processEvents();
-        EXPECT_EQ(QApplication::focusWidget(), window->SeznamVyplni)
+        EXPECT_EQ(QApplication::focusWidget(), DesignInWindow::Control<FillListView>(*window, "SeznamVyplni"))
             << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
                                             : std::string("no focus"));
         ++pollGeneration;
@@ -346,7 +348,7 @@ TEST_F(InquiryFlowTest, UnsavedDesignIsRefused)
     ASSERT_TRUE(server.start());
     prepare();
     writeInstall();
-    window->NeedToSave = true;
+    DesignInWindow::MakeChanged(*window);
     ModalAnswer::SeenBox check;
     AnswerBox(QStringLiteral("Kontrola před výstupem"), &check);
     runInquiry();

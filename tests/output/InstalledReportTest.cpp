@@ -46,7 +46,6 @@ protected:
         picture.fill(qRgb(200, 30, 40));
         EXPECT_TRUE(picture.save(::Setup.DataPath + QStringLiteral("vzorek.BMP"), "BMP"));
         ::Setup.LastFile = design;
-        window->NeedToSave = false;
         return design;
     }
 

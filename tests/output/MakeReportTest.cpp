@@ -1,5 +1,6 @@
 // MakeReport: the report components, the saved-design check, the parameters and bad report files.
 #include "ReportFixture.h"
+#include "support/DesignInWindow.h"
 
 #include "output/OutputFiles.h"
 #include "output/ReportLayout.h"
@@ -44,9 +45,12 @@ protected:
 
 TEST_F(MakeReportTest, ComponentsHoldTheirSettings)
 {
-    ASSERT_TRUE(window->RvProject && window->RvSystem && window->RvRenderPDF1);
-    EXPECT_EQ(window->RvProject->Engine, window->RvSystem);
-    const TRvSystem &system = *window->RvSystem;
+    ASSERT_TRUE(DesignInWindow::Control<TRvProject>(*window, "RvProject")
+                && DesignInWindow::Control<TRvSystem>(*window, "RvSystem")
+                && DesignInWindow::Control<TRvRenderPDF>(*window, "RvRenderPDF1"));
+    EXPECT_EQ(DesignInWindow::Control<TRvProject>(*window, "RvProject")->Engine,
+              DesignInWindow::Control<TRvSystem>(*window, "RvSystem"));
+    const TRvSystem &system = *DesignInWindow::Control<TRvSystem>(*window, "RvSystem");
     EXPECT_EQ(system.TitleSetup, QStringLiteral("Nastavení výstupu"));
     EXPECT_EQ(system.TitleStatus, QStringLiteral("Stav tisku"));
     EXPECT_EQ(system.TitlePreview, QStringLiteral("Náhled tisku"));
@@ -55,7 +59,7 @@ TEST_F(MakeReportTest, ComponentsHoldTheirSettings)
     EXPECT_EQ(system.SystemPrinter.Title, QStringLiteral("Kalvenor Writer"));
     EXPECT_EQ(system.SystemPreview.ZoomFactor, 100);
     EXPECT_EQ(TRvSystem::StatusText(system.SystemPrinter.StatusFormat, 3), QStringLiteral("Tisk strany 3"));
-    const TRvRenderPDF &pdf = *window->RvRenderPDF1;
+    const TRvRenderPDF &pdf = *DesignInWindow::Control<TRvRenderPDF>(*window, "RvRenderPDF1");
     EXPECT_EQ(pdf.DisplayName, QStringLiteral("Adobe Acrobat (PDF)"));
     EXPECT_EQ(pdf.FileExtension, QStringLiteral("*.pdf"));
     EXPECT_EQ(pdf.ImageQuality, 100);
@@ -67,23 +71,27 @@ TEST_F(MakeReportTest, ComponentsHoldTheirSettings)
 TEST_F(MakeReportTest, DestinationSettingsOfBothModes)
 {
     saveDesign();
-    window->RvSystem->RenderObject = nullptr;
+    DesignInWindow::Control<TRvSystem>(*window, "RvSystem")->RenderObject = nullptr;
     runPreviewCancelled();
-    EXPECT_EQ(window->RvSystem->DefaultDest, rdPreview);
-    EXPECT_TRUE(window->RvSystem->DoNativeOutput);
-    EXPECT_TRUE(window->RvSystem->OutputFileName.isEmpty());
-    EXPECT_TRUE(window->RvSystem->SystemSetups.testFlag(ssAllowSetup));
-    EXPECT_EQ(window->RvSystem->RenderObject, nullptr); // left as it was
+    EXPECT_EQ(DesignInWindow::Control<TRvSystem>(*window, "RvSystem")->DefaultDest, rdPreview);
+    EXPECT_TRUE(DesignInWindow::Control<TRvSystem>(*window, "RvSystem")->DoNativeOutput);
+    EXPECT_TRUE(DesignInWindow::Control<TRvSystem>(*window, "RvSystem")->OutputFileName.isEmpty());
+    EXPECT_TRUE(DesignInWindow::Control<TRvSystem>(*window, "RvSystem")->SystemSetups.testFlag(ssAllowSetup));
+    EXPECT_EQ(DesignInWindow::Control<TRvSystem>(*window, "RvSystem")->RenderObject,
+              nullptr); // left as it was
 
     ASSERT_EQ(runReportError(1), QString());
-    EXPECT_EQ(window->RvSystem->DefaultDest, rdFile);
-    EXPECT_FALSE(window->RvSystem->DoNativeOutput);
-    EXPECT_EQ(window->RvSystem->RenderObject, window->RvRenderPDF1);
-    EXPECT_EQ(window->RvSystem->OutputFileName, pdfPath());
-    EXPECT_FALSE(window->RvSystem->SystemSetups.testFlag(ssAllowSetup));
+    EXPECT_EQ(DesignInWindow::Control<TRvSystem>(*window, "RvSystem")->DefaultDest, rdFile);
+    EXPECT_FALSE(DesignInWindow::Control<TRvSystem>(*window, "RvSystem")->DoNativeOutput);
+    EXPECT_EQ(DesignInWindow::Control<TRvSystem>(*window, "RvSystem")->RenderObject,
+              DesignInWindow::Control<TRvRenderPDF>(*window, "RvRenderPDF1"));
+    EXPECT_EQ(DesignInWindow::Control<TRvSystem>(*window, "RvSystem")->OutputFileName, pdfPath());
+    EXPECT_FALSE(
+        DesignInWindow::Control<TRvSystem>(*window, "RvSystem")->SystemSetups.testFlag(ssAllowSetup));
 
     runPreviewCancelled();
-    EXPECT_EQ(window->RvSystem->RenderObject, window->RvRenderPDF1); // kept from the last run
+    EXPECT_EQ(DesignInWindow::Control<TRvSystem>(*window, "RvSystem")->RenderObject,
+              DesignInWindow::Control<TRvRenderPDF>(*window, "RvRenderPDF1")); // kept from the last run
 }
 
 // The print's output setup offers the last choice of the run: the destination and the file
@@ -179,8 +187,8 @@ TEST_F(MakeReportTest, ParametersInOrderWithTheirValues)
     const QString design = saveDesign(QStringLiteral("vzorek.KVA"), QStringLiteral("Návrhy"));
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", index " << c.baseIndex);
-        window->SetBaseColor(c.baseIndex);
-        window->NeedToSave = false;
+        // The saved design, with this base colour.
+        DesignInWindow::Open(*window, DesignRecord{c.baseIndex, {}});
         if (c.mode == 1)
             ASSERT_EQ(runReportError(1), QString());
         else
@@ -224,7 +232,7 @@ TEST_F(MakeReportTest, ParametersInOrderWithTheirValues)
             programFile(QStringLiteral("list.bmp")),
         };
         QStringList actual;
-        for (const auto &[name, value] : window->RvProject->Params())
+        for (const auto &[name, value] : DesignInWindow::Control<TRvProject>(*window, "RvProject")->Params())
             actual << name << value;
         EXPECT_EQ(actual, expected);
     }
@@ -235,9 +243,11 @@ TEST_F(MakeReportTest, CzechFileNameInUpperCaseAndItsPicture)
 {
     saveDesign(QStringLiteral("žlutý vzor.v2.KVA"), QStringLiteral("Moje návrhy"));
     ASSERT_EQ(runReportError(1), QString());
-    EXPECT_EQ(window->RvProject->GetParam(QStringLiteral("FileName")), QStringLiteral("ŽLUTÝ VZOR.V2"));
-    EXPECT_EQ(window->RvProject->GetParam(QStringLiteral("VyplnImage")),
-              folder.filePath(QStringLiteral("Moje návrhy/žlutý vzor.v2.BMP")));
+    EXPECT_EQ(DesignInWindow::Control<TRvProject>(*window, "RvProject")->GetParam(QStringLiteral("FileName")),
+              QStringLiteral("ŽLUTÝ VZOR.V2"));
+    EXPECT_EQ(
+        DesignInWindow::Control<TRvProject>(*window, "RvProject")->GetParam(QStringLiteral("VyplnImage")),
+        folder.filePath(QStringLiteral("Moje návrhy/žlutý vzor.v2.BMP")));
 }
 
 // A design not saved with its picture is refused: the message, the changed flag, nothing written.
@@ -256,7 +266,7 @@ TEST_F(MakeReportTest, RefusesADesignNotSavedWithItsPicture)
         QFile::remove(programFile(QStringLiteral("temp.bmp")));
         switch (what) {
         case Changed:
-            window->NeedToSave = true;
+            DesignInWindow::MakeChanged(*window);
             break;
         case NoName:
             ::Setup.LastFile.clear();
@@ -274,7 +284,7 @@ TEST_F(MakeReportTest, RefusesADesignNotSavedWithItsPicture)
         EXPECT_EQ(seen.text, QStringLiteral("Nejdříve uložte Váš návrh do souboru!"));
         EXPECT_EQ(seen.icon, QMessageBox::Critical);
         EXPECT_EQ(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        EXPECT_TRUE(window->NeedToSave);
+        EXPECT_TRUE(window->NeedToSave());
         EXPECT_FALSE(QFile::exists(programFile(QStringLiteral("temp.bmp"))));
         EXPECT_FALSE(QFile::exists(pdfPath()));
     }
@@ -288,7 +298,9 @@ TEST_F(MakeReportTest, DesignPictureFoundWhateverTheCase)
     const QString lower = folder.filePath(QStringLiteral("Návrhy/vzorek.bmp"));
     ASSERT_TRUE(QFile::rename(upper, lower));
     ASSERT_EQ(runReportError(1), QString());
-    EXPECT_EQ(window->RvProject->GetParam(QStringLiteral("VyplnImage")), lower);
+    EXPECT_EQ(
+        DesignInWindow::Control<TRvProject>(*window, "RvProject")->GetParam(QStringLiteral("VyplnImage")),
+        lower);
     EXPECT_TRUE(QFile::exists(pdfPath()));
 }
 

@@ -1,4 +1,5 @@
 #include "ReportFixture.h"
+#include "support/DesignInWindow.h"
 
 #include "support/HostPath.h"
 #include "widgets/Messages.h"
@@ -58,7 +59,9 @@ void ReportFixture::SetUp()
 void ReportFixture::TearDown()
 {
     if (window && window->isVisible()) {
-        window->NeedToSave = false;
+        // Unsaved work is given up, as the user would after the question.
+        if (window->NeedToSave())
+            ModalAnswer::AnswerNextBox(QMessageBox::Yes, nullptr);
         window->close();
     }
     ModalAnswer::CancelPending();
@@ -70,10 +73,7 @@ QString ReportFixture::saveDesign(const QString &fileName, const QString &folder
 {
     QDir(folder.path()).mkpath(folderName);
     const QString design = folder.filePath(folderName + QLatin1Char('/') + fileName);
-    QFile file(design);
-    if (file.open(QIODevice::WriteOnly))
-        file.write("KVR$DSN\r\n0005\r\n00\r\nKVR$DSN\r\n");
-    file.close();
+    EXPECT_TRUE(DesignFile::Write(design, window->document().record()));
     QImage picture(400, 400, QImage::Format_RGB888);
     picture.fill(left);
     for (int y = 0; y < 400; ++y)
@@ -81,18 +81,15 @@ QString ReportFixture::saveDesign(const QString &fileName, const QString &folder
             picture.setPixel(x, y, right);
     const QString pictureName = design.left(design.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".BMP");
     picture.save(pictureName, "BMP");
+    // Opened again, as the user opens a saved design: unchanged and the current file.
+    EXPECT_EQ(window->KvrLoad(design), design);
     ::Setup.LastFile = design;
-    window->NeedToSave = false;
     return design;
 }
 
-QTreeWidgetItem *ReportFixture::addRow(const QString &name, const QStringList &subItems, int state)
+int ReportFixture::addRow(const QString &name, const QStringList &subItems, int state)
 {
-    auto *row = new QTreeWidgetItem(window->SeznamVyplni);
-    FillRow::SetCaption(row, name);
-    FillRow::SetStateIndex(row, state);
-    FillRow::SetSubItems(row, subItems);
-    return row;
+    return DesignInWindow::AddFill(*window, name, subItems, state);
 }
 
 ModalAnswer::SeenBox ReportFixture::runReport(int mode)

@@ -5,7 +5,8 @@
 #include "core/Config.h"
 #include "support/ModalAnswer.h"
 #include "support/ProgramFolder.h"
-#include "widgets/FillRow.h"
+#include "core/DesignDocument.h"
+#include "support/DesignInWindow.h"
 #include "widgets/Messages.h"
 
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QByteArray>
 #include <QImage>
 #include <QStringList>
-#include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -47,12 +47,14 @@ protected:
     // Runs after the program folder is filled and before the window starts.
     virtual void beforeStart() {}
 
-    // Writes a design file and its picture (left half `left`, right half `right`) by hand into
-    // `folderName` of the program folder, makes it the saved current design and returns its path.
+    // Writes the window's design and its picture (left half `left`, right half `right`) by hand
+    // into `folderName` of the program folder, opens it as the saved current design and returns
+    // its path.
     QString saveDesign(const QString &fileName = QStringLiteral("vzorek.KVA"),
                        const QString &folderName = QStringLiteral("Návrhy"), QRgb left = qRgb(200, 30, 40),
                        QRgb right = qRgb(20, 60, 210));
-    QTreeWidgetItem *addRow(const QString &name, const QStringList &subItems, int state = 1);
+    // The design with one more fill, opened as a saved file; the fill's position.
+    int addRow(const QString &name, const QStringList &subItems, int state = 1);
 
     // MakeReport(mode) as a command, the next message box answered with OK and returned.
     ModalAnswer::SeenBox runReport(int mode);

@@ -1,6 +1,7 @@
 // The report as it comes out: the PDF read by poppler, and the preview mode driven through the
 // real output setup dialog, the preview and the printer dialog.
 #include "ReportFixture.h"
+#include "support/DesignInWindow.h"
 
 #include "output/TOutputSetupDlg.h"
 #include "output/ReportPage.h"
@@ -85,13 +86,12 @@ class ReportPdfTest : public ReportFixture
 protected:
     void prepareDesign()
     {
-        saveDesign();
         window->SetBaseColor(5);
         addRow(QStringLiteral("ČERVENÁ ZRNA"),
                {QStringLiteral("6"), QStringLiteral("15"), QStringLiteral("JEMNE"), QStringLiteral("0")});
         addRow(QStringLiteral("MODRÁ"),
                {QStringLiteral("9"), QStringLiteral("5"), QStringLiteral("JEMNE"), QStringLiteral("0")}, 0);
-        window->NeedToSave = false;
+        saveDesign();
     }
 };
 
@@ -179,7 +179,6 @@ TEST_F(ReportPdfTest, EveryFillReachesThePage)
             addRow(QStringLiteral("VÝPLŇ %1").arg(added + 1),
                    {QString::number(added % 20), QStringLiteral("5"), QStringLiteral("JEMNE"),
                     QStringLiteral("0")});
-        window->NeedToSave = false;
         ASSERT_EQ(runReportError(1), QString());
         const ToolResult info = RunTool(QStringLiteral("pdfinfo"), {pdfPath()});
         EXPECT_EQ(PdfInfoValue(info.output, "Pages"), QString::number(c.pages));
@@ -214,7 +213,6 @@ TEST_F(ReportPdfTest, EveryFillReachesThePage)
 TEST_F(ReportPdfTest, HeadingNamesTheDesignOnce)
 {
     saveDesign(QStringLiteral("návrh vzorek.KVA"));
-    window->NeedToSave = false;
     ASSERT_EQ(runReportError(1), QString());
     const ToolResult text =
         RunTool(QStringLiteral("pdftotext"),
@@ -293,7 +291,7 @@ TEST_F(ReportPdfTest, PdfTextHoldsEveryParameterAndTheLayoutsCzechTexts)
     const QStringList imageParameters{QStringLiteral("VyplnImage"), QStringLiteral("GetBColor"),
                                       QStringLiteral("GetList")};
     int checked = 0;
-    for (const auto &[name, value] : window->RvProject->Params()) {
+    for (const auto &[name, value] : DesignInWindow::Control<TRvProject>(*window, "RvProject")->Params()) {
         if (imageParameters.contains(name))
             continue;
         ++checked;
@@ -411,7 +409,7 @@ TEST_F(ReportPdfTest, SetupDialogOffersTheThreeDestinationsWithThePreviewChosen)
     EXPECT_TRUE(previewChosen);
     EXPECT_TRUE(formats.contains(QStringLiteral("Adobe Acrobat (PDF)")));
     EXPECT_TRUE(enterIgnored);
-    EXPECT_FALSE(window->NeedToSave);
+    EXPECT_FALSE(window->NeedToSave());
     EXPECT_FALSE(QFile::exists(pdfPath()));
 }
 
