@@ -277,9 +277,10 @@ TEST_F(LargePreviewTest, TheProgramEndsCleanlyWhileTheLargePreviewDraws)
     ASSERT_TRUE(preview);
     preview->resize(2400, 1800);
     QTest::qWait(60);
-    window->NoveRozmisteni1->trigger();
+    DesignInWindow::Control<QAction>(*window, "NoveRozmisteni1")->trigger();
     QTest::qWait(45);
-    window->NeedToSave = false;
+    if (window->NeedToSave())
+        ModalAnswer::AnswerNextBox(QMessageBox::Yes, nullptr);
     window->close();
     window.reset();
     SUCCEED();
