@@ -277,9 +277,8 @@ TEST_F(LargePreviewTest, TheProgramEndsCleanlyWhileTheLargePreviewDraws)
     ASSERT_TRUE(preview);
     preview->resize(2400, 1800);
     QTest::qWait(60);
-    window->findChild<QAction *>(u"NoveRozmisteni1"_s)->trigger();
+    DesignInWindow::Control<QAction>(*window, "NoveRozmisteni1")->trigger();
     QTest::qWait(45);
-    // The changed design is given up, as the user would after the question.
     if (window->NeedToSave())
         ModalAnswer::AnswerNextBox(QMessageBox::Yes, nullptr);
     window->close();
