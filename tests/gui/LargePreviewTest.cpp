@@ -277,9 +277,13 @@ TEST_F(LargePreviewTest, TheProgramEndsCleanlyWhileTheLargePreviewDraws)
     ASSERT_TRUE(preview);
     preview->resize(2400, 1800);
     QTest::qWait(60);
-    window->NoveRozmisteni1->trigger();
+    QAction *const newArrangement = window->findChild<QAction *>(u"NoveRozmisteni1"_s);
+    ASSERT_TRUE(newArrangement);
+    newArrangement->trigger();
     QTest::qWait(45);
-    window->NeedToSave = false;
+    // Unsaved work is given up, as the fixture does.
+    if (window->NeedToSave())
+        ModalAnswer::AnswerNextBox(QMessageBox::Yes, nullptr);
     window->close();
     window.reset();
     SUCCEED();
