@@ -28,11 +28,13 @@ namespace {
 
 constexpr int ZoomSteps[] = {100, 200, 400};
 
-// The design on a surface of `size`, drawn as the sample picture is drawn.
-QImage DrawSurface(const PreviewDesign &design, QSize size)
+// The design on a surface of `size`, drawn as the sample picture is drawn; a null picture when
+// `cancel` ended the drawing first.
+QImage DrawSurface(const PreviewDesign &design, QSize size, const std::atomic<bool> &cancel)
 {
     QImage image(size, QImage::Format_RGB32);
-    ComposeDesign(image, design.baseColor, design.fills, design.dataPath, design.seeds);
+    if (!ComposeDesign(image, design.baseColor, design.fills, design.dataPath, design.seeds, cancel))
+        return {};
     return image;
 }
 
@@ -120,7 +122,15 @@ LargePreview::LargePreview(QWidget *parent)
     updateStatus();
 }
 
-LargePreview::~LargePreview() = default;
+LargePreview::~LargePreview()
+{
+    // A drawing still on its way is ended and waited for: it must not outlive the program's
+    // pattern cache. Ending it takes no longer than painting one run of grains.
+    if (m_worker) {
+        m_cancel->store(true);
+        m_worker->wait();
+    }
+}
 
 void LargePreview::setDesign(const PreviewDesign &design)
 {
@@ -221,7 +231,8 @@ void LargePreview::scheduleRedraw()
     if (!m_haveDesign)
         return;
     if (m_drawing) {
-        // The picture on its way is already out of date: the newest design follows it.
+        // The picture on its way is already out of date: it is ended, the newest design follows.
+        m_cancel->store(true);
         m_redrawPending = true;
         updateStatus();
         return;
@@ -250,17 +261,20 @@ void LargePreview::startDrawing()
         QString error;
     };
     auto result = std::make_shared<Result>();
+    m_cancel = std::make_shared<std::atomic<bool>>(false);
+    const std::shared_ptr<std::atomic<bool>> cancel = m_cancel;
     const PreviewDesign design = m_design;
     const QSize size = surfaceSize();
-    QThread *worker = QThread::create([design, size, result] {
+    QThread *worker = QThread::create([design, size, result, cancel] {
         try {
-            result->image = DrawSurface(design, size);
+            result->image = DrawSurface(design, size, *cancel);
         } catch (const KalvenorError &error) {
             result->error = error.message();
         } catch (const std::exception &error) {
             result->error = QString::fromLocal8Bit(error.what());
         }
     });
+    m_worker = worker;
     worker->setObjectName(QStringLiteral("LargePreviewDrawing"));
     connect(worker, &QThread::finished, this,
             [this, result] { drawingFinished(result->image, result->error); });

@@ -4,11 +4,15 @@
 #include "render/DesignComposer.h"
 
 #include <QImage>
+#include <QPointer>
+#include <QThread>
 #include <QList>
 #include <QString>
 #include <QWidget>
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
 class QActionGroup;
 class QAction;
@@ -92,4 +96,7 @@ private:
     bool m_drawing = false;
     bool m_redrawPending = false;
     bool m_haveDesign = false;
+    // The drawing on its way and the flag that ends it early.
+    QPointer<QThread> m_worker;
+    std::shared_ptr<std::atomic<bool>> m_cancel = std::make_shared<std::atomic<bool>>(false);
 };

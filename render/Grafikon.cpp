@@ -441,9 +441,9 @@ bool PaintFillsWith(QImage &target, std::span<const FillGrains> fills, Random *c
     int tallest = 1;
     for (const FillGrains &fill : fills)
         tallest = std::max(tallest, fill.mask->size);
-    std::vector<int> bandOf(std::size_t(height) + std::size_t(tallest));
+    std::vector<std::int16_t> bandOf(std::size_t(height) + std::size_t(tallest));
     for (std::size_t y = 0; y < bandOf.size(); ++y)
-        bandOf[y] = std::min(int(y) / bandHeight, bands - 1);
+        bandOf[y] = std::int16_t(std::min(int(y) / bandHeight, bands - 1));
 
     // A round: pieces of consecutive fills, each fill at most once, up to the round's grains;
     // each piece drawn in chunks, in order.
@@ -498,11 +498,16 @@ bool PaintFillsWith(QImage &target, std::span<const FillGrains> fills, Random *c
             }
             *at[b]++ = number;
         };
+        // Everything the loop reads is a local: the lists' 32-bit writes can alias none of it.
+        const std::uint64_t rangeX = job.placer.width;
+        const std::uint64_t heightRange = job.placer.height;
+        const std::int16_t *const firstBand = bandOf.data();
+        const std::int16_t *const lastBand = bandOf.data() + (size - 1);
         const auto sort = [&](std::uint32_t number) {
-            const GrainPlacer &placer = job.placer;
-            const int y = int((((std::uint64_t(number) * placer.width) & 0xFFFFFFFFu) * placer.height) >> 32);
-            const int first = bandOf[std::size_t(y)];
-            const int last = bandOf[std::size_t(y + size - 1)];
+            const auto y =
+                std::size_t((((std::uint64_t(number) * rangeX) & 0xFFFFFFFFu) * heightRange) >> 32);
+            const int first = firstBand[y];
+            const int last = lastBand[y];
             put(first, number);
             for (int b = first + 1; b <= last; ++b)
                 put(b, number);

@@ -43,7 +43,7 @@ cp "$work"/package/usr/share/mime/packages/*.xml "$work/mime/packages/"
 update-mime-database "$work/mime" >/dev/null 2>&1
 test -f "$work/mime/application/x-kalvenor-design.xml"
 if command -v lintian >/dev/null; then
-    lintian --no-tag-display-limit "$deb" || true
+    lintian --tag-display-limit 0 "$deb" || true
 fi
 echo "test-deb: desktop entry, AppStream metadata and MIME type are valid"
 

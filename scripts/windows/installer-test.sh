@@ -83,6 +83,7 @@ key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\KalvenorDesigner'
 
 step "the loopback SMTP server (STARTTLS, login)"
 python=/usr/bin/python3
+mkdir -p "$work/certs" "$work/mail"
 "$python" tests/output/smtp_test_server.py certs "$work/certs"
 mkfifo "$work/server-in"
 "$python" tests/output/smtp_test_server.py serve --out "$work/mail" --mode normal \

@@ -265,3 +265,23 @@ TEST_F(LargePreviewTest, HidingAFillLeavesTheOthersGrainsAndANewArrangementMoves
     EXPECT_LT(Count(both), Count(top) / 2);
     EXPECT_EQ(window->NeedToSave(), needToSave);
 }
+
+TEST_F(LargePreviewTest, TheProgramEndsCleanlyWhileTheLargePreviewDraws)
+{
+    // A heavy design on a large surface; the window goes while the drawing may be on its way.
+    start();
+    for (int i = 0; i < 6; ++i)
+        addRow(u"V%1"_s.arg(i), {u"%1"_s.arg(i + 1), u"100"_s, u"JEMNE"_s, u"0"_s});
+    window->DrawDesign();
+    LargePreview *preview = open();
+    ASSERT_TRUE(preview);
+    preview->resize(2400, 1800);
+    QTest::qWait(60);
+    DesignInWindow::Control<QAction>(*window, "NoveRozmisteni1")->trigger();
+    QTest::qWait(45);
+    if (window->NeedToSave())
+        ModalAnswer::AnswerNextBox(QMessageBox::Yes, nullptr);
+    window->close();
+    window.reset();
+    SUCCEED();
+}

@@ -14,7 +14,12 @@ entry=$1
 out=$2
 mkdir -p "$out"
 
-fail() { echo "try-desktop: FAILED: $*" >&2; exit 1; }
+fail() {
+    echo "try-desktop: FAILED: $*" >&2
+    [ -n "${DISPLAY:-}" ] && shot failure 2>/dev/null
+    xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | sed 's/^/try-desktop: window: /' >&2
+    exit 1
+}
 say() { echo "try-desktop: $*"; }
 
 exec_line=$(grep -m1 '^Exec=' "$entry" | cut -d= -f2-)
@@ -40,25 +45,20 @@ run_entry() {
     pid=$!
 }
 
-# A display of our own: the first free one of KALVENOR_DISPLAYS (by default :160 to :169).
-xvfb_pid=
-for number in ${KALVENOR_DISPLAYS:-$(seq 160 169)}; do
-    Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp 2>"$out/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 50); do
-        if DISPLAY=":$number" xdotool getdisplaygeometry >/dev/null 2>&1 || ! kill -0 $xvfb_pid 2>/dev/null; then
-            break
-        fi
-        sleep 0.1
-    done
-    if kill -0 $xvfb_pid 2>/dev/null && DISPLAY=":$number" xdotool getdisplaygeometry >/dev/null 2>&1; then
-        export DISPLAY=":$number"
-        break
-    fi
-    kill $xvfb_pid 2>/dev/null || true
-    xvfb_pid=
+# A display of our own: Xvfb picks a free number itself and tells it (-displayfd), so a server
+# that another test or user already runs is never taken for ours.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$out/display" ] || ! kill -0 $xvfb_pid 2>/dev/null && break
+    sleep 0.1
 done
-[ -n "$xvfb_pid" ] || fail "no free display for Xvfb: $(cat "$out/xvfb.log")"
+number=$(head -n 1 "$out/display" 2>/dev/null | tr -dc 0-9)
+if [ -z "$number" ] || ! kill -0 $xvfb_pid 2>/dev/null; then
+    kill $xvfb_pid 2>/dev/null || true
+    fail "Xvfb did not start: $(cat "$out/xvfb.log")"
+fi
+export DISPLAY=":$number"
 trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
 # With a window manager where there is one (KALVENOR_WINDOW_MANAGER=none: without).
 if [ "${KALVENOR_WINDOW_MANAGER:-openbox}" = openbox ] && command -v openbox >/dev/null; then
@@ -107,6 +107,36 @@ press() { # window, keys...
     xdotool key --clearmodifiers "$@"
 }
 
+# Answers a message box with Enter, again while it is still shown.
+close_box() { # window
+    local box=$1
+    for _ in 1 2 3; do
+        press "$box" Return || true
+        for _ in $(seq 30); do
+            xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$box" || return 0
+            sleep 0.3
+        done
+    done
+    fail "the message box did not close"
+}
+
+# Esc in the main window ends a program without unsaved changes; pressed again while the
+# window is still there and no question has come up.
+quit_program() { # pid, window
+    local pid=$1 window=$2
+    for _ in 1 2 3; do
+        press "$window" Escape || true
+        for _ in $(seq 30); do
+            kill -0 "$pid" 2>/dev/null || break 2
+            sleep 0.3
+        done
+        if xdotool search --onlyvisible --name '^Varování$' >/dev/null 2>&1; then
+            fail "Esc asked about unsaved changes"
+        fi
+    done
+    wait_exit "$pid"
+}
+
 before=$(cd "$program_folder" && find . -printf '%p %s %T@\n' | sort)
 documents="$HOME/Documents/Kalvenor Designer"
 settings="$HOME/.config/Kalvenor Designer/kalvenor-designer.INI"
@@ -117,8 +147,9 @@ main=$(wait_window '^ALDERMONT Kalvenor Designer - $' 60) || fail "the main wind
 sleep 1
 shot 1-first-start
 [ -d "$documents" ] || fail "no data folder $documents"
+# One press only: a second Ctrl+S queued behind a slow dialog would save again.
 press "$main" ctrl+s
-dialog=$(wait_window '^Uložit jako$') || fail "Ctrl+S showed no save dialog"
+dialog=$(wait_window '^Uložit jako$' 60) || fail "Ctrl+S showed no save dialog"
 sleep 0.5
 shot 2-save-dialog
 xdotool windowactivate --sync "$dialog" 2>/dev/null || true
@@ -126,13 +157,13 @@ xdotool type --delay 30 "vzorek"
 xdotool key Return
 box=$(wait_window '^Informace$') || fail "no message after saving"
 shot 3-saved
-press "$box" Return
+close_box "$box"
 wait_window '^ALDERMONT Kalvenor Designer - VZOREK.KVA$' >/dev/null || fail "the title does not name the saved design"
-[ -f "$documents/vzorek.KVA" ] || fail "no design file in $documents"
+[ -f "$documents/vzorek.KVA" ] ||
+    fail "no design file in $documents; found: $(find "$HOME" /tmp -name 'vzorek*' 2>/dev/null | tr '\n' ' ')"
 [ -f "$documents/vzorek.BMP" ] || fail "no design picture in $documents"
 head -c 7 "$documents/vzorek.KVA" | grep -q 'KVR\$DSN' || fail "the design file is not a design"
-press "$main" Escape
-wait_exit "$pid"
+quit_program "$pid" "$main"
 [ -f "$settings" ] || fail "no settings file at $settings"
 grep -q "^LastFile=$documents/vzorek.KVA"$'\r'"\$" "$settings" || fail "the settings do not name the design: $(cat "$settings")"
 say "saved $documents/vzorek.KVA; settings in $settings"
@@ -144,8 +175,7 @@ run_entry "$documents/dvojklik.KVA"
 main=$(wait_window '^ALDERMONT Kalvenor Designer - DVOJKLIK.KVA$' 60) || fail "the design given was not opened"
 sleep 1
 shot 4-double-click
-press "$main" Escape
-wait_exit "$pid"
+quit_program "$pid" "$main"
 grep -q "^LastFile=$documents/dvojklik.KVA"$'\r'"\$" "$settings" || fail "the settings do not name the opened design"
 say "opened $documents/dvojklik.KVA from the command line"
 
@@ -154,10 +184,9 @@ run_entry "$documents/chybi.KVA"
 box=$(wait_window '^Varování$' 60) || fail "no message about the missing file"
 sleep 0.5
 shot 5-missing-file
-press "$box" Return
+close_box "$box"
 main=$(wait_window '^ALDERMONT Kalvenor Designer - DVOJKLIK.KVA$') || fail "the last design did not come back"
-press "$main" Escape
-wait_exit "$pid"
+quit_program "$pid" "$main"
 say "a missing file was said so; the last design came back"
 
 after=$(cd "$program_folder" && find . -printf '%p %s %T@\n' | sort)
