@@ -6,6 +6,7 @@
 #include "app/FillListView.h"
 #include "app/WindowPlacement.h"
 #include "core/DesignDocument.h"
+#include "render/FillArrangements.h"
 #include "widgets/IconView.h"
 #include "widgets/ImageView.h"
 #include "widgets/Messages.h"
@@ -118,7 +119,16 @@ TMain::TMain(const QString &executablePath, const QString &designFile, QWidget *
                designFile);
 }
 
-TMain::~TMain() = default;
+TMain::~TMain()
+{
+    // The document and the arrangements are children of the window and go with it, after the
+    // window itself is half taken down; their history still signals on the way out, and
+    // nothing of this window may answer then.
+    if (m_document)
+        disconnect(m_document, nullptr, this, nullptr);
+    if (m_arrangements)
+        disconnect(m_arrangements, nullptr, this, nullptr);
+}
 
 void TMain::createActions()
 {
