@@ -118,7 +118,13 @@ TMain::TMain(const QString &executablePath, const QString &designFile, QWidget *
                designFile);
 }
 
-TMain::~TMain() = default;
+TMain::~TMain()
+{
+    // The document goes with the window's children, after this window has stopped being a
+    // TMain; what its history says while it goes (the clean state changing) must not reach us.
+    if (m_document)
+        m_document->disconnect(this);
+}
 
 void TMain::createActions()
 {
