@@ -6,6 +6,7 @@
 #include "app/FillListView.h"
 #include "app/WindowPlacement.h"
 #include "core/DesignDocument.h"
+#include "render/FillArrangements.h"
 #include "widgets/IconView.h"
 #include "widgets/ImageView.h"
 #include "widgets/Messages.h"
@@ -118,7 +119,15 @@ TMain::TMain(const QString &executablePath, const QString &designFile, QWidget *
                designFile);
 }
 
-TMain::~TMain() = default;
+TMain::~TMain()
+{
+    // The document and the arrangements are children, destroyed after this part of the window
+    // is gone: nothing they announce while they go may reach it.
+    if (m_document)
+        disconnect(m_document, nullptr, this, nullptr);
+    if (m_arrangements)
+        disconnect(m_arrangements, nullptr, this, nullptr);
+}
 
 void TMain::createActions()
 {
