@@ -277,11 +277,8 @@ TEST_F(LargePreviewTest, TheProgramEndsCleanlyWhileTheLargePreviewDraws)
     ASSERT_TRUE(preview);
     preview->resize(2400, 1800);
     QTest::qWait(60);
-    QAction *const newArrangement = window->findChild<QAction *>(u"NoveRozmisteni1"_s);
-    ASSERT_TRUE(newArrangement);
-    newArrangement->trigger();
+    DesignInWindow::Control<QAction>(*window, "NoveRozmisteni1")->trigger();
     QTest::qWait(45);
-    // Unsaved work is given up, as the fixture does.
     if (window->NeedToSave())
         ModalAnswer::AnswerNextBox(QMessageBox::Yes, nullptr);
     window->close();
