@@ -45,25 +45,20 @@ run_entry() {
     pid=$!
 }
 
-# A display of our own: the first free one of KALVENOR_DISPLAYS (by default :160 to :169).
-xvfb_pid=
-for number in ${KALVENOR_DISPLAYS:-$(seq 160 169)}; do
-    Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp 2>"$out/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 50); do
-        if DISPLAY=":$number" xdotool getdisplaygeometry >/dev/null 2>&1 || ! kill -0 $xvfb_pid 2>/dev/null; then
-            break
-        fi
-        sleep 0.1
-    done
-    if kill -0 $xvfb_pid 2>/dev/null && DISPLAY=":$number" xdotool getdisplaygeometry >/dev/null 2>&1; then
-        export DISPLAY=":$number"
-        break
-    fi
-    kill $xvfb_pid 2>/dev/null || true
-    xvfb_pid=
+# A display of our own: Xvfb picks a free number itself and tells it (-displayfd), so a server
+# that another test or user already runs is never taken for ours.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$out/display" ] || ! kill -0 $xvfb_pid 2>/dev/null && break
+    sleep 0.1
 done
-[ -n "$xvfb_pid" ] || fail "no free display for Xvfb: $(cat "$out/xvfb.log")"
+number=$(head -n 1 "$out/display" 2>/dev/null | tr -dc 0-9)
+if [ -z "$number" ] || ! kill -0 $xvfb_pid 2>/dev/null; then
+    kill $xvfb_pid 2>/dev/null || true
+    fail "Xvfb did not start: $(cat "$out/xvfb.log")"
+fi
+export DISPLAY=":$number"
 trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
 # With a window manager where there is one (KALVENOR_WINDOW_MANAGER=none: without).
 if [ "${KALVENOR_WINDOW_MANAGER:-openbox}" = openbox ] && command -v openbox >/dev/null; then
