@@ -392,6 +392,58 @@ constexpr int MaxBands = 16;
 // Numbers of one fill drawn by one thread at a time, where its generator can move ahead.
 constexpr int ChunkGrains = 1 << 17;
 
+// Numbers sorted into the band lists at a time, between checks of the lists' room.
+constexpr int SortBlock = 512;
+
+// Sorts a fill's accepted numbers into the list of every band their grain reaches. A plain
+// loop over locals: the lists' 32-bit writes alias neither the generator nor the list ends, so
+// both stay in registers. `Single`: every grain is one row high and reaches one band.
+struct BandSorter
+{
+    std::uint64_t rangeX;
+    std::uint64_t rangeY;
+    const std::int16_t *firstBand; // by the grain's top row
+    const std::int16_t *lastBand;  // by the same row, for the grain's bottom row
+    std::uint32_t combinations;
+    std::uint32_t threshold;
+
+    template<bool Single>
+    void put(std::uint32_t number, std::uint32_t **at) const
+    {
+        const auto y = std::size_t((((std::uint64_t(number) * rangeX) & 0xFFFFFFFFu) * rangeY) >> 32);
+        const int first = firstBand[y];
+        *at[first]++ = number;
+        if constexpr (!Single) {
+            const int last = lastBand[y];
+            for (int b = first + 1; b <= last; ++b)
+                *at[b]++ = number;
+        }
+    }
+
+    // Takes `count` numbers; returns how many were accepted.
+    template<bool Single, class Random>
+    int numbers(Random &random, int count, std::uint32_t **at) const
+    {
+        int accepted = 0;
+        for (int n = 0; n < count; ++n) {
+            const auto number = std::uint32_t(random());
+            if (std::uint32_t(std::uint64_t(number) * combinations) >= threshold) {
+                put<Single>(number, at);
+                ++accepted;
+            }
+        }
+        return accepted;
+    }
+
+    // Takes as many numbers as `count` grains need.
+    template<bool Single, class Random>
+    void grains(Random &random, int count, std::uint32_t **at) const
+    {
+        for (int n = 0; n < count; ++n)
+            put<Single>(AcceptedNumber(random, combinations, threshold), at);
+    }
+};
+
 // Paints the fills in order, each fill's grains in the order its generator draws them. A
 // picture with enough grains is stamped in horizontal bands side by side: the grains are drawn
 // first (each fill's by its own generator, so fills are drawn side by side too, unless one
@@ -488,47 +540,41 @@ bool PaintFillsWith(QImage &target, std::span<const FillGrains> fills, Random *c
             at[b] = list.data();
             end[b] = list.data() + list.size();
         }
-        const auto put = [&](int b, std::uint32_t number) {
-            if (at[b] == end[b]) [[unlikely]] {
-                std::vector<std::uint32_t> &list = chunk.perBand[std::size_t(b)];
-                const std::size_t have = list.size();
-                list.resize(have * 2);
-                at[b] = list.data() + have;
-                end[b] = list.data() + list.size();
-            }
-            *at[b]++ = number;
-        };
-        // Everything the loop reads is a local: the lists' 32-bit writes can alias none of it.
-        const std::uint64_t rangeX = job.placer.width;
-        const std::uint64_t heightRange = job.placer.height;
-        const std::int16_t *const firstBand = bandOf.data();
-        const std::int16_t *const lastBand = bandOf.data() + (size - 1);
-        const auto sort = [&](std::uint32_t number) {
-            const auto y =
-                std::size_t((((std::uint64_t(number) * rangeX) & 0xFFFFFFFFu) * heightRange) >> 32);
-            const int first = firstBand[y];
-            const int last = lastBand[y];
-            put(first, number);
-            for (int b = first + 1; b <= last; ++b)
-                put(b, number);
-        };
-        // The generator works on a copy on the stack, which the compiler keeps in registers
-        // (the lists' writes could otherwise alias it).
-        Random random = chunk.random;
-        const std::uint32_t combinations = job.placer.combinations;
-        const std::uint32_t threshold = job.placer.threshold;
-        int accepted = 0;
-        if (chunk.numbers > 0) {
-            for (int n = 0; n < chunk.numbers; ++n) {
-                const auto number = std::uint32_t(random());
-                if (std::uint32_t(std::uint64_t(number) * combinations) >= threshold) {
-                    sort(number);
-                    ++accepted;
+        // A number goes to each band at most once: with `SortBlock` free places in every list
+        // a block of that many numbers needs no check per number.
+        const auto makeRoom = [&] {
+            for (int b = 0; b < bands; ++b) {
+                if (end[b] - at[b] < SortBlock) [[unlikely]] {
+                    std::vector<std::uint32_t> &list = chunk.perBand[std::size_t(b)];
+                    const auto have = std::size_t(at[b] - list.data());
+                    list.resize(std::max(list.size() * 2, have + std::size_t(SortBlock)));
+                    at[b] = list.data() + have;
+                    end[b] = list.data() + list.size();
                 }
             }
+        };
+        const BandSorter sorter{job.placer.width,           job.placer.height,       bandOf.data(),
+                                bandOf.data() + (size - 1), job.placer.combinations, job.placer.threshold};
+        // The generator works on a copy on the stack, which the compiler keeps in registers.
+        Random random = chunk.random;
+        int accepted = 0;
+        if (chunk.numbers > 0) {
+            for (int n = 0; n < chunk.numbers; n += SortBlock) {
+                makeRoom();
+                const int block = std::min(SortBlock, chunk.numbers - n);
+                accepted += size == 1 ? sorter.numbers<true>(random, block, at)
+                                      : sorter.numbers<false>(random, block, at);
+            }
         } else {
-            for (; accepted < chunk.grains; ++accepted)
-                sort(AcceptedNumber(random, combinations, threshold));
+            while (accepted < chunk.grains) {
+                makeRoom();
+                const int block = std::min(SortBlock, chunk.grains - accepted);
+                if (size == 1)
+                    sorter.grains<true>(random, block, at);
+                else
+                    sorter.grains<false>(random, block, at);
+                accepted += block;
+            }
         }
         chunk.random = random;
         chunk.accepted = accepted;
