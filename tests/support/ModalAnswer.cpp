@@ -36,6 +36,17 @@ int nextId = 0;
 // After a wrong window, no window can be trusted to get its answer: close all of them.
 bool sweeping = false;
 
+// The windows handed to an answer: no "no window expected" failure for those, also while a
+// nested event loop of their answer runs.
+QList<QPointer<QWidget>> answered;
+
+// ExpectNoWindow(): on while `guarding`; the window up when it was armed is left alone.
+bool guarding = false;
+int guardGeneration = 0;
+QPointer<QWidget> guardPrevious;
+std::source_location guardWhere;
+QList<bool *> guardNotes;
+
 bool IsPending(int id)
 {
     return std::any_of(pending.cbegin(), pending.cend(), [id](const Pending &p) { return p.id == id; });
@@ -106,6 +117,7 @@ void RunAnswer(int id, const QString &expected, const char *kind, const std::fun
         return;
     }
     QPointer<QWidget> guard(window);
+    answered.append(guard);
     act(window);
     CheckClosed(guard, expected, LeftOpenPolls);
 }
@@ -127,6 +139,37 @@ void PollForModal(int id, const QString &expected, const char *kind,
     QTimer::singleShot(PollInterval, [id, expected, kind, act, previous, pollsLeft] {
         PollForModal(id, expected, kind, act, previous, pollsLeft - 1);
     });
+}
+
+bool Answered(const QWidget *window)
+{
+    return std::any_of(answered.cbegin(), answered.cend(),
+                       [window](const QPointer<QWidget> &w) { return w == window; });
+}
+
+// While answers wait, the next window is theirs; only a window none of them takes is unexpected.
+void Guard(int generation)
+{
+    if (!guarding || generation != guardGeneration)
+        return;
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal && modal->isVisible() && modal != guardPrevious && !Answered(modal) && pending.isEmpty()) {
+        ADD_FAILURE_AT(guardWhere.file_name(), static_cast<int>(guardWhere.line()))
+            << "A modal window came where none was expected and was closed: " << Text(Describe(modal));
+        for (bool *note : std::as_const(guardNotes))
+            *note = true;
+        CloseWindow(modal);
+    }
+    QTimer::singleShot(PollInterval, [generation] { Guard(generation); });
+}
+
+void StopGuarding()
+{
+    guarding = false;
+    ++guardGeneration;
+    guardNotes.clear();
+    guardPrevious = nullptr;
+    answered.clear();
 }
 
 void Arm(const char *kind, const std::function<void(QWidget *)> &act)
@@ -256,16 +299,30 @@ void InTurn(const QList<Answer> &answers)
     });
 }
 
-void CancelPending()
+void ExpectNoWindow(bool *came, std::source_location where)
 {
+    if (came)
+        guardNotes.append(came);
+    if (guarding)
+        return;
+    guarding = true;
+    guardWhere = where;
+    guardPrevious = QApplication::activeModalWidget();
+    QTimer::singleShot(0, [generation = guardGeneration] { Guard(generation); });
+}
+
+void ExpectAllAnswered(std::source_location where)
+{
+    for (const Pending &p : std::as_const(pending))
+        ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+            << "An answer for a " << Text(p.expected) << " was armed, and no such window came.";
     pending.clear();
+    StopGuarding();
 }
 
 void ExpectNothingPending()
 {
-    for (const Pending &p : std::as_const(pending))
-        ADD_FAILURE() << "An answer for a " << Text(p.expected) << " was armed, and no such window came.";
-    pending.clear();
+    ExpectAllAnswered();
     while (QWidget *modal = QApplication::activeModalWidget()) {
         if (!modal->isVisible())
             break;
