@@ -29,6 +29,7 @@ struct Pending
 {
     int id;
     QString expected;
+    bool waiting = true; // false once it gave up polling for its window
 };
 
 QList<Pending> pending;
@@ -134,11 +135,20 @@ void PollForModal(int id, const QString &expected, const char *kind,
         RunAnswer(id, expected, kind, act, modal);
         return;
     }
-    if (pollsLeft <= 0)
+    if (pollsLeft <= 0) {
+        for (Pending &p : pending)
+            if (p.id == id)
+                p.waiting = false;
         return;
+    }
     QTimer::singleShot(PollInterval, [id, expected, kind, act, previous, pollsLeft] {
         PollForModal(id, expected, kind, act, previous, pollsLeft - 1);
     });
+}
+
+bool AnswerWaiting()
+{
+    return std::any_of(pending.cbegin(), pending.cend(), [](const Pending &p) { return p.waiting; });
 }
 
 bool Answered(const QWidget *window)
@@ -153,7 +163,7 @@ void Guard(int generation)
     if (!guarding || generation != guardGeneration)
         return;
     QWidget *modal = QApplication::activeModalWidget();
-    if (modal && modal->isVisible() && modal != guardPrevious && !Answered(modal) && pending.isEmpty()) {
+    if (modal && modal->isVisible() && modal != guardPrevious && !Answered(modal) && !AnswerWaiting()) {
         ADD_FAILURE_AT(guardWhere.file_name(), static_cast<int>(guardWhere.line()))
             << "A modal window came where none was expected and was closed: " << Text(Describe(modal));
         for (bool *note : std::as_const(guardNotes))
