@@ -45,7 +45,8 @@ QList<QPointer<QWidget>> answered;
 bool guarding = false;
 int guardGeneration = 0;
 QPointer<QWidget> guardPrevious;
-std::source_location guardWhere;
+const char *guardFile = "";
+int guardLine = 0;
 QList<bool *> guardNotes;
 
 bool IsPending(int id)
@@ -164,7 +165,7 @@ void Guard(int generation)
         return;
     QWidget *modal = QApplication::activeModalWidget();
     if (modal && modal->isVisible() && modal != guardPrevious && !Answered(modal) && !AnswerWaiting()) {
-        ADD_FAILURE_AT(guardWhere.file_name(), static_cast<int>(guardWhere.line()))
+        ADD_FAILURE_AT(guardFile, guardLine)
             << "A modal window came where none was expected and was closed: " << Text(Describe(modal));
         for (bool *note : std::as_const(guardNotes))
             *note = true;
@@ -309,23 +310,24 @@ void InTurn(const QList<Answer> &answers)
     });
 }
 
-void ExpectNoWindow(bool *came, std::source_location where)
+void ExpectNoWindow(bool *came, const char *file, int line)
 {
     if (came)
         guardNotes.append(came);
     if (guarding)
         return;
     guarding = true;
-    guardWhere = where;
+    guardFile = file;
+    guardLine = line;
     guardPrevious = QApplication::activeModalWidget();
     QTimer::singleShot(0, [generation = guardGeneration] { Guard(generation); });
 }
 
-void ExpectAllAnswered(std::source_location where)
+void ExpectAllAnswered(const char *file, int line)
 {
     for (const Pending &p : std::as_const(pending))
-        ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
-            << "An answer for a " << Text(p.expected) << " was armed, and no such window came.";
+        ADD_FAILURE_AT(file, line) << "An answer for a " << Text(p.expected)
+                                   << " was armed, and no such window came.";
     pending.clear();
     StopGuarding();
 }

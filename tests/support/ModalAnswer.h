@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
-#include <source_location>
 
 // Answering the real modal windows a command opens. A test arms an answer before it runs the
 // command; the answer runs as soon as the modal window is up (inside its event loop) and
@@ -81,12 +80,13 @@ void WithNext(const std::function<void(T *)> &act)
 // for: from now until ExpectAllAnswered() (or the end of the test), a modal window that no
 // answer takes fails the test, naming the window, and is closed. `came`, when given, is set
 // when such a window came. The failure names the line that said so.
-void ExpectNoWindow(bool *came = nullptr, std::source_location where = std::source_location::current());
+// (std::source_location is not in every standard library the tests are built with.)
+void ExpectNoWindow(bool *came = nullptr, const char *file = __builtin_FILE(), int line = __builtin_LINE());
 
 // Where a command is done: fails the test for every answer still waiting for its window, drops
 // those answers (so they cannot answer the next command's windows) and ends ExpectNoWindow().
 // The failure names the line that said the command is done.
-void ExpectAllAnswered(std::source_location where = std::source_location::current());
+void ExpectAllAnswered(const char *file = __builtin_FILE(), int line = __builtin_LINE());
 
 // Fails the running test for every answer still waiting for its window and for every modal
 // window still open, closes those windows and drops the answers. Runs at the end of every test.
