@@ -25,7 +25,7 @@ protected:
         ASSERT_TRUE(folder.isValid());
         InitSetup(folder.executablePath());
     }
-    void TearDown() override { ModalAnswer::CancelPending(); }
+    void TearDown() override { ModalAnswer::ExpectAllAnswered(); }
 
     ProgramFolder folder;
 };
@@ -109,7 +109,7 @@ TEST_F(ConfigDialog, FolderChooserStartsInTheTypedFolder)
     ModalAnswer::SeenFileDialog seen;
     ModalAnswer::AnswerNextFileDialog(QStringLiteral("vzory"), &seen);
     dialog.BtBrowse->click();
-    ModalAnswer::CancelPending();
+    ModalAnswer::ExpectAllAnswered();
     ASSERT_TRUE(seen.seen);
     EXPECT_FALSE(seen.native);
     EXPECT_EQ(seen.directory, start);
@@ -119,7 +119,7 @@ TEST_F(ConfigDialog, FolderChooserStartsInTheTypedFolder)
     dialog.EdDataPath->setText(start + QStringLiteral("/chybi/take"));
     ModalAnswer::AnswerNextFileDialog(QString(), &seen);
     dialog.BtBrowse->click();
-    ModalAnswer::CancelPending();
+    ModalAnswer::ExpectAllAnswered();
     EXPECT_EQ(seen.directory, start);
     EXPECT_EQ(dialog.EdDataPath->text(), start + QStringLiteral("/chybi/take"));
 }

@@ -124,7 +124,7 @@ TEST(CustomerDialog, EnterDoesNothingAndEscCancels)
     });
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
     EXPECT_TRUE(openAfterEnter);
-    ModalAnswer::CancelPending();
+    ModalAnswer::ExpectAllAnswered();
 }
 
 } // namespace

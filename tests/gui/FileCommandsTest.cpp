@@ -80,24 +80,26 @@ class FileCommandsFixture : public MainWindowFixture
 protected:
     QString data(const QString &name) const { return folder.dataPath() + name; }
 
-    // Runs a command whose modal windows `answers` answer in turn; any answer still waiting
-    // afterwards is dropped, so it cannot answer the next command's windows.
-    void run(void (TMain::*command)(), const QList<ModalAnswer::Answer> &answers)
+    // Runs a command whose modal windows `answers` answer in turn: an answer still waiting
+    // afterwards fails the test, and so does any further window (then noted in `unexpected`).
+    void run(void (TMain::*command)(), const QList<ModalAnswer::Answer> &answers, bool *unexpected = nullptr)
     {
         ModalAnswer::InTurn(answers);
+        ModalAnswer::ExpectNoWindow(unexpected);
         (window.get()->*command)();
         QTest::qWait(20);
-        ModalAnswer::CancelPending();
+        ModalAnswer::ExpectAllAnswered();
         ASSERT_TRUE(ModalAnswer::NoModalOpen());
     }
 
     // The same, started from the menu entry as a user does: an error ends in the error box.
-    void run(QAction *action, const QList<ModalAnswer::Answer> &answers)
+    void run(QAction *action, const QList<ModalAnswer::Answer> &answers, bool *unexpected = nullptr)
     {
         ModalAnswer::InTurn(answers);
+        ModalAnswer::ExpectNoWindow(unexpected);
         action->trigger();
         QTest::qWait(20);
-        ModalAnswer::CancelPending();
+        ModalAnswer::ExpectAllAnswered();
         ASSERT_TRUE(ModalAnswer::NoModalOpen());
     }
 
@@ -191,7 +193,7 @@ TEST_F(FileCommandsFixture, CancelledSaveChangesNothing)
     compose();
     SeenBox box;
     for (void (TMain::*command)() : {&TMain::Uloit1Click, &TMain::Uloitjako1Click}) {
-        run(command, {File(QString()), Box(QMessageBox::Ok, &box)});
+        run(command, {File(QString())}, &box.seen);
         EXPECT_FALSE(box.seen);
         EXPECT_TRUE(window->NeedToSave());
         EXPECT_EQ(::Setup.LastFile, QString());
@@ -230,8 +232,8 @@ TEST_F(FileCommandsFixture, ReplacingAnExistingFileIsAskedFirst)
 
     // No: nothing written, nothing more shown.
     SeenBox question, after;
-    run(&TMain::Uloitjako1Click,
-        {File(QStringLiteral("stary")), Box(QMessageBox::No, &question), Box(QMessageBox::Ok, &after)});
+    run(&TMain::Uloitjako1Click, {File(QStringLiteral("stary")), Box(QMessageBox::No, &question)},
+        &after.seen);
     EXPECT_EQ(question.caption, QStringLiteral("Varování"));
     EXPECT_EQ(question.text, QStringLiteral("Soubor již existuje!\nPřepsat soubor?"));
     EXPECT_EQ(question.icon, QMessageBox::Warning);
@@ -315,7 +317,7 @@ TEST_F(FileCommandsFixture, AFailedSaveLeavesTheOldFilesOrTheNewDesignBesideTheO
     // A typed name that is a folder in another case ends the command silently.
     ASSERT_TRUE(QDir().mkdir(data(QStringLiteral("Adresar.kva"))));
     box = SeenBox();
-    run(&TMain::Uloitjako1Click, {File(QStringLiteral("adresar")), Box(QMessageBox::Ok, &box)});
+    run(&TMain::Uloitjako1Click, {File(QStringLiteral("adresar"))}, &box.seen);
     EXPECT_FALSE(box.seen);
     EXPECT_TRUE(window->NeedToSave());
     EXPECT_EQ(::Setup.LastFile, second);
@@ -424,7 +426,7 @@ TEST_F(FileCommandsFixture, OpenLoadsOnlyWholeDesigns)
         SCOPED_TRACE(name.toStdString());
         SeenFileDialog dialog;
         SeenBox box;
-        run(&TMain::Otevt1Click, {File(name, &dialog), Box(QMessageBox::Ok, &box)});
+        run(&TMain::Otevt1Click, {File(name, &dialog)}, &box.seen);
         EXPECT_EQ(dialog.title, QStringLiteral("Otevřít"));
         EXPECT_EQ(dialog.acceptMode, QFileDialog::AcceptOpen);
         EXPECT_EQ(dialog.directory, QDir(folder.dataPath()).absolutePath());
@@ -487,8 +489,7 @@ TEST_F(FileCommandsFixture, OpenWithUnsavedChangesAsksFirst)
     ::Setup.LastFile.clear();
     DesignInWindow::MakeChanged(*window);
     SeenFileDialog saveDialog, openDialog;
-    run(&TMain::Otevt1Click,
-        {Box(QMessageBox::Yes), File(QString(), &saveDialog), File(QStringLiteral("dalsi"), &openDialog)});
+    run(&TMain::Otevt1Click, {Box(QMessageBox::Yes), File(QString(), &saveDialog)}, &openDialog.seen);
     EXPECT_EQ(saveDialog.acceptMode, QFileDialog::AcceptSave);
     EXPECT_FALSE(openDialog.seen);
     EXPECT_TRUE(window->NeedToSave());
@@ -502,7 +503,7 @@ TEST_F(FileCommandsFixture, NewClearsTheDesignAfterAskingAboutUnsavedChanges)
 
     // Nothing unsaved: no question.
     SeenBox question;
-    run(&TMain::Nov1Click, {Box(QMessageBox::Yes, &question)});
+    run(&TMain::Nov1Click, {}, &question.seen);
     EXPECT_FALSE(question.seen);
     EXPECT_EQ(window->document().fillCount(), 0);
     EXPECT_EQ(::Setup.ColorInfo.PantoneIndex, -1);
@@ -523,8 +524,7 @@ TEST_F(FileCommandsFixture, NewClearsTheDesignAfterAskingAboutUnsavedChanges)
     // the design cleared.
     compose();
     SeenBox report;
-    run(&TMain::Nov1Click,
-        {Box(QMessageBox::Yes), File(QStringLiteral("zachrana")), Box(QMessageBox::Ok, &report)});
+    run(&TMain::Nov1Click, {Box(QMessageBox::Yes), File(QStringLiteral("zachrana"))}, &report.seen);
     EXPECT_FALSE(report.seen);
     EXPECT_EQ(ReadBytes(data(QStringLiteral("zachrana.KVA"))), composedBytes());
     EXPECT_EQ(window->document().fillCount(), 0);
@@ -598,7 +598,7 @@ TEST_F(FileCommandsFixture, TheDialogsListDesignFilesWhateverTheCaseOfTheirExten
         dialog->reject();
     });
     window->Otevt1Click();
-    ModalAnswer::CancelPending();
+    ModalAnswer::ExpectAllAnswered();
     listed.sort();
     EXPECT_EQ(listed,
               (QStringList{QStringLiteral("a.KVA"), QStringLiteral("b.kva"), QStringLiteral("vzory")}));
@@ -629,7 +629,7 @@ TEST_F(FileCommandsFixture, CommandsHaveTheirMenuEntriesShortcutsAndHints)
     QApplication::setActiveWindow(window.get());
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
     QTest::qWait(20);
-    ModalAnswer::CancelPending();
+    ModalAnswer::ExpectAllAnswered();
     EXPECT_TRUE(QFileInfo::exists(data(QStringLiteral("klavesou.KVA"))));
 }
 

@@ -46,17 +46,14 @@ QPoint RowPoint(FillListView *list, int position, int x)
 class FillListFixture : public MainWindowFixture
 {
 protected:
-    // Arms an answer that records whether a dialog of the fill command opened and closes it.
+    // Runs a fill command that must open no dialog; one that comes fails the test and is closed.
     void expectNoDialog(const std::function<void()> &command)
     {
         bool opened = false;
-        ModalAnswer::WithNextModal([&opened](QWidget *w) {
-            opened = true;
-            w->close();
-        });
+        ModalAnswer::ExpectNoWindow(&opened);
         command();
         QTest::qWait(30);
-        ModalAnswer::CancelPending();
+        ModalAnswer::ExpectAllAnswered();
         EXPECT_FALSE(opened);
     }
 };

@@ -65,7 +65,7 @@ TEST_F(InstalledWindowTest, ShippedPatternsDrawAndTheDefaultDataFolderIsTheUsers
         d->BitBtn2->click();
     });
     DesignInWindow::Control<QAction>(*window, "Nastaven1")->trigger();
-    ModalAnswer::CancelPending();
+    ModalAnswer::ExpectAllAnswered();
     EXPECT_TRUE(shown);
     EXPECT_EQ(::Setup.DataPath, documentsDataFolder());
 

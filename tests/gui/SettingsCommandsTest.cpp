@@ -30,7 +30,7 @@ protected:
             act(d);
         });
         DesignInWindow::Control<QAction>(*window, "Nastaven1")->trigger();
-        ModalAnswer::CancelPending();
+        ModalAnswer::ExpectAllAnswered();
         EXPECT_TRUE(shown);
         EXPECT_TRUE(ModalAnswer::NoModalOpen());
     }
@@ -100,7 +100,7 @@ TEST_F(SettingsCommandsFixture, AnExistingFolderIsTakenWithItsSeparator)
     ModalAnswer::SeenFileDialog dialog;
     ModalAnswer::AnswerNextFileDialog(QString(), &dialog);
     DesignInWindow::Control<QAction>(*window, "Otevt1")->trigger();
-    ModalAnswer::CancelPending();
+    ModalAnswer::ExpectAllAnswered();
     EXPECT_EQ(dialog.directory, otherFolder());
 }
 
@@ -158,11 +158,13 @@ TEST_F(SettingsCommandsFixture, CheckUserAsksOnlyForAMissingName)
         const bool expectDialog = c.force || c.message;
         if (c.message)
             ModalAnswer::InTurn({ModalAnswer::Box(QMessageBox::Ok, &message), answerCustomer});
-        else
+        else if (expectDialog)
             ModalAnswer::InTurn({answerCustomer});
+        else
+            ModalAnswer::ExpectNoWindow(&customerShown);
         window->CheckUser(c.force);
         QTest::qWait(20);
-        ModalAnswer::CancelPending();
+        ModalAnswer::ExpectAllAnswered();
         EXPECT_EQ(message.seen, c.message);
         if (c.message) {
             EXPECT_EQ(message.caption, QStringLiteral("Kalvenor Designer (kontrola uživatele)"));
@@ -191,7 +193,7 @@ TEST_F(SettingsCommandsFixture, TheCustomerMenuEntryOpensTheDialogAndSaveKeepsWh
         d->BitBtn2->click();
     });
     DesignInWindow::Control<QAction>(*window, "Uivatel1")->trigger();
-    ModalAnswer::CancelPending();
+    ModalAnswer::ExpectAllAnswered();
     EXPECT_EQ(::Setup.Customer.Name, QStringLiteral("Firma Ž"));
     EXPECT_EQ(::Setup.Customer.Email, QStringLiteral("firma@example.cz"));
 }

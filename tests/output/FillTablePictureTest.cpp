@@ -223,7 +223,7 @@ TEST_F(FillTablePictureTest, MakeReportWritesBothBitmapsHiddenFillsIncluded)
     addRow(QStringLiteral("SKRYTÁ"),
            {QStringLiteral("9"), QStringLiteral("20"), QStringLiteral("JEMNE"), QStringLiteral("0")}, 0);
     saveDesign();
-    ASSERT_EQ(runReportError(1), QString());
+    ASSERT_TRUE(runReportQuietly(1));
 
     const QString swatch = programFile(QStringLiteral("temp.bmp"));
     const QString list = programFile(QStringLiteral("list.bmp"));

@@ -60,7 +60,7 @@ TEST_F(InstalledReportTest, PicturesAndPdfGoToTheUsersFolderAndTheProgramFolderS
     EXPECT_TRUE(::Setup.DataPath.startsWith(QDir::toNativeSeparators(home.documentsFolder())));
     saveDesignInDataFolder();
 
-    ASSERT_EQ(runReportError(1), QString());
+    ASSERT_TRUE(runReportQuietly(1));
 
     const QString output = OutputFolder();
     EXPECT_TRUE(output.startsWith(QDir::toNativeSeparators(home.dataFolder()))) << qPrintable(output);

@@ -34,7 +34,7 @@ protected:
             dialog->BtCancel->click();
         });
         Messages::RunCommand([&] { window->MakeReport(0); });
-        ModalAnswer::CancelPending();
+        ModalAnswer::ExpectAllAnswered();
         EXPECT_TRUE(seenSetup);
     }
 
@@ -80,7 +80,7 @@ TEST_F(MakeReportTest, DestinationSettingsOfBothModes)
     EXPECT_EQ(DesignInWindow::Control<TRvSystem>(*window, "RvSystem")->RenderObject,
               nullptr); // left as it was
 
-    ASSERT_EQ(runReportError(1), QString());
+    ASSERT_TRUE(runReportQuietly(1));
     EXPECT_EQ(DesignInWindow::Control<TRvSystem>(*window, "RvSystem")->DefaultDest, rdFile);
     EXPECT_FALSE(DesignInWindow::Control<TRvSystem>(*window, "RvSystem")->DoNativeOutput);
     EXPECT_EQ(DesignInWindow::Control<TRvSystem>(*window, "RvSystem")->RenderObject,
@@ -112,7 +112,7 @@ TEST_F(MakeReportTest, TheOutputSetupKeepsTheLastChoiceForTheRun)
             answer(dialog);
         });
         Messages::RunCommand([&] { window->MakeReport(0); });
-        ModalAnswer::CancelPending();
+        ModalAnswer::ExpectAllAnswered();
         return offered;
     };
 
@@ -126,7 +126,7 @@ TEST_F(MakeReportTest, TheOutputSetupKeepsTheLastChoiceForTheRun)
     EXPECT_TRUE(offered->fileName.isEmpty());
     EXPECT_TRUE(QFileInfo(chosen).size() > 0) << "no PDF at the chosen name";
 
-    ASSERT_EQ(runReportError(1), QString());
+    ASSERT_TRUE(runReportQuietly(1));
 
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
@@ -190,7 +190,7 @@ TEST_F(MakeReportTest, ParametersInOrderWithTheirValues)
         // The saved design, with this base colour.
         DesignInWindow::Open(*window, DesignRecord{c.baseIndex, {}});
         if (c.mode == 1)
-            ASSERT_EQ(runReportError(1), QString());
+            ASSERT_TRUE(runReportQuietly(1));
         else
             runPreviewCancelled();
         const QStringList expected{
@@ -242,7 +242,7 @@ TEST_F(MakeReportTest, ParametersInOrderWithTheirValues)
 TEST_F(MakeReportTest, CzechFileNameInUpperCaseAndItsPicture)
 {
     saveDesign(QStringLiteral("žlutý vzor.v2.KVA"), QStringLiteral("Moje návrhy"));
-    ASSERT_EQ(runReportError(1), QString());
+    ASSERT_TRUE(runReportQuietly(1));
     EXPECT_EQ(DesignInWindow::Control<TRvProject>(*window, "RvProject")->GetParam(QStringLiteral("FileName")),
               QStringLiteral("ŽLUTÝ VZOR.V2"));
     EXPECT_EQ(
@@ -297,7 +297,7 @@ TEST_F(MakeReportTest, DesignPictureFoundWhateverTheCase)
     const QString upper = folder.filePath(QStringLiteral("Návrhy/vzorek.BMP"));
     const QString lower = folder.filePath(QStringLiteral("Návrhy/vzorek.bmp"));
     ASSERT_TRUE(QFile::rename(upper, lower));
-    ASSERT_EQ(runReportError(1), QString());
+    ASSERT_TRUE(runReportQuietly(1));
     EXPECT_EQ(
         DesignInWindow::Control<TRvProject>(*window, "RvProject")->GetParam(QStringLiteral("VyplnImage")),
         lower);

@@ -64,7 +64,7 @@ void ReportFixture::TearDown()
             ModalAnswer::AnswerNextBox(QMessageBox::Yes, nullptr);
         window->close();
     }
-    ModalAnswer::CancelPending();
+    ModalAnswer::ExpectAllAnswered();
     window.reset();
     EXPECT_TRUE(ModalAnswer::NoModalOpen());
 }
@@ -97,8 +97,17 @@ ModalAnswer::SeenBox ReportFixture::runReport(int mode)
     ModalAnswer::SeenBox seen;
     ModalAnswer::AnswerNextBox(QMessageBox::Ok, &seen);
     Messages::RunCommand([&] { window->MakeReport(mode); });
-    ModalAnswer::CancelPending();
+    ModalAnswer::ExpectAllAnswered();
     return seen;
+}
+
+bool ReportFixture::runReportQuietly(int mode)
+{
+    bool came = false;
+    ModalAnswer::ExpectNoWindow(&came);
+    Messages::RunCommand([&] { window->MakeReport(mode); });
+    ModalAnswer::ExpectAllAnswered();
+    return !came;
 }
 
 QString ReportFixture::runReportError(int mode)

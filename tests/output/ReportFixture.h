@@ -56,10 +56,12 @@ protected:
     // The design with one more fill, opened as a saved file; the fill's position.
     int addRow(const QString &name, const QStringList &subItems, int state = 1);
 
-    // MakeReport(mode) as a command, the next message box answered with OK and returned.
+    // MakeReport(mode) as a command, the message box it must show answered with OK and returned.
     ModalAnswer::SeenBox runReport(int mode);
-    // The same, expecting at most the general error box; its text, empty when none came.
+    // The same, expecting the general error box; its text.
     QString runReportError(int mode);
+    // MakeReport(mode) as a command that must show no window; false when one came.
+    bool runReportQuietly(int mode);
 
     QString programFile(const QString &name) const { return folder.filePath(name); }
     QString pdfPath() const { return programFile(QStringLiteral("ALDERMONT Kalvenor Designer.pdf")); }

@@ -101,7 +101,7 @@ TEST_F(ReportPdfTest, PdfHasTheDocumentInformationOneA4PageAndEmbeddedFonts)
 {
     prepareDesign();
     folder.writeFile(QStringLiteral("install.ini"), "[REPORT]\r\nMakerWebAddress=www.aldermont.example\r\n");
-    ASSERT_EQ(runReportError(1), QString());
+    ASSERT_TRUE(runReportQuietly(1));
     ASSERT_TRUE(QFile::exists(pdfPath()));
 
     const ToolResult info = RunTool(QStringLiteral("pdfinfo"), {pdfPath()});
@@ -149,7 +149,7 @@ TEST_F(ReportPdfTest, PdfTextHasNoLigatures)
     ::Setup.Customer.Street = QStringLiteral("Offiziersgasse 7, Golfbahn");
     ::Setup.Customer.City = QStringLiteral("Waffelfluss");
     ::Setup.Customer.Email = QStringLiteral("info@firma.test");
-    ASSERT_EQ(runReportError(1), QString());
+    ASSERT_TRUE(runReportQuietly(1));
     const ToolResult text =
         RunTool(QStringLiteral("pdftotext"),
                 {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdfPath(), QStringLiteral("-")});
@@ -179,7 +179,7 @@ TEST_F(ReportPdfTest, EveryFillReachesThePage)
             addRow(QStringLiteral("VÝPLŇ %1").arg(added + 1),
                    {QString::number(added % 20), QStringLiteral("5"), QStringLiteral("JEMNE"),
                     QStringLiteral("0")});
-        ASSERT_EQ(runReportError(1), QString());
+        ASSERT_TRUE(runReportQuietly(1));
         const ToolResult info = RunTool(QStringLiteral("pdfinfo"), {pdfPath()});
         EXPECT_EQ(PdfInfoValue(info.output, "Pages"), QString::number(c.pages));
         const ToolResult list =
@@ -213,7 +213,7 @@ TEST_F(ReportPdfTest, EveryFillReachesThePage)
 TEST_F(ReportPdfTest, HeadingNamesTheDesignOnce)
 {
     saveDesign(QStringLiteral("návrh vzorek.KVA"));
-    ASSERT_EQ(runReportError(1), QString());
+    ASSERT_TRUE(runReportQuietly(1));
     const ToolResult text =
         RunTool(QStringLiteral("pdftotext"),
                 {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdfPath(), QStringLiteral("-")});
@@ -274,7 +274,7 @@ TEST(ReportPdfInfo, DocumentInformationIsExactForAnyText)
 TEST_F(ReportPdfTest, CreatorWithoutInstallationSettings)
 {
     prepareDesign();
-    ASSERT_EQ(runReportError(1), QString());
+    ASSERT_TRUE(runReportQuietly(1));
     const ToolResult info = RunTool(QStringLiteral("pdfinfo"), {pdfPath()});
     EXPECT_EQ(PdfInfoValue(info.output, "Creator"), QStringLiteral("Aldermont ()"));
 }
@@ -282,7 +282,7 @@ TEST_F(ReportPdfTest, CreatorWithoutInstallationSettings)
 TEST_F(ReportPdfTest, PdfTextHoldsEveryParameterAndTheLayoutsCzechTexts)
 {
     prepareDesign();
-    ASSERT_EQ(runReportError(1), QString());
+    ASSERT_TRUE(runReportQuietly(1));
     const ToolResult text =
         RunTool(QStringLiteral("pdftotext"),
                 {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdfPath(), QStringLiteral("-")});
@@ -310,7 +310,7 @@ TEST_F(ReportPdfTest, PdfTextHoldsEveryParameterAndTheLayoutsCzechTexts)
 TEST_F(ReportPdfTest, PicturesShowTheirColoursOnThePageAsInThePreview)
 {
     prepareDesign();
-    ASSERT_EQ(runReportError(1), QString());
+    ASSERT_TRUE(runReportQuietly(1));
     const QImage pdfPage = PopplerPage(pdfPath(), RenderDpi);
     ASSERT_FALSE(pdfPage.isNull());
     EXPECT_EQ(pdfPage.size(), QSize(595, 842));
@@ -336,7 +336,7 @@ TEST_F(ReportPdfTest, PicturesShowTheirColoursOnThePageAsInThePreview)
         dialog->BtOk->click();
     });
     Messages::RunCommand([&] { window->MakeReport(0); });
-    ModalAnswer::CancelPending();
+    ModalAnswer::ExpectAllAnswered();
     EXPECT_EQ(previewTitle, QStringLiteral("Náhled tisku"));
     EXPECT_DOUBLE_EQ(zoom, 1.0);
     EXPECT_FALSE(fitShownChosen);
@@ -402,7 +402,7 @@ TEST_F(ReportPdfTest, SetupDialogOffersTheThreeDestinationsWithThePreviewChosen)
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
     Messages::RunCommand([&] { window->MakeReport(0); });
-    ModalAnswer::CancelPending();
+    ModalAnswer::ExpectAllAnswered();
     EXPECT_EQ(title, QStringLiteral("Nastavení výstupu"));
     EXPECT_EQ(choices,
               (QStringList{QStringLiteral("Tiskárna"), QStringLiteral("Náhled"), QStringLiteral("Soubor")}));
@@ -430,7 +430,7 @@ TEST_F(ReportPdfTest, FileChosenInTheSetupDialogWritesThePdfWithStatus)
         dialog->BtOk->click();
     });
     Messages::RunCommand([&] { window->MakeReport(0); });
-    ModalAnswer::CancelPending();
+    ModalAnswer::ExpectAllAnswered();
     EXPECT_TRUE(emptyNameRefused);
     const QString written = chosen + QStringLiteral(".pdf");
     ASSERT_TRUE(QFile::exists(written));
@@ -460,7 +460,7 @@ TEST_F(ReportPdfTest, PrinterChosenAsksForThePrinterAndCancelPrintsNothing)
         dialog->BtOk->click();
     });
     Messages::RunCommand([&] { window->MakeReport(0); });
-    ModalAnswer::CancelPending();
+    ModalAnswer::ExpectAllAnswered();
     EXPECT_TRUE(printDialogShown);
     EXPECT_TRUE(status.title.isEmpty());
 }
@@ -487,7 +487,7 @@ TEST_F(ReportPdfTest, PrintFromThePreviewShowsTheStatusAndNamesTheJob)
         dialog->BtOk->click();
     });
     Messages::RunCommand([&] { window->MakeReport(0); });
-    ModalAnswer::CancelPending();
+    ModalAnswer::ExpectAllAnswered();
     EXPECT_TRUE(statusDuringPreview.isEmpty());
     EXPECT_EQ(status.title, QStringLiteral("Stav tisku"));
     EXPECT_EQ(status.text, QStringLiteral("Tisk strany 1"));
@@ -524,7 +524,7 @@ TEST_F(ReportPdfTest, PrinterChosenPrintsThroughThePrinterDialog)
         dialog->BtOk->click();
     });
     Messages::RunCommand([&] { window->MakeReport(0); });
-    ModalAnswer::CancelPending();
+    ModalAnswer::ExpectAllAnswered();
     if (!fileFieldFound)
         GTEST_SKIP() << "this Qt's printer dialog has no print-to-file field";
     ASSERT_TRUE(QFile::exists(printed));

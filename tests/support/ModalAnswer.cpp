@@ -29,12 +29,25 @@ struct Pending
 {
     int id;
     QString expected;
+    bool waiting = true; // false once it gave up polling for its window
 };
 
 QList<Pending> pending;
 int nextId = 0;
 // After a wrong window, no window can be trusted to get its answer: close all of them.
 bool sweeping = false;
+
+// The windows handed to an answer: no "no window expected" failure for those, also while a
+// nested event loop of their answer runs.
+QList<QPointer<QWidget>> answered;
+
+// ExpectNoWindow(): on while `guarding`; the window up when it was armed is left alone.
+bool guarding = false;
+int guardGeneration = 0;
+QPointer<QWidget> guardPrevious;
+const char *guardFile = "";
+int guardLine = 0;
+QList<bool *> guardNotes;
 
 bool IsPending(int id)
 {
@@ -106,6 +119,7 @@ void RunAnswer(int id, const QString &expected, const char *kind, const std::fun
         return;
     }
     QPointer<QWidget> guard(window);
+    answered.append(guard);
     act(window);
     CheckClosed(guard, expected, LeftOpenPolls);
 }
@@ -122,11 +136,51 @@ void PollForModal(int id, const QString &expected, const char *kind,
         RunAnswer(id, expected, kind, act, modal);
         return;
     }
-    if (pollsLeft <= 0)
+    if (pollsLeft <= 0) {
+        for (Pending &p : pending)
+            if (p.id == id)
+                p.waiting = false;
         return;
+    }
     QTimer::singleShot(PollInterval, [id, expected, kind, act, previous, pollsLeft] {
         PollForModal(id, expected, kind, act, previous, pollsLeft - 1);
     });
+}
+
+bool AnswerWaiting()
+{
+    return std::any_of(pending.cbegin(), pending.cend(), [](const Pending &p) { return p.waiting; });
+}
+
+bool Answered(const QWidget *window)
+{
+    return std::any_of(answered.cbegin(), answered.cend(),
+                       [window](const QPointer<QWidget> &w) { return w == window; });
+}
+
+// While answers wait, the next window is theirs; only a window none of them takes is unexpected.
+void Guard(int generation)
+{
+    if (!guarding || generation != guardGeneration)
+        return;
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal && modal->isVisible() && modal != guardPrevious && !Answered(modal) && !AnswerWaiting()) {
+        ADD_FAILURE_AT(guardFile, guardLine)
+            << "A modal window came where none was expected and was closed: " << Text(Describe(modal));
+        for (bool *note : std::as_const(guardNotes))
+            *note = true;
+        CloseWindow(modal);
+    }
+    QTimer::singleShot(PollInterval, [generation] { Guard(generation); });
+}
+
+void StopGuarding()
+{
+    guarding = false;
+    ++guardGeneration;
+    guardNotes.clear();
+    guardPrevious = nullptr;
+    answered.clear();
 }
 
 void Arm(const char *kind, const std::function<void(QWidget *)> &act)
@@ -256,16 +310,31 @@ void InTurn(const QList<Answer> &answers)
     });
 }
 
-void CancelPending()
+void ExpectNoWindow(bool *came, const char *file, int line)
 {
+    if (came)
+        guardNotes.append(came);
+    if (guarding)
+        return;
+    guarding = true;
+    guardFile = file;
+    guardLine = line;
+    guardPrevious = QApplication::activeModalWidget();
+    QTimer::singleShot(0, [generation = guardGeneration] { Guard(generation); });
+}
+
+void ExpectAllAnswered(const char *file, int line)
+{
+    for (const Pending &p : std::as_const(pending))
+        ADD_FAILURE_AT(file, line) << "An answer for a " << Text(p.expected)
+                                   << " was armed, and no such window came.";
     pending.clear();
+    StopGuarding();
 }
 
 void ExpectNothingPending()
 {
-    for (const Pending &p : std::as_const(pending))
-        ADD_FAILURE() << "An answer for a " << Text(p.expected) << " was armed, and no such window came.";
-    pending.clear();
+    ExpectAllAnswered();
     while (QWidget *modal = QApplication::activeModalWidget()) {
         if (!modal->isVisible())
             break;

@@ -14,8 +14,9 @@
 //
 // The answers fail fast instead of hanging: a window of another kind than the answer expects,
 // and a window the answer left open, fail the test and are closed; once a test has failed
-// that way, every further modal window is closed too. At the end of every test (see
-// TestMain.cpp) an answer still waiting for its window fails the test.
+// that way, every further modal window is closed too. An answer still waiting for its window
+// fails the test where the test says its command is done (ExpectAllAnswered), and at the end
+// of every test (see TestMain.cpp).
 namespace ModalAnswer {
 
 // What a message box showed, captured when it was answered.
@@ -75,8 +76,17 @@ void WithNext(const std::function<void(T *)> &act)
     WithNextOfKind(T::staticMetaObject.className(), [act](QWidget *w) { act(qobject_cast<T *>(w)); });
 }
 
-// Drops every answer still waiting for its modal window (for a test that expects none).
-void CancelPending();
+// Says that the command about to run opens no modal window beyond the ones armed answers wait
+// for: from now until ExpectAllAnswered() (or the end of the test), a modal window that no
+// answer takes fails the test, naming the window, and is closed. `came`, when given, is set
+// when such a window came. The failure names the line that said so.
+// (std::source_location is not in every standard library the tests are built with.)
+void ExpectNoWindow(bool *came = nullptr, const char *file = __builtin_FILE(), int line = __builtin_LINE());
+
+// Where a command is done: fails the test for every answer still waiting for its window, drops
+// those answers (so they cannot answer the next command's windows) and ends ExpectNoWindow().
+// The failure names the line that said the command is done.
+void ExpectAllAnswered(const char *file = __builtin_FILE(), int line = __builtin_LINE());
 
 // Fails the running test for every answer still waiting for its window and for every modal
 // window still open, closes those windows and drops the answers. Runs at the end of every test.

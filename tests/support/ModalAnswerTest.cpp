@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTest>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest-spi.h>
@@ -54,6 +55,34 @@ void AnswerThatMeetsNoWindow()
 {
     ModalAnswer::AnswerNextBox(QMessageBox::Ok, nullptr);
     ModalAnswer::ExpectNothingPending();
+}
+
+void AnswerThatMeetsNoWindowBeforeTheCommandEnds()
+{
+    ModalAnswer::AnswerNextBox(QMessageBox::Ok, nullptr);
+    ModalAnswer::ExpectAllAnswered();
+}
+
+bool unexpectedCame = false;
+int unexpectedResult = -1;
+
+void BoxWhereNoneWasExpected()
+{
+    unexpectedCame = false;
+    ModalAnswer::ExpectNoWindow(&unexpectedCame);
+    unexpectedResult = OpenBox();
+    ModalAnswer::ExpectAllAnswered();
+}
+
+// The first box is answered; the second was not expected.
+void OneBoxMoreThanAnswered()
+{
+    unexpectedCame = false;
+    ModalAnswer::AnswerNextBox(QMessageBox::No, nullptr);
+    ModalAnswer::ExpectNoWindow(&unexpectedCame);
+    unexpectedResult = OpenBox();
+    OpenBox();
+    ModalAnswer::ExpectAllAnswered();
 }
 
 // The messages of the failures `run` reports, instead of failing this test.
@@ -110,4 +139,58 @@ TEST(ModalAnswer, TheExpectedWindowIsAnswered)
     EXPECT_EQ(OpenBox(), QMessageBox::No);
     EXPECT_TRUE(seen.seen);
     EXPECT_EQ(seen.text, QStringLiteral("Smazat?"));
+}
+
+TEST(ModalAnswer, AnAnswerLeftWaitingFailsWhereTheCommandIsDone)
+{
+    const std::vector<std::string> failures = FailuresOf(AnswerThatMeetsNoWindowBeforeTheCommandEnds);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_THAT(failures[0],
+                testing::HasSubstr("An answer for a QMessageBox was armed, and no such window came."));
+    // Dropped with the failure: nothing is left for the next command or the end of the test.
+    ModalAnswer::SeenBox later;
+    ModalAnswer::AnswerNextBox(QMessageBox::Yes, &later);
+    EXPECT_EQ(OpenBox(), QMessageBox::Yes);
+    EXPECT_TRUE(later.seen);
+}
+
+TEST(ModalAnswer, AWindowWhereNoneWasExpectedFailsTheTestAndIsClosed)
+{
+    const struct
+    {
+        const char *name;
+        void (*run)();
+        int result; // what the first box returned
+    } cases[] = {
+        {"no answer armed", BoxWhereNoneWasExpected, QMessageBox::Rejected},
+        {"one box more than answered", OneBoxMoreThanAnswered, QMessageBox::No},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> failures = FailuresOf(c.run);
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_THAT(failures[0],
+                    testing::HasSubstr("A modal window came where none was expected and was closed: "
+                                       "QMessageBox \"Varování\" saying \"Smazat?\""));
+        EXPECT_TRUE(unexpectedCame);
+        EXPECT_EQ(unexpectedResult, c.result);
+        EXPECT_TRUE(ModalAnswer::NoModalOpen());
+    }
+}
+
+TEST(ModalAnswer, NoWindowExpectedAndNoneCame)
+{
+    bool came = false;
+    ModalAnswer::ExpectNoWindow(&came);
+    ModalAnswer::SeenBox answered;
+    ModalAnswer::AnswerNextBox(QMessageBox::Yes, &answered);
+    EXPECT_EQ(OpenBox(), QMessageBox::Yes);
+    QTest::qWait(30);
+    ModalAnswer::ExpectAllAnswered();
+    EXPECT_TRUE(answered.seen);
+    EXPECT_FALSE(came);
+    // Once the command is done, a window is no longer a failure of the guard.
+    ModalAnswer::AnswerNextBox(QMessageBox::No, nullptr);
+    EXPECT_EQ(OpenBox(), QMessageBox::No);
+    EXPECT_FALSE(came);
 }
