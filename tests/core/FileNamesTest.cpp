@@ -80,6 +80,9 @@ TEST_F(FindPathTest, FileExistsOnlyForRegularFiles)
 
 TEST(NativeFileNames, CarryTheBytesOfNamesThatAreNotUtf8)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows keeps file names in UTF-16: there are no names in raw bytes that are not UTF-8";
+#endif
     const struct
     {
         QByteArray native;
@@ -108,6 +111,9 @@ TEST(NativeFileNames, CarryTheBytesOfNamesThatAreNotUtf8)
 
 TEST_F(FindPathTest, FindsANameInWindows1250BytesByItsLetters)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows keeps file names in UTF-16: there are no names in raw bytes that are not UTF-8";
+#endif
     const QByteArray folder = QFile::encodeName(path(QStringLiteral("Alpha/")));
     ASSERT_EQ(
         std::rename(QFile::encodeName(path(QStringLiteral("Alpha/Beta.TXT"))).constData(), (folder

@@ -1,5 +1,6 @@
 #include "core/PatternFolder.h"
 #include "support/ProgramFolder.h"
+#include "util/AnsiText.h"
 #include "util/FileNames.h"
 #include "util/NativeFile.h"
 
@@ -15,8 +16,13 @@
 namespace {
 
 // Gives the file at `path` the name `nativeName`, bytes as they are, in the same folder.
+// Windows keeps names in UTF-16, where an archive unpacks them as their letters: there the
+// name is the bytes read as Windows-1250.
 bool RenameToBytes(const QString &path, const QByteArray &nativeName)
 {
+#ifdef Q_OS_WIN
+    return QFile::rename(path, QFileInfo(path).absolutePath() + u'/' + FromAnsi(nativeName));
+#endif
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     return std::rename(QFile::encodeName(path).constData(), (folder + '/' + nativeName).constData()) == 0;
 }
@@ -138,6 +144,9 @@ TEST_F(PatternFolderTest, EveryListedGrainSizeIsFound)
 
 TEST_F(PatternFolderTest, ANameInWindows1250BytesIsFoundByItsLetters)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows keeps file names in UTF-16: there are no names in raw bytes that are not UTF-8";
+#endif
     const QString file = FindPatternFile(data(), QStringLiteral("šedé"));
     ASSERT_FALSE(file.isEmpty());
     EXPECT_EQ(NativeFileName(file), QFile::encodeName(pattern(QString()))

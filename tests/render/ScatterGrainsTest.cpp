@@ -936,6 +936,9 @@ TEST_F(ScatterGrainsTest, ReadsEveryBitDepth)
 // A strip named in Windows-1250 bytes is found by its letters and read like any other.
 TEST_F(ScatterGrainsTest, ReadsAStripWhoseNameIsNotUtf8)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows keeps file names in UTF-16: there are no names in raw bytes that are not UTF-8";
+#endif
     const QImage strip = IrregularStrip(10, 10, 57);
     const QString reference = writeStrip(QStringLiteral("JEMNE_REF"), strip);
     const QString utf8 = writeStrip(QStringLiteral("cp1250"), strip);
