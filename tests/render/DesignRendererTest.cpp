@@ -102,11 +102,15 @@ TEST_F(DesignRendererTest, ANewerDrawingSupersedesARunningOne)
                      [&](const DrawnDesign &drawn) { delivered.append(drawn); });
     renderer.draw(heavy());
     renderer.draw(heavy());
-    renderer.draw(light(7));
+    // The light drawing may be done within draw()'s wait: then draw() hands it over itself.
+    const std::optional<DrawnDesign> direct = renderer.draw(light(7));
     waitFor(renderer);
-    ASSERT_EQ(delivered.size(), 1) << "only the latest drawing is shown";
-    EXPECT_EQ(delivered.front().request, 3u);
-    EXPECT_EQ(CompareImages(delivered.front().picture, drawnHere(light(7))).toStdString(), "same");
+    QList<DrawnDesign> shown = delivered;
+    if (direct)
+        shown.append(*direct);
+    ASSERT_EQ(shown.size(), 1) << "only the latest drawing is shown";
+    EXPECT_EQ(shown.front().request, 3u);
+    EXPECT_EQ(CompareImages(shown.front().picture, drawnHere(light(7))).toStdString(), "same");
 }
 
 TEST_F(DesignRendererTest, FinishWaitsForTheLatestAndItIsNotDeliveredAgain)
