@@ -38,12 +38,13 @@ protected:
     }
     ~DesignRendererTest() override { DesignRenderer::SetWaitBudget(25); }
 
-    // Sixteen fills of a 1 x 1 grain at 100 %: 25.6 million grains, far longer than the budget.
+    // Sixty-four fills of a 1 x 1 grain at 100 %: 102 million grains, far longer than the budget
+    // even on many fast cores.
     DesignSnapshot heavy() const
     {
         QList<Fill> fills;
         FillSeeds seeds;
-        for (int i = 0; i < 16; ++i) {
+        for (int i = 0; i < 64; ++i) {
             fills.append(Row(i % 2, 100, "DOT"));
             seeds.append(1000 + i);
         }
