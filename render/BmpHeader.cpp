@@ -237,7 +237,8 @@ bool DecodedWhite(const QByteArray &bytes, const Layout &l, QRgb *white)
     return DecodedPixel(bytes, l, 0xFFFFFFFFu, white) && DecodedPixel(bytes, l, 0, &black) && *white != black;
 }
 
-QRgb CheckStrip(const QByteArray &bytes, qint64 fileSize, const QString &file, QFileDevice *device)
+// The strip's layout, or the error that says why it has none.
+Layout ValidLayout(const QByteArray &bytes, qint64 fileSize, const QString &file)
 {
     Layout layout;
     switch (ReadLayout(bytes, fileSize, &layout)) {
@@ -248,6 +249,12 @@ QRgb CheckStrip(const QByteArray &bytes, qint64 fileSize, const QString &file, Q
     case Verdict::Valid:
         break;
     }
+    return layout;
+}
+
+QRgb CheckStrip(const QByteArray &bytes, qint64 fileSize, const QString &file, QFileDevice *device)
+{
+    const Layout layout = ValidLayout(bytes, fileSize, file);
     const bool runLength = layout.compression == Rle8 || layout.compression == Rle4;
     const bool complete = device && runLength && bytes.size() < fileSize
                               ? PixelsComplete(device->peek(fileSize), fileSize, layout)
@@ -269,15 +276,7 @@ qint64 StripLeadBytes()
 
 StripExtent CheckedStripExtent(const QByteArray &lead, qint64 fileSize, const QString &file)
 {
-    Layout layout;
-    switch (ReadLayout(lead, fileSize, &layout)) {
-    case Verdict::NoBitmap:
-        ThrowUnreadableStrip(file);
-    case Verdict::Incomplete:
-        ThrowIncompleteStrip(file);
-    case Verdict::Valid:
-        break;
-    }
+    const Layout layout = ValidLayout(lead, fileSize, file);
     // A file that ends before its pixels is incomplete whatever its size; the quotient cannot
     // overflow where the product could.
     const bool runLength = layout.compression == Rle8 || layout.compression == Rle4;
