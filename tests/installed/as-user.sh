@@ -27,6 +27,9 @@ chmod 755 "$tmp"
 chown -R root:root "$tmp/usr"
 chmod -R go-w "$tmp/usr"
 mkdir "$tmp/home" "$tmp/out"
+# The user may not reach the source tree (a clone in a private temporary folder): it gets its
+# own copy of the script.
+install -m 755 "$here/try-desktop.sh" "$tmp/try-desktop.sh"
 chown nobody:nogroup "$tmp/home" "$tmp/out"
 
 # A clean environment, but for the sanitizers' options of a sanitizer build.
@@ -37,7 +40,7 @@ done
 status=0
 setpriv --reuid=nobody --regid=nogroup --clear-groups \
     env -i HOME="$tmp/home" PATH="$tmp/usr/bin:/usr/bin:/bin" LANG=C.UTF-8 "${keep[@]}" \
-    bash "$here/try-desktop.sh" "$tmp/usr/share/applications/example.aldermont.KalvenorDesigner.desktop" "$tmp/out" ||
+    bash "$tmp/try-desktop.sh" "$tmp/usr/share/applications/example.aldermont.KalvenorDesigner.desktop" "$tmp/out" ||
     status=$?
 rm -rf "$out"
 mkdir -p "$out"
