@@ -35,7 +35,14 @@ chown nobody:nogroup "$tmp/home" "$tmp/out"
 # A clean environment, but for the sanitizers' options of a sanitizer build.
 keep=()
 for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
-    [ -n "${!name:-}" ] && keep+=("$name=${!name}")
+    value=${!name:-}
+    [ -n "$value" ] || continue
+    # A suppressions file in the source tree gets a copy the user can read, like the script.
+    if [[ $value =~ suppressions=([^:]+) ]] && [ -f "${BASH_REMATCH[1]}" ]; then
+        install -m 644 "${BASH_REMATCH[1]}" "$tmp/$name.supp"
+        value=${value/"${BASH_REMATCH[1]}"/"$tmp/$name.supp"}
+    fi
+    keep+=("$name=$value")
 done
 status=0
 setpriv --reuid=nobody --regid=nogroup --clear-groups \
