@@ -695,6 +695,14 @@ void BM_WorstDots(benchmark::State &state)
     DrawWorst(state, Worst().dots(int(state.range(1))));
 }
 
+// The same dot fills under one fill of ten 10-pixel sprites: the fine fills are not the top ones.
+void BM_WorstDotsUnderCoarse(benchmark::State &state)
+{
+    QList<Fill> fills = Worst().dots(int(state.range(1)));
+    fills.append(Worst().clean(1));
+    DrawWorst(state, fills);
+}
+
 // Strips followed by 64 MiB, against the same strips without them.
 void BM_WorstPadded(benchmark::State &state)
 {
@@ -760,6 +768,7 @@ BENCHMARK(BM_ClockSeeding)->Apply(Aggregated);
 BENCHMARK(BM_ClockSeedingBefore)->Apply(Aggregated);
 BENCHMARK(BM_StripDecode)->Apply(Aggregated);
 BENCHMARK(BM_WorstDots)->Apply(WorstCases)->Iterations(1);
+BENCHMARK(BM_WorstDotsUnderCoarse)->Apply(WorstCases)->Iterations(1);
 BENCHMARK(BM_WorstPadded)->Apply(WorstCases);
 BENCHMARK(BM_WorstPaddedClean)->Apply(WorstCases);
 BENCHMARK(BM_WorstHuge)->Apply(WorstCases);

@@ -448,11 +448,11 @@ template<class Random>
 bool PaintFillsWith(QImage &target, std::span<const FillGrains> fills, Random *const *generators,
                     bool sharedGenerator, const std::atomic<bool> *cancel);
 
-// The fills of 1 x 1 and 2 x 2 sprites at the top of a design, painted from the topmost grain
-// down. A pixel shows the last grain that covers it: walking the grains backwards, a pixel takes
-// the first grain that reaches it and keeps it. A dense fine design covers every pixel within its
-// top fill or two, and the fills below it cannot change the picture any more: they are not
-// walked. The pixels are exactly those of stamping every grain in order.
+// A run of fills of 1 x 1 and 2 x 2 sprites, painted from its topmost grain down. A pixel shows
+// the last grain that covers it: walking the grains backwards, a pixel takes the first grain
+// that reaches it and keeps it. A dense fine design covers every pixel within its top fill or
+// two, and the fills below them cannot change the picture any more: they are not walked. The
+// pixels are exactly those of stamping every grain in order.
 constexpr int MaxTopmostSize = 2;
 
 // How many numbers of the generator a band walks between checks of what is left to do.
@@ -479,10 +479,11 @@ struct TopmostBand
 };
 
 // Walks the grains of one fill from its last to its first over one band's pixels: a pixel no
-// grain took yet takes this one's colour. `taken` has a byte per pixel of the picture.
+// grain took yet takes this one's colour. `taken` has a bit per pixel, each row whole words
+// (so that bands share none), `takenWords` of them.
 template<int Size>
 void WalkFill(TopmostBand &band, const TopmostFill &fill, uchar *bits, qsizetype stride, int width,
-              std::uint8_t *taken)
+              std::uint64_t *taken, std::size_t takenWords)
 {
     const GrainPlacer &placer = fill.placer;
     const GrainMask &mask = *fill.fill->mask;
@@ -517,9 +518,11 @@ void WalkFill(TopmostBand &band, const TopmostFill &fill, uchar *bits, qsizetype
                 if (y < band.top || y >= band.bottom)
                     continue;
                 for (int i = 0; i < Size && grain.x + i < width; ++i) {
-                    const std::size_t at = std::size_t(y) * std::size_t(width) + std::size_t(grain.x + i);
-                    if (sprite[j * Size + i] && !taken[at]) {
-                        taken[at] = 1;
+                    const auto x = std::size_t(grain.x + i);
+                    std::uint64_t &word = taken[std::size_t(y) * takenWords + x / 64];
+                    const std::uint64_t bit = std::uint64_t(1) << (x % 64);
+                    if (sprite[j * Size + i] && !(word & bit)) {
+                        word |= bit;
                         reinterpret_cast<QRgb *>(bits + qsizetype(y) * stride)[grain.x + i] = grain.color;
                         --band.open;
                     }
@@ -531,7 +534,7 @@ void WalkFill(TopmostBand &band, const TopmostFill &fill, uchar *bits, qsizetype
 
 // Paints fills[first] .. the last fill topmost grain first (every one of them of sprites of at
 // most MaxTopmostSize and 32 bits of combinations), then, if any pixel is left that they do not
-// cover, fills[0] .. fills[first - 1] in order beneath them. Fills walked have their generator
+// cover, fills[0] .. fills[first - 1] beneath them. Fills walked have their generator
 // moved to where their grains end; fills that are never reached keep theirs.
 bool PaintTopmostFirst(QImage &target, std::span<const FillGrains> fills, GrainRandom *const *generators,
                        std::size_t first, const std::atomic<bool> *cancel)
@@ -588,7 +591,8 @@ bool PaintTopmostFirst(QImage &target, std::span<const FillGrains> fills, GrainR
     QImage beneath;
     if (first > 0)
         beneath = target.copy();
-    std::vector<std::uint8_t> taken(std::size_t(width) * std::size_t(height));
+    const std::size_t takenWords = (std::size_t(width) + 63) / 64;
+    std::vector<std::uint64_t> taken(takenWords * std::size_t(height));
     uchar *const bits = target.bits();
     const qsizetype stride = target.bytesPerLine();
 
@@ -671,9 +675,9 @@ bool PaintTopmostFirst(QImage &target, std::span<const FillGrains> fills, GrainR
                 if (!fill.paints)
                     continue;
                 if (fill.fill->mask->size == 1)
-                    WalkFill<1>(band, fill, bits, stride, width, taken.data());
+                    WalkFill<1>(band, fill, bits, stride, width, taken.data(), takenWords);
                 else
-                    WalkFill<2>(band, fill, bits, stride, width, taken.data());
+                    WalkFill<2>(band, fill, bits, stride, width, taken.data(), takenWords);
             }
         });
         if (stopped)
@@ -692,9 +696,9 @@ bool PaintTopmostFirst(QImage &target, std::span<const FillGrains> fills, GrainR
     for (int y = 0; y < height; ++y) {
         QRgb *const to = reinterpret_cast<QRgb *>(bits + qsizetype(y) * stride);
         const QRgb *const from = reinterpret_cast<const QRgb *>(beneath.constScanLine(y));
-        const std::uint8_t *const row = taken.data() + std::size_t(y) * std::size_t(width);
+        const std::uint64_t *const row = taken.data() + std::size_t(y) * takenWords;
         for (int x = 0; x < width; ++x)
-            if (!row[x])
+            if (!(row[x / 64] >> (x % 64) & 1u))
                 to[x] = from[x];
     }
     return true;
@@ -708,7 +712,7 @@ bool PaintTopmostFirst(QImage &target, std::span<const FillGrains> fills, GrainR
 // and sees the grains that cover it in the same order as one thread would stamp them: the
 // pixels are the same for any number of threads and bands.
 template<class Random>
-bool PaintFillsWith(QImage &target, std::span<const FillGrains> fills, Random *const *generators,
+bool PaintFillsWith(QImage &target, std::span<const FillGrains> allFills, Random *const *allGenerators,
                     bool sharedGenerator, const std::atomic<bool> *cancel)
 {
     // Indexed images cannot hold an arbitrary colour: the target becomes RGB32 (ARGB32 when
@@ -717,18 +721,32 @@ bool PaintFillsWith(QImage &target, std::span<const FillGrains> fills, Random *c
         target.convertTo(target.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     const auto cancelled = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
 
+    // The fills painted in order below: all of them, or those above the fine ones.
+    std::span<const FillGrains> fills = allFills;
+    Random *const *generators = allGenerators;
     if constexpr (std::is_same_v<Random, GrainRandom>) {
-        // Each fill has a generator of its own: the fine fills at the top can be walked from
-        // their last grain down.
+        // Each fill has a generator of its own: the uppermost run of fine fills is walked from
+        // its last grain down, over what the fills beneath it paint, and the coarser fills
+        // above it are stamped over that in order.
         if (!sharedGenerator && IsDirect32Bit(target.format())) {
-            std::size_t first = fills.size();
-            while (first > 0 && fills[first - 1].mask->size <= MaxTopmostSize
-                   && GrainPlacer(target.width(), target.height(),
-                                  std::max(fills[first - 1].mask->sprites - 1, 1))
-                          .combined)
+            const auto fine = [&](std::size_t f) {
+                return fills[f].mask->size <= MaxTopmostSize
+                       && GrainPlacer(target.width(), target.height(),
+                                      std::max(fills[f].mask->sprites - 1, 1))
+                              .combined;
+            };
+            std::size_t end = fills.size();
+            while (end > 0 && !fine(end - 1))
+                --end;
+            std::size_t first = end;
+            while (first > 0 && fine(first - 1))
                 --first;
-            if (first < fills.size())
-                return PaintTopmostFirst(target, fills, generators, first, cancel);
+            if (first < end) {
+                if (!PaintTopmostFirst(target, fills.first(end), generators, first, cancel))
+                    return false;
+                fills = fills.subspan(end);
+                generators += end;
+            }
         }
     }
 

@@ -373,10 +373,11 @@ TEST_F(DesignComposerTest, EachFillsSeedGivesItsOwnArrangement)
 
 namespace {
 
-// Designs of 1 x 1 and 2 x 2 grains at the top, seeded per row as the window draws them, on
+// Designs with rows of 1 x 1 and 2 x 2 grains, seeded per row as the window draws them, on
 // every stamping path and with one thread and several: the picture is the plain reference's,
-// whether the fine fills cover the whole picture or leave pixels to the rows beneath them.
-TEST_F(DesignComposerTest, FineTopRowsGiveThePlainReferencesPicture)
+// whether the fine rows cover the whole picture or leave pixels to the rows beneath them, and
+// whether they are the top rows or lie under coarser ones.
+TEST_F(DesignComposerTest, FineRowsGiveThePlainReferencesPicture)
 {
     QImage dot(1, 1, QImage::Format_RGB888);
     dot.fill(Qt::black);
@@ -435,6 +436,17 @@ TEST_F(DesignComposerTest, FineTopRowsGiveThePlainReferencesPicture)
          {399, 401},
          {Row(RedIndex, 100, "PAIRS"), Row(BlueIndex, 100, "DOT"), Row(LeafIndex, 100, "PAIRS")}},
         {"one row of dots", {97, 403}, {Row(RedIndex, 100, "DOTS")}},
+        {"dense dots under a coarse top row",
+         {400, 400},
+         {Row(RedIndex, 100, "DOT"), Row(BlueIndex, 100, "DOT"), Row(LeafIndex, 60, "ZRNO A")}},
+        {"fine rows between coarse ones, a coarse one on top",
+         {233, 177},
+         {Row(RedIndex, 50, "ZRNO B"), Row(BlueIndex, 20, "DOTS"), Row(PaleLinenIndex, 100, "RIGHT"),
+          Row(LeafIndex, 40, "ZRNO A")}},
+        {"two runs of fine rows",
+         {301, 199},
+         {Row(RedIndex, 30, "DOT"), Row(BlueIndex, 50, "ZRNO A"), Row(PaleLinenIndex, 10, "PAIRS"),
+          Row(LeafIndex, 30, "ZRNO B")}},
     };
     const FillSeeds seeds = {0x1234, 0xFEDCBA9876543210u, 7, 0xC0FFEE};
     for (const auto &c : cases) {
