@@ -111,9 +111,9 @@ vmime::word headerWord(const QString &text)
 
 // A display name is one line: a line break in the stored name becomes a blank, so that mail
 // readers that refuse control characters in names still read the sender. No regular
-// expression: this runs on the inquiry's worker thread, and in the Windows build a thread that
-// matched one can crash as it ends (MinGW frees the thread's storage before Qt's per-thread
-// matching stack is destroyed).
+// expression: this runs on the inquiry's worker thread, and in the Windows build that thread
+// crashed as it ended, in the destructor of Qt's per-thread stack for regular expressions
+// (a thread_local of Qt's DLL, ended by the MinGW runtime).
 vmime::text displayName(const QString &stored)
 {
     QString text;

@@ -760,15 +760,17 @@ TEST_F(FileCommandsFixture, RecentDesignsAreListedKeptAndReopened)
     start();
     EXPECT_EQ(MenuEntries(window->menuBar()->actions()[0]->menu()),
               FileMenuHead + QStringList{QStringLiteral("Konec|")});
-    // Nine designs opened one after the other: the last eight, the newest first.
+    // Nine designs opened one after the other: the last eight, the newest first. The names are
+    // typed into the dialog, which opens in the data folder (typed key by key, a whole path
+    // would hold the letters of the Czech user's folder, which no key of the test types).
     for (int i = 1; i <= 9; ++i) {
-        const QString name = data(QStringLiteral("n%1.KVA").arg(i));
-        WriteBytes(name, OneRowFile);
+        const QString name = QStringLiteral("n%1.KVA").arg(i);
+        WriteBytes(data(name), OneRowFile);
         run(DesignInWindow::Control<QAction>(*window, "Otevt1"), {File(name)});
     }
     const QString a = data(QStringLiteral("a & b.KVA"));
     WriteBytes(a, OneRowFile);
-    run(DesignInWindow::Control<QAction>(*window, "Otevt1"), {File(a)});
+    run(DesignInWindow::Control<QAction>(*window, "Otevt1"), {File(QStringLiteral("a & b.KVA"))});
     compose();
     run(DesignInWindow::Control<QAction>(*window, "Uloitjako1"),
         {File(QStringLiteral("ulozeny")), Box(QMessageBox::Ok)});
@@ -782,7 +784,7 @@ TEST_F(FileCommandsFixture, RecentDesignsAreListedKeptAndReopened)
 
     // A clean close keeps them in a section of their own; the next start lists them again.
     window->close();
-    const QString ini = QString::fromLatin1(folder.readFile(QStringLiteral("kalvenor-designer.INI")));
+    const QString ini = FromAnsi(folder.readFile(QStringLiteral("kalvenor-designer.INI")));
     EXPECT_TRUE(ini.contains(QStringLiteral("[RECENT]\r\nFile1=") + data(QStringLiteral("ulozeny.KVA"))
                              + QStringLiteral("\r\nFile2=") + a + QStringLiteral("\r\n")))
         << ini.toStdString();
