@@ -9,7 +9,8 @@
 #include <QTranslator>
 
 KalvenorApplication::KalvenorApplication(int &argc, char **argv)
-    : QApplication(argc, argv)
+    // The font configuration loads while the base class connects to the display.
+    : QApplication(Fonts::LoadConfigurationMeanwhile(argc), argv)
 {
     setApplicationName(QStringLiteral("Kalvenor Designer"));
     setApplicationDisplayName(QString());
