@@ -1,7 +1,9 @@
 #pragma once
 
-// For the start-up benchmark: ends the process once the window's first frame is painted,
-// printing the resident memory at that moment (kB) on standard output.
+// For the start-up benchmark: notes the moment the window's first frame is painted and the
+// resident memory then, lets the program idle for a moment, and ends it, printing on standard
+// output "<steady clock at the first frame, ns> <RSS at the first frame, kB> <RSS idle, kB>".
+// The steady clock is the system's monotonic clock, which the benchmark reads too.
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -9,23 +11,34 @@
 #include <QObject>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 
 class FirstFrameExit : public QObject
 {
 public:
+    // How long the program idles after its first frame before the idle memory is read.
+    static constexpr int IdleMilliseconds = 400;
+
     explicit FirstFrameExit(QObject *window) { window->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        // The frame is painted when the paint event has been handled; the quit waits for that.
+        // The frame is painted when the paint event has been handled; the note waits for that.
         if (event->type() == QEvent::Paint && !m_seen) {
             m_seen = true;
-            QTimer::singleShot(0, [] {
-                std::printf("%lld\n", ResidentKilobytes());
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
+            QTimer::singleShot(0, [this] {
+                m_frame = std::chrono::steady_clock::now().time_since_epoch();
+                m_frameKilobytes = ResidentKilobytes();
+                QTimer::singleShot(IdleMilliseconds, [this] {
+                    std::printf("%lld %lld %lld\n",
+                                static_cast<long long>(
+                                    std::chrono::duration_cast<std::chrono::nanoseconds>(m_frame).count()),
+                                m_frameKilobytes, ResidentKilobytes());
+                    std::fflush(stdout);
+                    QCoreApplication::exit(0);
+                });
             });
         }
         return false;
@@ -44,4 +57,6 @@ private:
     }
 
     bool m_seen = false;
+    std::chrono::steady_clock::duration m_frame{};
+    long long m_frameKilobytes = -1;
 };

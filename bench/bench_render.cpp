@@ -629,12 +629,16 @@ public:
             m_padded.append(Row(i % DistinctFiles, 100, padded));
             m_dots.append(Row(i % DistinctFiles, 100, QStringLiteral("DOT")));
             m_huge.append(Row(i % DistinctFiles, 100, QStringLiteral("HUGE")));
+            m_blocks.append(Row(i % DistinctFiles, 100, QStringLiteral("BLOCK")));
         }
         QImage dot(1, 1, QImage::Format_RGB888);
         dot.fill(Qt::black);
         QImage huge(250'000, 16, QImage::Format_RGB888);
         huge.fill(Qt::white);
-        if (!dot.save(file(QStringLiteral("DOT")), "BMP") || !huge.save(file(QStringLiteral("HUGE")), "BMP"))
+        QImage block(3, 3, QImage::Format_RGB888);
+        block.fill(Qt::black);
+        if (!dot.save(file(QStringLiteral("DOT")), "BMP") || !huge.save(file(QStringLiteral("HUGE")), "BMP")
+            || !block.save(file(QStringLiteral("BLOCK")), "BMP"))
             std::abort();
     }
 
@@ -644,6 +648,7 @@ public:
     QList<Fill> padded(int n) const { return m_padded.mid(0, n); }
     QList<Fill> dots(int n) const { return m_dots.mid(0, n); }
     QList<Fill> huge(int n) const { return m_huge.mid(0, n); }
+    QList<Fill> blocks(int n) const { return m_blocks.mid(0, n); }
 
 private:
     static Fill Row(int index, int percent, const QString &name)
@@ -658,7 +663,7 @@ private:
 
     QTemporaryDir m_dir;
     QString m_dataPath;
-    QList<Fill> m_clean, m_padded, m_dots, m_huge;
+    QList<Fill> m_clean, m_padded, m_dots, m_huge, m_blocks;
 };
 
 WorstData &Worst()
@@ -693,6 +698,22 @@ void DrawWorst(benchmark::State &state, const QList<Fill> &fills)
 void BM_WorstDots(benchmark::State &state)
 {
     DrawWorst(state, Worst().dots(int(state.range(1))));
+}
+
+// The same dot fills under one fill of ten 10-pixel sprites: the fine fills are not the top ones.
+void BM_WorstDotsUnderCoarse(benchmark::State &state)
+{
+    QList<Fill> fills = Worst().dots(int(state.range(1)));
+    fills.append(Worst().clean(1));
+    DrawWorst(state, fills);
+}
+
+// 16 and 300 fills of a strip of one solid 3 x 3 sprite at 100 %: 177 777 grains a fill, every
+// one stamped, as no fill hides another entirely (only grains of 1 x 1 and 2 x 2 sprites are
+// drawn from the top fill down).
+void BM_WorstBlocks(benchmark::State &state)
+{
+    DrawWorst(state, Worst().blocks(int(state.range(1))));
 }
 
 // Strips followed by 64 MiB, against the same strips without them.
@@ -760,6 +781,8 @@ BENCHMARK(BM_ClockSeeding)->Apply(Aggregated);
 BENCHMARK(BM_ClockSeedingBefore)->Apply(Aggregated);
 BENCHMARK(BM_StripDecode)->Apply(Aggregated);
 BENCHMARK(BM_WorstDots)->Apply(WorstCases)->Iterations(1);
+BENCHMARK(BM_WorstDotsUnderCoarse)->Apply(WorstCases)->Iterations(1);
+BENCHMARK(BM_WorstBlocks)->Apply(WorstCases)->Iterations(1);
 BENCHMARK(BM_WorstPadded)->Apply(WorstCases);
 BENCHMARK(BM_WorstPaddedClean)->Apply(WorstCases);
 BENCHMARK(BM_WorstHuge)->Apply(WorstCases);

@@ -69,6 +69,7 @@ if(KALVENOR_MAKENSIS)
         COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/installer
         COMMAND ${CMAKE_COMMAND} -DPROGRAM_DIR=${KALVENOR_STAGE_DIR} -DWORK_DIR=${CMAKE_BINARY_DIR}/installer
             -DOUTFILE=${KALVENOR_INSTALLER} -DVERSION=${PROJECT_VERSION} -DMAKENSIS=${KALVENOR_MAKENSIS}
+            -DSTRIP=${CMAKE_STRIP}
             -DNSI=${CMAKE_SOURCE_DIR}/packaging/windows/installer.nsi
             -DICON=${CMAKE_SOURCE_DIR}/data/windows/kalvenor-designer.ico
             -P ${CMAKE_SOURCE_DIR}/packaging/windows/BuildInstaller.cmake

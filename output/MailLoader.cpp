@@ -2,11 +2,9 @@
 // from the program folder on first use and calling its own.
 #include "output/MailModule.h"
 
-#include "util/KalvenorError.h"
+#include "util/ProgramModule.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QLibrary>
 
 #include <mutex>
 
@@ -17,22 +15,10 @@ const MailModule::Functions &Module()
     static std::mutex lock;
     static const MailModule::Functions *functions = nullptr;
     const std::lock_guard locked(lock);
-    if (functions)
-        return *functions;
-    // Only the module beside the executable, never one found on a search path.
-    const QString path =
-        QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(MailModule::ModuleBaseName());
-    QLibrary library(path);
-    using Entry = const MailModule::Functions *(*)();
-    const auto entry = reinterpret_cast<Entry>(library.resolve(MailModule::EntryName));
-    const MailModule::Functions *found = entry ? entry() : nullptr;
-    if (!found || found->version != MailModule::Version)
-        throw KalvenorError(
-            QStringLiteral("Modul pro odesílání pošty „%1“ nelze načíst: %2")
-                .arg(QDir::toNativeSeparators(path),
-                     found ? QStringLiteral("patří k jiné verzi programu.") : library.errorString()));
-    // The module stays loaded for the life of the program (QLibrary unloads nothing by itself).
-    functions = found;
+    if (!functions)
+        functions = &ProgramModule::Load<MailModule::Functions>(
+            QCoreApplication::applicationDirPath(), MailModule::ModuleBaseName(), MailModule::EntryName,
+            MailModule::Version, QStringLiteral("Modul pro odesílání pošty"));
     return *functions;
 }
 

@@ -1,13 +1,13 @@
 #include "output/SendMail.h"
 
 #include "util/KalvenorError.h"
+#include "util/Latin2Text.h"
 #include "util/NativeFile.h"
 #include "util/TextLines.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringEncoder>
 
 #include <vmime/vmime.hpp>
@@ -32,6 +32,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,9 @@ EncodedText encodeText(const QString &text)
         const QByteArray bytes = encoder.encode(text);
         if (!encoder.hasError())
             return {bytes.toStdString(), vmime::charset(MailCharset)};
+    } else if (const std::optional<QByteArray> bytes = ToLatin2(text)) {
+        // A Qt without the encoder: the same bytes from our own table.
+        return {bytes->toStdString(), vmime::charset(MailCharset)};
     }
     return {text.toUtf8().toStdString(), vmime::charset(vmime::charsets::UTF_8)};
 }
@@ -106,11 +110,23 @@ vmime::word headerWord(const QString &text)
 }
 
 // A display name is one line: a line break in the stored name becomes a blank, so that mail
-// readers that refuse control characters in names still read the sender.
-vmime::text displayName(QString text)
+// readers that refuse control characters in names still read the sender. No regular
+// expression: this runs on the inquiry's worker thread, and in the Windows build that thread
+// crashed as it ended, in the destructor of Qt's per-thread stack for regular expressions
+// (a thread_local of Qt's DLL, ended by the MinGW runtime).
+vmime::text displayName(const QString &stored)
 {
-    static const QRegularExpression breaks(QStringLiteral("[\\r\\n]+"));
-    text.replace(breaks, QStringLiteral(" "));
+    QString text;
+    text.reserve(stored.size());
+    bool inBreak = false;
+    for (const QChar c : stored) {
+        const bool lineBreak = c == u'\r' || c == u'\n';
+        if (!lineBreak)
+            text += c;
+        else if (!inBreak)
+            text += u' ';
+        inBreak = lineBreak;
+    }
     return vmime::text(headerWord(text));
 }
 

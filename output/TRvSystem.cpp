@@ -1,61 +1,15 @@
 #include "output/TRvSystem.h"
 
 #include "output/ReportPage.h"
+#include "output/ReportPrinting.h"
 #include "output/TOutputSetupDlg.h"
 #include "output/TRvRenderPDF.h"
 #include "util/KalvenorError.h"
-#include "widgets/Screens.h"
+#include "widgets/StatusWindow.h"
 
-#include <QAction>
-#include <QActionGroup>
-#include <QApplication>
 #include <QComboBox>
-#include <QLabel>
-#include <QPaintEngine>
-#include <QPainter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
-#include <QVBoxLayout>
 
 #include <memory>
-
-namespace {
-
-// The small window that tells which page is being made while pages go out.
-class StatusWindow : public QWidget
-{
-public:
-    StatusWindow(const QString &title, QWidget *parent)
-        : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
-    {
-        setObjectName(QStringLiteral("StatusWindow"));
-        setWindowTitle(title);
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        m_text = new QLabel(this);
-        m_text->setObjectName(QStringLiteral("StatusText"));
-        m_text->setAlignment(Qt::AlignCenter);
-        auto *layout = new QVBoxLayout(this);
-        layout->addWidget(m_text);
-        setFixedSize(260, 80);
-        CentreOnScreen(this);
-    }
-
-    void showText(const QString &text)
-    {
-        m_text->setText(text);
-        if (!isVisible())
-            show();
-        // Painted now: the pages are made on this thread without returning to the event loop.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-
-private:
-    QLabel *m_text = nullptr;
-};
-
-} // namespace
 
 TRvSystem::TRvSystem(QObject *parent)
     : QObject(parent)
@@ -134,80 +88,29 @@ bool TRvSystem::Execute(const PreparedReport &report)
     return true;
 }
 
-void TRvSystem::setUpPrinter(QPrinter &printer, const PreparedReport &report) const
+PrintRequest TRvSystem::printRequest(const PreparedReport &report) const
 {
-    printer.setPageLayout(report.pageLayout);
-    printer.setFullPage(true);
-    printer.setDocName(SystemPrinter.Title);
-    printer.setCopyCount(qMax(1, SystemPrinter.Copies));
-}
-
-void TRvSystem::printOn(QPrinter &printer, const PreparedReport &report)
-{
-    StatusWindow status(TitleStatus, window());
-    status.showText(StatusText(SystemPrinter.StatusFormat, 1));
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw KalvenorError(QStringLiteral("Tisk na tiskárnu %1 nelze zahájit.").arg(printer.printerName()));
-    PaintReportPage(painter, report);
-    if (!painter.end())
-        throw KalvenorError(QStringLiteral("Tisk na tiskárnu %1 se nezdařil.").arg(printer.printerName()));
+    PrintRequest request;
+    request.pageLayout = report.pageLayout;
+    request.jobName = SystemPrinter.Title;
+    request.copies = SystemPrinter.Copies;
+    request.statusTitle = TitleStatus;
+    request.statusText = StatusText(SystemPrinter.StatusFormat, 1);
+    request.previewTitle = TitlePreview;
+    request.zoomFactor = SystemPreview.ZoomFactor;
+    request.window = window();
+    request.paintPages = [&report](QPainter &painter) { PaintReportPage(painter, report); };
+    return request;
 }
 
 void TRvSystem::print(const PreparedReport &report, bool askPrinter)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    setUpPrinter(printer, report);
-    if (askPrinter) {
-        QPrintDialog dialog(&printer, window());
-        dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-        CentreOnScreen(&dialog);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-    }
-    printOn(printer, report);
+    PrintReport(printRequest(report), askPrinter);
 }
 
 void TRvSystem::preview(const PreparedReport &report)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    setUpPrinter(printer, report);
-    QPrintPreviewDialog dialog(&printer, window());
-    dialog.setObjectName(QStringLiteral("PreviewDlg"));
-    dialog.setWindowTitle(TitlePreview);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this, &report](QPrinter *target) {
-        QPainter painter;
-        if (!painter.begin(target))
-            return;
-        // The preview paints through its own engine; anything else is the print the user asked for.
-        const bool printing = painter.paintEngine() && painter.paintEngine()->type() != QPaintEngine::Picture;
-        std::unique_ptr<StatusWindow> status;
-        if (printing) {
-            status = std::make_unique<StatusWindow>(TitleStatus, window());
-            status->showText(StatusText(SystemPrinter.StatusFormat, 1));
-        }
-        PaintReportPage(painter, report);
-        painter.end();
-    });
-    // At the system's zoom, and the dialog's "fit" buttons left as the dialog leaves them after
-    // a zoom: the group not exclusive, neither button down.
-    auto atZoom = [this, &dialog] {
-        if (auto *view = dialog.findChild<QPrintPreviewWidget *>()) {
-            view->setZoomMode(QPrintPreviewWidget::CustomZoom);
-            view->setZoomFactor(SystemPreview.ZoomFactor / 100.0);
-        }
-        for (const char *name : {"fitPageAction", "fitWidthAction"}) {
-            if (auto *fit = dialog.findChild<QAction *>(QLatin1String(name))) {
-                if (QActionGroup *group = fit->actionGroup())
-                    group->setExclusive(false);
-                fit->setChecked(false);
-            }
-        }
-    };
-    atZoom();
-    dialog.resize(900, 760);
-    CentreOnScreen(&dialog);
-    dialog.exec();
+    PreviewReport(printRequest(report));
 }
 
 void TRvSystem::toFile(const PreparedReport &report, TRvRenderPDF *renderer, const QString &fileName,

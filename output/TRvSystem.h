@@ -4,10 +4,10 @@
 #include <QObject>
 #include <QString>
 
-class QPrinter;
 class QWidget;
 class TRvRenderPDF;
 struct PreparedReport;
+struct PrintRequest;
 
 enum TReportDest
 {
@@ -76,8 +76,7 @@ private:
     QWidget *window() const;
     void preview(const PreparedReport &report);
     void print(const PreparedReport &report, bool askPrinter);
-    void printOn(QPrinter &printer, const PreparedReport &report);
     void toFile(const PreparedReport &report, TRvRenderPDF *renderer, const QString &fileName,
                 bool showStatus);
-    void setUpPrinter(QPrinter &printer, const PreparedReport &report) const;
+    PrintRequest printRequest(const PreparedReport &report) const;
 };

@@ -444,6 +444,266 @@ struct BandSorter
     }
 };
 
+template<class Random>
+bool PaintFillsWith(QImage &target, std::span<const FillGrains> fills, Random *const *generators,
+                    bool sharedGenerator, const std::atomic<bool> *cancel);
+
+// A run of fills of 1 x 1 and 2 x 2 sprites, painted from its topmost grain down. A pixel shows
+// the last grain that covers it: walking the grains backwards, a pixel takes the first grain
+// that reaches it and keeps it. A dense fine design covers every pixel within its top fill or
+// two, and the fills below them cannot change the picture any more: they are not walked. The
+// pixels are exactly those of stamping every grain in order.
+constexpr int MaxTopmostSize = 2;
+
+// How many numbers of the generator a band walks between checks of what is left to do.
+constexpr int WalkBlock = 256;
+// Numbers of one fill counted by one thread at a time, to find where the fill ends.
+constexpr std::int64_t EndCountNumbers = std::int64_t(1) << 18;
+
+struct TopmostFill
+{
+    const FillGrains *fill;
+    GrainPlacer placer;
+    GrainRandom end;     // after its last grain, once found
+    bool paints = false; // some usable sprite has a grain pixel
+};
+
+// One band's walk: its rows, how many of its pixels a grain of these fills can still take, and
+// the next fill to walk (fills are walked from the last one down).
+struct TopmostBand
+{
+    int top;
+    int bottom;
+    std::int64_t open;
+    std::ptrdiff_t next;
+};
+
+// Walks the grains of one fill from its last to its first over one band's pixels: a pixel no
+// grain took yet takes this one's colour. `taken` has a bit per pixel, each row whole words
+// (so that bands share none), `takenWords` of them.
+template<int Size>
+void WalkFill(TopmostBand &band, const TopmostFill &fill, uchar *bits, qsizetype stride, int width,
+              std::uint64_t *taken, std::size_t takenWords)
+{
+    const GrainPlacer &placer = fill.placer;
+    const GrainMask &mask = *fill.fill->mask;
+    const QRgb *const colors = fill.fill->colors;
+    GrainRandom random = fill.end;
+    std::int64_t left = fill.fill->count; // grains still to walk
+    // Grains whose top row lies here reach the band.
+    const int reachTop = band.top - (Size - 1);
+    const auto reachRows = std::uint32_t(band.bottom - reachTop);
+    const std::uint64_t rangeX = placer.width;
+    const std::uint64_t rangeY = placer.height;
+    std::uint32_t found[WalkBlock];
+    while (left > 0 && band.open > 0) {
+        // No more numbers than grains are left, so the walk never passes the fill's first grain.
+        const int block = int(std::min<std::int64_t>(WalkBlock, left));
+        int reaching = 0;
+        int accepted = 0;
+        for (int n = 0; n < block; ++n) {
+            const std::uint32_t number = random.previous();
+            const bool grain = std::uint32_t(std::uint64_t(number) * placer.combinations) >= placer.threshold;
+            const auto y = int((((std::uint64_t(number) * rangeX) & 0xFFFFFFFFu) * rangeY) >> 32);
+            found[reaching] = number;
+            reaching += int(grain & (std::uint32_t(y - reachTop) < reachRows));
+            accepted += int(grain);
+        }
+        left -= accepted;
+        for (int k = 0; k < reaching; ++k) {
+            const DecodedGrain grain = Decode(found[k], placer, colors);
+            const quint32 *const sprite = mask.spriteWords(grain.sprite);
+            for (int j = 0; j < Size; ++j) {
+                const int y = grain.y + j;
+                if (y < band.top || y >= band.bottom)
+                    continue;
+                for (int i = 0; i < Size && grain.x + i < width; ++i) {
+                    const auto x = std::size_t(grain.x + i);
+                    std::uint64_t &word = taken[std::size_t(y) * takenWords + x / 64];
+                    const std::uint64_t bit = std::uint64_t(1) << (x % 64);
+                    if (sprite[j * Size + i] && !(word & bit)) {
+                        word |= bit;
+                        reinterpret_cast<QRgb *>(bits + qsizetype(y) * stride)[grain.x + i] = grain.color;
+                        --band.open;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Paints fills[first] .. the last fill topmost grain first (every one of them of sprites of at
+// most MaxTopmostSize and 32 bits of combinations), then, if any pixel is left that they do not
+// cover, fills[0] .. fills[first - 1] beneath them. Fills walked have their generator
+// moved to where their grains end; fills that are never reached keep theirs.
+bool PaintTopmostFirst(QImage &target, std::span<const FillGrains> fills, GrainRandom *const *generators,
+                       std::size_t first, const std::atomic<bool> *cancel)
+{
+    const auto cancelled = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
+    const int width = target.width();
+    const int height = target.height();
+    if (width <= 0 || height <= 0)
+        return true;
+    const int threads = RenderThreads();
+
+    // reach[j][i]: some fill may paint the pixel i columns right of and j rows below a grain's
+    // corner. A pixel no offset reaches from inside the picture (the top or left edge, for
+    // sprites whose corner is never grain) can only show the fills beneath.
+    bool reach[MaxTopmostSize][MaxTopmostSize] = {};
+    std::vector<TopmostFill> run;
+    std::int64_t grains = 0;
+    for (std::size_t f = first; f < fills.size(); ++f) {
+        const FillGrains &fill = fills[f];
+        TopmostFill &walked = run.emplace_back(TopmostFill{
+            &fill, GrainPlacer(width, height, std::max(fill.mask->sprites - 1, 1)), *generators[f]});
+        const int size = fill.mask->size;
+        for (int k = 0; k < int(walked.placer.sprites); ++k)
+            for (int j = 0; j < size; ++j)
+                for (int i = 0; i < size; ++i)
+                    if (fill.count > 0 && fill.mask->spriteWords(k)[j * size + i]) {
+                        reach[j][i] = true;
+                        walked.paints = true;
+                    }
+        if (walked.paints)
+            grains += fill.count;
+    }
+
+    const int bands = grains >= ParallelFromGrains() ? std::min(threads, height) : 1;
+    const int bandHeight = (height + bands - 1) / bands;
+    std::vector<TopmostBand> walks;
+    std::int64_t reachable = 0;
+    for (int top = 0; top < height; top += bandHeight) {
+        TopmostBand &band = walks.emplace_back(
+            TopmostBand{top, std::min(top + bandHeight, height), 0, std::ptrdiff_t(run.size()) - 1});
+        for (int y = band.top; y < band.bottom; ++y) {
+            // The leftmost column of this row that a grain inside the picture reaches.
+            int from = width;
+            for (int j = 0; j < MaxTopmostSize && j <= y; ++j)
+                for (int i = 0; i < MaxTopmostSize; ++i)
+                    if (reach[j][i])
+                        from = std::min(from, i);
+            band.open += std::max(width - from, 0);
+        }
+        reachable += band.open;
+    }
+
+    // What lies beneath the run is painted on a copy of the picture as it is now.
+    QImage beneath;
+    if (first > 0)
+        beneath = target.copy();
+    const std::size_t takenWords = (std::size_t(width) + 63) / 64;
+    std::vector<std::uint64_t> taken(takenWords * std::size_t(height));
+    uchar *const bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
+
+    // Fills are readied in batches from the top: where a fill ends needs all its numbers counted
+    // (whether a number is refused depends on that number alone, so threads count ranges of them
+    // side by side). The first batch holds what should cover the picture; each further one, for
+    // the few pixels left, is twice as large.
+    const std::int64_t pixels = std::int64_t(width) * height;
+    std::int64_t batchGrains = 16 * pixels;
+    std::ptrdiff_t ready = std::ptrdiff_t(run.size()); // run[ready ..] have their ends
+    const auto open = [&] {
+        for (const TopmostBand &band : walks)
+            if (band.open > 0 && band.next >= 0)
+                return true;
+        return false;
+    };
+    while (ready > 0 && open()) {
+        if (cancelled())
+            return false;
+        std::ptrdiff_t low = ready;
+        for (std::int64_t batch = 0; low > 0 && batch < batchGrains;)
+            if (run[std::size_t(--low)].paints)
+                batch += run[std::size_t(low)].fill->count;
+        batchGrains *= 2;
+
+        struct Count
+        {
+            std::size_t fill;
+            GrainRandom random;
+            std::int64_t numbers;
+            std::int64_t refused;
+        };
+        std::vector<Count> counts;
+        for (std::ptrdiff_t r = low; r < ready; ++r) {
+            // A fill that paints nothing is not walked, but its generator still ends after its grains.
+            const std::int64_t count = run[std::size_t(r)].fill->count;
+            if (count <= 0)
+                continue;
+            const std::int64_t ranges = std::clamp<std::int64_t>(count / EndCountNumbers, 1, 4 * threads);
+            const std::int64_t each = count / ranges;
+            for (std::int64_t q = 0; q < ranges; ++q) {
+                GrainRandom start = run[std::size_t(r)].end;
+                start.advance(std::uint64_t(q * each));
+                counts.push_back(
+                    Count{std::size_t(r), start, q + 1 < ranges ? each : count - each * (ranges - 1), 0});
+            }
+        }
+        ParallelFor(int(counts.size()), [&](int c) {
+            Count &count = counts[std::size_t(c)];
+            const GrainPlacer &placer = run[count.fill].placer;
+            GrainRandom random = count.random;
+            std::int64_t refused = 0;
+            for (std::int64_t n = 0; n < count.numbers; ++n)
+                refused += std::uint32_t(std::uint64_t(random()) * placer.combinations) < placer.threshold;
+            count.refused = refused;
+        });
+        // Every refused number of the first `count` is made up by the next accepted one.
+        std::vector<std::int64_t> refused(run.size());
+        for (const Count &count : counts)
+            refused[count.fill] += count.refused;
+        for (std::ptrdiff_t r = low; r < ready; ++r) {
+            TopmostFill &fill = run[std::size_t(r)];
+            if (fill.fill->count <= 0)
+                continue;
+            fill.end.advance(std::uint64_t(fill.fill->count));
+            for (std::int64_t n = 0; n < refused[std::size_t(r)]; ++n)
+                AcceptedNumber(fill.end, fill.placer.combinations, fill.placer.threshold);
+            *generators[first + std::size_t(r)] = fill.end;
+        }
+
+        std::atomic<bool> stopped{false};
+        ParallelFor(int(walks.size()), [&](int b) {
+            TopmostBand &band = walks[std::size_t(b)];
+            for (; band.next >= low && band.open > 0; --band.next) {
+                if (cancelled()) {
+                    stopped = true;
+                    return;
+                }
+                const TopmostFill &fill = run[std::size_t(band.next)];
+                if (!fill.paints)
+                    continue;
+                if (fill.fill->mask->size == 1)
+                    WalkFill<1>(band, fill, bits, stride, width, taken.data(), takenWords);
+                else
+                    WalkFill<2>(band, fill, bits, stride, width, taken.data(), takenWords);
+            }
+        });
+        if (stopped)
+            return false;
+        ready = low;
+    }
+
+    std::int64_t left = pixels - reachable;
+    for (const TopmostBand &band : walks)
+        left += band.open;
+    if (first == 0 || left == 0)
+        return true;
+    // Pixels no grain of the run took show the fills beneath.
+    if (!PaintFillsWith(beneath, fills.first(first), generators, false, cancel))
+        return false;
+    for (int y = 0; y < height; ++y) {
+        QRgb *const to = reinterpret_cast<QRgb *>(bits + qsizetype(y) * stride);
+        const QRgb *const from = reinterpret_cast<const QRgb *>(beneath.constScanLine(y));
+        const std::uint64_t *const row = taken.data() + std::size_t(y) * takenWords;
+        for (int x = 0; x < width; ++x)
+            if (!(row[x / 64] >> (x % 64) & 1u))
+                to[x] = from[x];
+    }
+    return true;
+}
+
 // Paints the fills in order, each fill's grains in the order its generator draws them. A
 // picture with enough grains is stamped in horizontal bands side by side: the grains are drawn
 // first (each fill's by its own generator, so fills are drawn side by side too, unless one
@@ -452,7 +712,7 @@ struct BandSorter
 // and sees the grains that cover it in the same order as one thread would stamp them: the
 // pixels are the same for any number of threads and bands.
 template<class Random>
-bool PaintFillsWith(QImage &target, std::span<const FillGrains> fills, Random *const *generators,
+bool PaintFillsWith(QImage &target, std::span<const FillGrains> allFills, Random *const *allGenerators,
                     bool sharedGenerator, const std::atomic<bool> *cancel)
 {
     // Indexed images cannot hold an arbitrary colour: the target becomes RGB32 (ARGB32 when
@@ -460,6 +720,35 @@ bool PaintFillsWith(QImage &target, std::span<const FillGrains> fills, Random *c
     if (IsIndexed(target.format()))
         target.convertTo(target.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     const auto cancelled = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
+
+    // The fills painted in order below: all of them, or those above the fine ones.
+    std::span<const FillGrains> fills = allFills;
+    Random *const *generators = allGenerators;
+    if constexpr (std::is_same_v<Random, GrainRandom>) {
+        // Each fill has a generator of its own: the uppermost run of fine fills is walked from
+        // its last grain down, over what the fills beneath it paint, and the coarser fills
+        // above it are stamped over that in order.
+        if (!sharedGenerator && IsDirect32Bit(target.format())) {
+            const auto fine = [&](std::size_t f) {
+                return fills[f].mask->size <= MaxTopmostSize
+                       && GrainPlacer(target.width(), target.height(),
+                                      std::max(fills[f].mask->sprites - 1, 1))
+                              .combined;
+            };
+            std::size_t end = fills.size();
+            while (end > 0 && !fine(end - 1))
+                --end;
+            std::size_t first = end;
+            while (first > 0 && fine(first - 1))
+                --first;
+            if (first < end) {
+                if (!PaintTopmostFirst(target, fills.first(end), generators, first, cancel))
+                    return false;
+                fills = fills.subspan(end);
+                generators += end;
+            }
+        }
+    }
 
     const int width = target.width();
     const int height = target.height();

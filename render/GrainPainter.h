@@ -29,7 +29,10 @@ struct FillGrains
 // The fills onto `target` in order, each grain placed and shaded as ScatterGrains documents:
 // with one generator for all fills in turn, or fill f with generators[f]. The same generators
 // give the same pixels on every stamping path and any number of threads. False, with the
-// picture partly painted, when `cancel` was set before the end.
+// picture partly painted, when `cancel` was set before the end. Afterwards generators[f] is
+// where fill f's grains end, except for fills that the fills above them hide entirely: those are
+// not drawn, and their generators stay as they were (the single generator always ends where
+// every fill's grains end).
 bool PaintFills(QImage &target, std::span<const FillGrains> fills, std::mt19937 &random,
                 const std::atomic<bool> *cancel = nullptr);
 bool PaintFills(QImage &target, std::span<const FillGrains> fills, std::span<GrainRandom> generators,

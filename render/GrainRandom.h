@@ -28,9 +28,16 @@ public:
     {
         const std::uint64_t old = m_state;
         m_state = old * Multiplier + m_increment;
-        const auto shifted = std::uint32_t(((old >> 18) ^ old) >> 27);
-        const auto rotation = unsigned(old >> 59);
-        return (shifted >> rotation) | (shifted << ((32u - rotation) & 31u));
+        return Output(old);
+    }
+
+    // Steps back over the last number drawn and returns it: calls of previous() give the
+    // numbers of operator() in reverse order, each at the cost of one, so that a sequence can
+    // be walked from its end as cheaply as from its start.
+    result_type previous()
+    {
+        m_state = (m_state - m_increment) * InverseMultiplier;
+        return Output(m_state);
     }
 
     // Moves on by `delta` numbers, as that many calls would, in about 2 log2(delta) steps
@@ -54,7 +61,17 @@ public:
     bool operator==(const GrainRandom &) const = default;
 
 private:
+    static result_type Output(std::uint64_t state)
+    {
+        const auto shifted = std::uint32_t(((state >> 18) ^ state) >> 27);
+        const auto rotation = unsigned(state >> 59);
+        return (shifted >> rotation) | (shifted << ((32u - rotation) & 31u));
+    }
+
     static constexpr std::uint64_t Multiplier = 6364136223846793005u;
+    // Multiplier x InverseMultiplier = 1 modulo 2^64: the multiplier is odd.
+    static constexpr std::uint64_t InverseMultiplier = 13877824140714322085u;
+    static_assert(Multiplier * InverseMultiplier == 1u);
     std::uint64_t m_state = 0;
     std::uint64_t m_increment;
 };

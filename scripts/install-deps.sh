@@ -17,6 +17,8 @@ packages=(
     # real peers and readers: an SMTP server, PDF tools; a display with a real window manager and
     # the X tools that read what it shows (xprop, xwininfo)
     python3-aiosmtpd python3-cryptography poppler-utils imagemagick xvfb xauth xdotool openbox x11-utils
+    # the clipboard, through which the Windows installer test pastes Czech text into Wine
+    xclip
     # the formatting check
     clang-format
     # the Debian package: its library dependencies (dpkg-shlibdeps), the checks of its desktop

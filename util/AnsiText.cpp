@@ -1,18 +1,15 @@
 #include "util/AnsiText.h"
 
-#include <QStringDecoder>
-#include <QtDebug>
-
+#include <algorithm>
 #include <array>
-#include <vector>
 
 namespace {
 
-// Both directions come from Qt's Windows-1250 decoder (or the table above), taken once into tables: a lookup
-// per character is fast, and unmappable characters become '?' (the encoder itself would write SUB). Like
-// Windows, the decoder gives the five unassigned bytes as the C1 controls U+0081 etc. Windows-1250 from 0x80
-// on, for a Qt without that decoder (a Qt built without ICU, as the Windows build is, has only the Unicode
-// encodings and Latin-1).
+// Windows-1250 from 0x80 on, as Windows maps it: the five bytes the code page leaves unassigned
+// come in as the C1 controls of the same number. A table of our own rather than the system's
+// converter: Qt takes that one from ICU, whose converter and data would be loaded and mapped at
+// every start for the settings and the colour list alone (and a Qt without ICU, as the Windows
+// build is, has none). The tests compare it with the system's converter where there is one.
 constexpr std::array<char16_t, 128> Windows1250High = {
     0x20AC, 0x0081, 0x201A, 0x0083, 0x201E, 0x2026, 0x2020, 0x2021, 0x0088, 0x2030, 0x0160, 0x2039, 0x015A,
     0x0164, 0x017D, 0x0179, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x0098, 0x2122,
@@ -26,56 +23,37 @@ constexpr std::array<char16_t, 128> Windows1250High = {
     0x0151, 0x00F6, 0x00F7, 0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
 
-struct AnsiTables
+struct HighCharacter
 {
-    std::array<char16_t, 256> toUnicode{};
-    std::vector<quint8> fromUnicode = std::vector<quint8>(0x10000, 0); // 0: not in the code page
-
-    AnsiTables()
-    {
-        for (int b = 0; b < 0x80; ++b) {
-            toUnicode[std::size_t(b)] = char16_t(b);
-            fromUnicode[std::size_t(b)] = quint8(b);
-        }
-        QStringDecoder decoder("windows-1250");
-        for (int b = 0x80; b < 0x100; ++b) {
-            char16_t c = Windows1250High[std::size_t(b - 0x80)];
-            if (decoder.isValid()) {
-                c = u'\uFFFD';
-                const char byte = char(b);
-                const QString decoded = decoder.decode(QByteArrayView(&byte, 1));
-                if (decoded.size() == 1 && !decoder.hasError())
-                    c = decoded.at(0).unicode();
-                decoder.resetState();
-            }
-            toUnicode[std::size_t(b)] = c;
-            if (c != u'\uFFFD' && fromUnicode[c] == 0)
-                fromUnicode[c] = quint8(b);
-        }
-    }
+    char16_t unicode;
+    quint8 byte;
 };
 
-const AnsiTables &Tables()
-{
-    static const AnsiTables tables;
-    return tables;
-}
+// The upper half by character, for writing: found by binary search.
+constexpr std::array<HighCharacter, 128> HighByCharacter = [] {
+    std::array<HighCharacter, 128> sorted{};
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        sorted[i] = {Windows1250High[i], quint8(0x80 + i)};
+    std::sort(sorted.begin(), sorted.end(),
+              [](const HighCharacter &a, const HighCharacter &b) { return a.unicode < b.unicode; });
+    return sorted;
+}();
 
 } // namespace
 
 QString FromAnsi(QByteArrayView bytes)
 {
-    const AnsiTables &tables = Tables();
     QString text(bytes.size(), Qt::Uninitialized);
     QChar *out = text.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        out[i] = QChar(tables.toUnicode[quint8(bytes[i])]);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const quint8 b = quint8(bytes[i]);
+        out[i] = QChar(b < 0x80 ? char16_t(b) : Windows1250High[b - 0x80]);
+    }
     return text;
 }
 
 QByteArray ToAnsi(QStringView text)
 {
-    const AnsiTables &tables = Tables();
     QByteArray bytes;
     bytes.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -84,9 +62,11 @@ QByteArray ToAnsi(QStringView text)
             bytes.append(char(c));
             continue;
         }
-        const quint8 b = tables.fromUnicode[c];
-        if (b != 0) {
-            bytes.append(char(b));
+        const auto found = std::lower_bound(
+            HighByCharacter.begin(), HighByCharacter.end(), c,
+            [](const HighCharacter &entry, char16_t wanted) { return entry.unicode < wanted; });
+        if (found != HighByCharacter.end() && found->unicode == c) {
+            bytes.append(char(found->byte));
             continue;
         }
         // A character outside the 16-bit range is one '?', not two.

@@ -6,6 +6,8 @@
 #include <QFontDatabase>
 #include <QtEndian>
 
+#include <utility>
+
 namespace Fonts {
 
 namespace {
@@ -78,7 +80,11 @@ void RegisterFallbacks()
         QFile fontFile(wineFonts.filePath(file));
         if (!fontFile.open(QIODevice::ReadOnly))
             continue;
-        const int id = QFontDatabase::addApplicationFontFromData(WithWindowsAscent(fontFile.readAll()));
+        // The font database keeps these bytes for the whole run: exactly the file's size, not
+        // the room readAll() grows while it reads.
+        QByteArray bytes = fontFile.readAll();
+        bytes.squeeze();
+        const int id = QFontDatabase::addApplicationFontFromData(WithWindowsAscent(std::move(bytes)));
         if (id != -1 && file == QStringLiteral("tahomabd.ttf"))
             tahomaBoldStandIn = true;
     }

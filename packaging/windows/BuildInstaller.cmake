@@ -2,6 +2,8 @@
 # and ICON. First it writes into WORK_DIR the two lists the script includes: files.nsh (the File
 # commands, folder by folder) and uninstall.nsh (a Delete for each of those files, then the
 # folders, deepest first, each removed only when empty).
+# The executable and DLLs ship without their debugging information: STRIP writes stripped
+# copies into WORK_DIR/files, and the program folder keeps the full ones for tests and debugging.
 # Only what ships is listed: the executable, DLLs, Qt's plugins and translations, qt.conf, the
 # colour list, the report layout, the pattern strips and an install.ini when there is one;
 # never what running the program from that folder left there.
@@ -32,9 +34,20 @@ foreach(file IN LISTS files)
         endif()
         set(current ${folder})
     endif()
-    string(APPEND install "File \"${PROGRAM_DIR}/${file}\"\n")
+    set(source ${PROGRAM_DIR}/${file})
+    if(file MATCHES "\\.(exe|dll)$")
+        set(source ${WORK_DIR}/files/${file})
+        get_filename_component(source_dir ${source} DIRECTORY)
+        file(MAKE_DIRECTORY ${source_dir})
+        execute_process(COMMAND ${STRIP} --strip-debug -o ${source} ${PROGRAM_DIR}/${file}
+            RESULT_VARIABLE result)
+        if(NOT result EQUAL 0)
+            message(FATAL_ERROR "${STRIP} failed on ${file} (${result})")
+        endif()
+    endif()
+    string(APPEND install "File \"${source}\"\n")
     string(APPEND uninstall "Delete \"$INSTDIR\\${winfile}\"\n")
-    file(SIZE ${PROGRAM_DIR}/${file} bytes)
+    file(SIZE ${source} bytes)
     math(EXPR size "${size} + ${bytes}")
 endforeach()
 list(REMOVE_DUPLICATES folders)

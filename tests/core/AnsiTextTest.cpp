@@ -1,5 +1,7 @@
 #include "util/AnsiText.h"
 
+#include <QStringDecoder>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,6 +24,30 @@ TEST(AnsiText, EveryByteSurvivesTheRoundTrip)
     // The bytes Windows-1250 leaves unassigned come in as the C1 controls of the same number.
     for (int b : {0x81, 0x83, 0x88, 0x90, 0x98})
         EXPECT_EQ(text.at(b).unicode(), b);
+}
+
+// The program's own table against the system's Windows-1250 converter (ICU in Debian's Qt; the
+// Windows build's Qt has none).
+TEST(AnsiText, EveryByteReadsAsTheSystemsConverterReadsIt)
+{
+    QStringDecoder system("windows-1250");
+    if (!system.isValid())
+        GTEST_SKIP() << "this Qt has no Windows-1250 converter to compare with";
+    for (int b = 0x00; b < 0x100; ++b) {
+        const char byte = char(b);
+        const QString expected = system.decode(QByteArrayView(&byte, 1));
+        ASSERT_FALSE(system.hasError()) << "byte " << b;
+        EXPECT_EQ(FromAnsi(QByteArrayView(&byte, 1)), expected) << "byte " << b;
+        system.resetState();
+    }
+    QStringEncoder systemEncoder("windows-1250");
+    ASSERT_TRUE(systemEncoder.isValid());
+    for (int b = 0x80; b < 0x100; ++b) {
+        const char byte = char(b);
+        const QString character = FromAnsi(QByteArrayView(&byte, 1));
+        EXPECT_EQ(ToAnsi(character), QByteArray(systemEncoder.encode(character))) << "byte " << b;
+        systemEncoder.resetState();
+    }
 }
 
 TEST(AnsiText, UnmappableCharactersBecomeQuestionMarks)

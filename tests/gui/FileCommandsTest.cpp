@@ -4,6 +4,8 @@
 
 #include "core/DesignFile.h"
 #include "support/HostPath.h"
+#include "support/PeerProcess.h"
+#include "util/AnsiText.h"
 #include "widgets/ImageView.h"
 
 #include <QDir>
@@ -13,7 +15,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QProcess>
 #include <QTest>
 #include <QUrl>
 #include <QtEndian>
@@ -55,13 +56,12 @@ void WriteBytes(const QString &path, const QByteArray &bytes)
 // usual header, or its complaint.
 QString Identify(const QString &path)
 {
-    QProcess identify;
-    identify.start(QStringLiteral("identify"),
-                   {QStringLiteral("-format"), QStringLiteral("%m %wx%h"), HostPath(path)});
-    if (!identify.waitForFinished(20000))
+    const PeerResult identify =
+        RunPeer(QStringLiteral("identify"),
+                {QStringLiteral("-format"), QStringLiteral("%m %wx%h"), HostPath(path)}, 20000);
+    if (!identify.finished)
         return QStringLiteral("identify did not finish");
-    return QString::fromLocal8Bit(identify.readAllStandardOutput() + identify.readAllStandardError())
-        .trimmed();
+    return QString::fromLocal8Bit(identify.output + identify.errors).trimmed();
 }
 
 // Bits per pixel as the bitmap header gives them.
@@ -78,7 +78,9 @@ const QByteArray OneRowFile =
 class FileCommandsFixture : public MainWindowFixture
 {
 protected:
-    QString data(const QString &name) const { return folder.dataPath() + name; }
+    // A file of the data folder in the form the program names it (the file dialog's answer
+    // made native), so that messages and settings compare as they are.
+    QString data(const QString &name) const { return QDir::toNativeSeparators(folder.dataPath() + name); }
 
     // Runs a command whose modal windows `answers` answer in turn: an answer still waiting
     // afterwards fails the test, and so does any further window (then noted in `unexpected`).
@@ -262,7 +264,9 @@ TEST_F(FileCommandsFixture, ReplacingAnExistingFileIsAskedFirst)
         {File(QStringLiteral("jiny")), Box(QMessageBox::Yes, &sameFile), Box(QMessageBox::Ok)});
     EXPECT_EQ(sameFile.text, QStringLiteral("Soubor již existuje!\nPřepsat soubor?"));
     EXPECT_EQ(ReadBytes(data(QStringLiteral("Jiny.kva"))), composedBytes());
-    EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("jiny.KVA"))));
+    // Listed, since Windows finds "jiny.KVA" too: the folder holds the one file in its own case.
+    EXPECT_EQ(QDir(folder.dataPath()).entryList({QStringLiteral("jiny.kva")}, QDir::Files),
+              QStringList{QStringLiteral("Jiny.kva")});
     EXPECT_EQ(::Setup.LastFile, data(QStringLiteral("Jiny.kva")));
 }
 
@@ -544,9 +548,10 @@ TEST_F(FileCommandsFixture, NewClearsTheDesignAfterAskingAboutUnsavedChanges)
 
 TEST_F(FileCommandsFixture, TheLastDesignComesBackAtStartUp)
 {
-    const QString file = folder.dataPath() + QStringLiteral("posledni.KVA");
+    const QString file = data(QStringLiteral("posledni.KVA"));
     WriteBytes(file, OneRowFile);
-    writeIni("[FILES]\r\nLastFile=" + file.toUtf8() + "\r\n");
+    // The settings file is Windows-1250: under Wine the folder is a Czech path.
+    writeIni("[FILES]\r\nLastFile=" + ToAnsi(file) + "\r\n");
     start();
     EXPECT_EQ(captions(), QStringList{QStringLiteral("SOUBOR")});
     EXPECT_EQ(::Setup.ColorInfo.PantoneIndex, 5);
@@ -733,7 +738,7 @@ TEST_F(FileCommandsFixture, UlozitInTheQuitQuestionSavesThenQuitsAndNothingElseQ
         if (c.quits) {
             EXPECT_EQ(ReadBytes(file), composedBytes());
             // A save makes the close a clean one: the settings are written, the file is the last.
-            const QString ini = QString::fromLatin1(folder.readFile(QStringLiteral("kalvenor-designer.INI")));
+            const QString ini = FromAnsi(folder.readFile(QStringLiteral("kalvenor-designer.INI")));
             EXPECT_TRUE(ini.contains(QStringLiteral("[RECENT]\r\nFile1=") + file + QStringLiteral("\r\n")))
                 << ini.toStdString();
         } else {
@@ -755,15 +760,17 @@ TEST_F(FileCommandsFixture, RecentDesignsAreListedKeptAndReopened)
     start();
     EXPECT_EQ(MenuEntries(window->menuBar()->actions()[0]->menu()),
               FileMenuHead + QStringList{QStringLiteral("Konec|")});
-    // Nine designs opened one after the other: the last eight, the newest first.
+    // Nine designs opened one after the other: the last eight, the newest first. The names are
+    // typed into the dialog, which opens in the data folder (typed key by key, a whole path
+    // would hold the letters of the Czech user's folder, which no key of the test types).
     for (int i = 1; i <= 9; ++i) {
-        const QString name = data(QStringLiteral("n%1.KVA").arg(i));
-        WriteBytes(name, OneRowFile);
+        const QString name = QStringLiteral("n%1.KVA").arg(i);
+        WriteBytes(data(name), OneRowFile);
         run(DesignInWindow::Control<QAction>(*window, "Otevt1"), {File(name)});
     }
     const QString a = data(QStringLiteral("a & b.KVA"));
     WriteBytes(a, OneRowFile);
-    run(DesignInWindow::Control<QAction>(*window, "Otevt1"), {File(a)});
+    run(DesignInWindow::Control<QAction>(*window, "Otevt1"), {File(QStringLiteral("a & b.KVA"))});
     compose();
     run(DesignInWindow::Control<QAction>(*window, "Uloitjako1"),
         {File(QStringLiteral("ulozeny")), Box(QMessageBox::Ok)});
@@ -777,7 +784,7 @@ TEST_F(FileCommandsFixture, RecentDesignsAreListedKeptAndReopened)
 
     // A clean close keeps them in a section of their own; the next start lists them again.
     window->close();
-    const QString ini = QString::fromLatin1(folder.readFile(QStringLiteral("kalvenor-designer.INI")));
+    const QString ini = FromAnsi(folder.readFile(QStringLiteral("kalvenor-designer.INI")));
     EXPECT_TRUE(ini.contains(QStringLiteral("[RECENT]\r\nFile1=") + data(QStringLiteral("ulozeny.KVA"))
                              + QStringLiteral("\r\nFile2=") + a + QStringLiteral("\r\n")))
         << ini.toStdString();

@@ -312,24 +312,51 @@ TEST_F(WindowOnX, TheWindowNeverStaysSmallerThanTheMinimum)
     EXPECT_EQ(window->frameGeometry().size(), QSize(800, 640));
 }
 
-// The heaviest design the pattern folder's rules allow, 300 fills at 100 % of a strip of one 1 x 1
-// sprite (1.6 million grains a fill), is drawn while the window answers: a click on the menu bar
-// opens its menu before the picture is done, and the finished picture is what the rules draw
-// (the top fill's shades cover all but e^-10 of it).
-TEST_F(WindowOnX, TheWindowAnswersAMenuClickWhileTheHeaviestDesignIsDrawn)
+// The top fill's shades cover all but e^-10 of the window's picture of a design of 300 fills
+// that give every pixel ten grains a fill: every grain of it was drawn.
+void ExpectTheTopFillCoversThePicture(TMain &window)
 {
-    QImage dot(1, 1, QImage::Format_RGB888);
-    dot.fill(Qt::black);
-    folder.writePatternImage(QStringLiteral("TECKA"), dot);
+    const GrainShades top = GrainShadesOf(GetPantoneColor(299 % 4));
+    const QImage &picture = DesignInWindow::Control<ImageView>(window, "Pozadi")->picture();
+    qint64 covered = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y) | 0xFF000000u;
+            covered +=
+                pixel == ToQRgb(top.lighter) || pixel == ToQRgb(top.base) || pixel == ToQRgb(top.darker);
+        }
+    EXPECT_GT(covered, qint64(picture.width()) * picture.height() * 9995 / 10000);
+}
+
+// 300 fills at 100 % of a strip of one sprite of `grain` in the colours 0 to 3 in turn.
+QByteArray ThreeHundredFills(const char *grain)
+{
     QByteArray design = "KVR$DSN\r\n0000\r\n12C\r\n";
     for (int i = 0; i < 300; ++i)
         design += "VYPLN " + QByteArray::number(i + 1) + "\r\n01\r\n04\r\n" + QByteArray::number(i % 4)
-                  + "\r\n100\r\nTECKA\r\n0\r\n";
+                  + "\r\n100\r\n" + grain + "\r\n0\r\n";
     design += "KVR$DSN\r\n";
-    folder.writeFile(QStringLiteral("TECKY.KVA"), design);
+    return design;
+}
+
+// The heaviest design the pattern folder's rules allow is drawn while the window answers: a
+// click on the menu bar opens its menu before the picture is done, and the finished picture is
+// what the rules draw. Dot designs (1 x 1 grains, 1.6 million a fill) are drawn from their top
+// fill down, so the heaviest is one of 300 fills of a solid 3 x 3 grain (177 777 grains a fill,
+// each stamped); the 300 dot fills are drawn in full too.
+TEST_F(WindowOnX, TheWindowAnswersAMenuClickWhileTheHeaviestDesignIsDrawn)
+{
+    QImage block(3, 3, QImage::Format_RGB888);
+    block.fill(Qt::black);
+    folder.writePatternImage(QStringLiteral("KOSTKA"), block);
+    folder.writeFile(QStringLiteral("KOSTKY.KVA"), ThreeHundredFills("KOSTKA"));
+    QImage dot(1, 1, QImage::Format_RGB888);
+    dot.fill(Qt::black);
+    folder.writePatternImage(QStringLiteral("TECKA"), dot);
+    folder.writeFile(QStringLiteral("TECKY.KVA"), ThreeHundredFills("TECKA"));
     start();
 
-    ASSERT_FALSE(window->KvrLoad(folder.filePath(QStringLiteral("TECKY.KVA"))).isEmpty());
+    ASSERT_FALSE(window->KvrLoad(folder.filePath(QStringLiteral("KOSTKY.KVA"))).isEmpty());
     ASSERT_TRUE(window->Renderer && window->Renderer->drawing()) << "drawn before the load returned";
     QMenuBar *const bar = window->menuBar();
     ASSERT_FALSE(bar->actions().isEmpty());
@@ -339,18 +366,12 @@ TEST_F(WindowOnX, TheWindowAnswersAMenuClickWhileTheHeaviestDesignIsDrawn)
     EXPECT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, waitMilliseconds));
     EXPECT_TRUE(window->Renderer->drawing()) << "the menu opened only after the drawing";
     file->close();
-
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Renderer->drawing(); }, 120'000));
-    const GrainShades top = GrainShadesOf(GetPantoneColor(299 % 4));
-    const QImage &picture = DesignInWindow::Control<ImageView>(*window, "Pozadi")->picture();
-    qint64 covered = 0;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            const QRgb pixel = picture.pixel(x, y) | 0xFF000000u;
-            covered +=
-                pixel == ToQRgb(top.lighter) || pixel == ToQRgb(top.base) || pixel == ToQRgb(top.darker);
-        }
-    EXPECT_GT(covered, qint64(picture.width()) * picture.height() * 9995 / 10000);
+    ExpectTheTopFillCoversThePicture(*window);
+
+    ASSERT_FALSE(window->KvrLoad(folder.filePath(QStringLiteral("TECKY.KVA"))).isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Renderer->drawing(); }, 120'000));
+    ExpectTheTopFillCoversThePicture(*window);
 }
 
 int main(int argc, char **argv)

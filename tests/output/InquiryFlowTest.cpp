@@ -6,6 +6,7 @@
 #include "output/InquiryProgress.h"
 #include "output/OutputFiles.h"
 #include "support/TypeText.h"
+#include "util/AnsiText.h"
 #include "util/KalvenorError.h"
 
 #include <QAction>
@@ -113,7 +114,9 @@ protected:
                 .arg(security, password, Inquiry)
                 .arg(timeout)
                 .arg(SmtpTestServer::CertificateFolder());
-        folder.writeFile(QStringLiteral("install.ini"), text.toUtf8());
+        // The installation file is Windows-1250, as the installer writes it; under Wine the
+        // certificate folder is a Czech path.
+        folder.writeFile(QStringLiteral("install.ini"), ToAnsi(text));
     }
 
     QString pdf() const { return OutputFiles::InquiryPdf(::Setup.ExePath); }

@@ -85,7 +85,9 @@ TEST_F(MakeReportTest, DestinationSettingsOfBothModes)
     EXPECT_FALSE(DesignInWindow::Control<TRvSystem>(*window, "RvSystem")->DoNativeOutput);
     EXPECT_EQ(DesignInWindow::Control<TRvSystem>(*window, "RvSystem")->RenderObject,
               DesignInWindow::Control<TRvRenderPDF>(*window, "RvRenderPDF1"));
-    EXPECT_EQ(DesignInWindow::Control<TRvSystem>(*window, "RvSystem")->OutputFileName, pdfPath());
+    // In the program's own form: the program folder it knows is native.
+    EXPECT_EQ(DesignInWindow::Control<TRvSystem>(*window, "RvSystem")->OutputFileName,
+              QDir::toNativeSeparators(pdfPath()));
     EXPECT_FALSE(
         DesignInWindow::Control<TRvSystem>(*window, "RvSystem")->SystemSetups.testFlag(ssAllowSetup));
 
@@ -227,9 +229,9 @@ TEST_F(MakeReportTest, ParametersInOrderWithTheirValues)
             QStringLiteral("GetPantone"),
             c.colour.at(7),
             QStringLiteral("GetBColor"),
-            programFile(QStringLiteral("temp.bmp")),
+            QDir::toNativeSeparators(programFile(QStringLiteral("temp.bmp"))),
             QStringLiteral("GetList"),
-            programFile(QStringLiteral("list.bmp")),
+            QDir::toNativeSeparators(programFile(QStringLiteral("list.bmp"))),
         };
         QStringList actual;
         for (const auto &[name, value] : DesignInWindow::Control<TRvProject>(*window, "RvProject")->Params())

@@ -2,23 +2,21 @@
 #include "support/DesignInWindow.h"
 
 #include "support/HostPath.h"
+#include "support/PeerProcess.h"
 #include "widgets/Messages.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 ToolResult RunTool(const QString &program, const QStringList &arguments)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.start(program, HostArguments(arguments));
+    const PeerResult run = RunPeer(program, HostArguments(arguments), 60000);
     ToolResult result;
-    if (!process.waitForFinished(60000))
+    if (!run.finished)
         return result;
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.output = process.readAllStandardOutput();
-    result.errors = process.readAllStandardError();
+    result.exitCode = run.exitCode;
+    result.output = run.output;
+    result.errors = run.errors;
     return result;
 }
 

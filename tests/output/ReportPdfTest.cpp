@@ -446,8 +446,18 @@ TEST_F(ReportPdfTest, FileChosenInTheSetupDialogWritesThePdfWithStatus)
     EXPECT_TRUE(QString::fromUtf8(text.output).contains(QStringLiteral("Žluťoučký kůň")));
 }
 
+// Qt on Windows shows the system's own printer dialog, no Qt window that a test can find and
+// answer.
+#ifdef Q_OS_WIN
+#define SkipWhereThePrinterDialogIsTheSystems() \
+    GTEST_SKIP() << "the printer dialog of Windows is the system's own, not a Qt window a test can answer"
+#else
+#define SkipWhereThePrinterDialogIsTheSystems() (void)0
+#endif
+
 TEST_F(ReportPdfTest, PrinterChosenAsksForThePrinterAndCancelPrintsNothing)
 {
+    SkipWhereThePrinterDialogIsTheSystems();
     prepareDesign();
     bool printDialogShown = false;
     StatusWatcher status;
@@ -505,6 +515,7 @@ TEST_F(ReportPdfTest, PrintFromThePreviewShowsTheStatusAndNamesTheJob)
 // copies; the page goes out with the status window and the job name "Kalvenor Writer".
 TEST_F(ReportPdfTest, PrinterChosenPrintsThroughThePrinterDialog)
 {
+    SkipWhereThePrinterDialogIsTheSystems();
     prepareDesign();
     QTemporaryDir out;
     const QString printed = out.filePath(QStringLiteral("tiskárna.pdf"));

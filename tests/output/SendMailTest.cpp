@@ -125,9 +125,15 @@ TEST_F(SendMailTest, DeliversEveryFieldBodyLineAndBothAttachments)
     EXPECT_TRUE(m.value(u"is_multipart").toBool());
     EXPECT_EQ(m.value(u"body_charset").toString(), QStringLiteral("iso-8859-2"));
     const QByteArray bodyBytes = fromBase64(m.value(u"body"));
+    const QString bodyText =
+        body + QStringLiteral("  ALDERMONT Kalvenor Designer.pdf\r\n  vzorek.KVA\r\n \r\n");
+    // Python reads the bytes in the charset the message names; where this Qt has a decoder
+    // of ISO-8859-2 (not the Windows build's), it reads them too.
+    EXPECT_EQ(m.value(u"body_text").toString(), bodyText);
     QStringDecoder latin2("ISO-8859-2");
-    EXPECT_EQ(QString(latin2(bodyBytes)),
-              body + QStringLiteral("  ALDERMONT Kalvenor Designer.pdf\r\n  vzorek.KVA\r\n \r\n"));
+    if (latin2.isValid()) {
+        EXPECT_EQ(QString(latin2(bodyBytes)), bodyText);
+    }
 
     const QJsonArray attachments = m.value(u"attachments").toArray();
     ASSERT_EQ(attachments.size(), 2);

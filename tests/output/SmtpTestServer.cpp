@@ -30,9 +30,9 @@ QString SmtpTestServer::CertificateFolder()
 {
     static QTemporaryDir folder;
     static bool made = [] {
-        QProcess p;
-        p.start(Python, {Script, QStringLiteral("certs"), HostPath(folder.path())});
-        return p.waitForFinished(30000) && p.exitCode() == 0;
+        const PeerResult result =
+            RunPeer(Python, {Script, QStringLiteral("certs"), HostPath(folder.path())}, 30000);
+        return result.finished && result.exitCode == 0;
     }();
     return made ? folder.path() : QString();
 }
@@ -53,33 +53,28 @@ bool SmtpTestServer::start(const QString &mode, const QString &certificate, cons
                      mode};
     if (!certificate.isEmpty()) {
         const QString folder = CertificateFolder();
+        if (folder.isEmpty())
+            return false;
         args << QStringLiteral("--cert") << HostPath(folder + u'/' + certificate + QStringLiteral(".pem"))
              << QStringLiteral("--key") << HostPath(folder + u'/' + certificate + QStringLiteral(".key"));
     }
     if (!user.isEmpty())
         args << QStringLiteral("--user") << user << QStringLiteral("--password") << password;
-    m_process = std::make_unique<QProcess>();
-    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process->start(Python, args);
-    if (!m_process->waitForStarted(10000))
+    // It serves until its input closes.
+    m_process = std::make_unique<PeerProcess>();
+    if (!m_process->start(Python, args, PeerProcess::Input::Open))
         return false;
-    while (m_process->waitForReadyRead(20000) || m_process->canReadLine()) {
-        while (m_process->canReadLine()) {
-            const QByteArray line = m_process->readLine().trimmed();
-            if (line.startsWith("PORT ")) {
-                m_port = line.mid(5).toInt();
-                return m_port > 0;
-            }
-        }
-    }
-    return false;
+    m_port = m_process->waitForLine("PORT ", 20000).mid(5).toInt();
+    if (m_port <= 0)
+        qWarning("SMTP test server did not start: %s", m_process->errors().constData());
+    return m_port > 0;
 }
 
 void SmtpTestServer::stop()
 {
     if (!m_process)
         return;
-    m_process->closeWriteChannel();
+    m_process->closeInput();
     if (!m_process->waitForFinished(5000)) {
         m_process->kill();
         m_process->waitForFinished(5000);
@@ -118,9 +113,8 @@ QJsonObject SmtpTestServer::login(int n) const
 
 QJsonObject SmtpTestServer::Parse(const QString &emlPath)
 {
-    QProcess p;
-    p.start(Python, {Script, QStringLiteral("dump"), HostPath(emlPath)});
-    if (!p.waitForFinished(30000))
+    const PeerResult result = RunPeer(Python, {Script, QStringLiteral("dump"), HostPath(emlPath)}, 30000);
+    if (!result.finished)
         return {};
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    return QJsonDocument::fromJson(result.output).object();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "support/PeerProcess.h"
+
 #include <QJsonObject>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -38,6 +39,6 @@ public:
 
 private:
     std::unique_ptr<QTemporaryDir> m_out;
-    std::unique_ptr<QProcess> m_process;
+    std::unique_ptr<PeerProcess> m_process;
     int m_port = 0;
 };

@@ -3,6 +3,7 @@
 #include "render/DesignComposer.h"
 #include "render/Grafikon.h"
 #include "render/RenderThreads.h"
+#include "render/StampPath.h"
 #include "support/PantoneListScope.h"
 #include "support/PictureColors.h"
 #include "support/ProgramFolder.h"
@@ -366,6 +367,109 @@ TEST_F(DesignComposerTest, EachFillsSeedGivesItsOwnArrangement)
     ComposeDesign(again, Leaf, design, dataPath, FillSeeds{0x1234});
     EXPECT_NE(CompareImages(once, again).toStdString(), "same");
     EXPECT_NE(NewFillSeed(), NewFillSeed());
+}
+
+} // namespace
+
+namespace {
+
+// Designs with rows of 1 x 1 and 2 x 2 grains, seeded per row as the window draws them, on
+// every stamping path and with one thread and several: the picture is the plain reference's,
+// whether the fine rows cover the whole picture or leave pixels to the rows beneath them, and
+// whether they are the top rows or lie under coarser ones.
+TEST_F(DesignComposerTest, FineRowsGiveThePlainReferencesPicture)
+{
+    QImage dot(1, 1, QImage::Format_RGB888);
+    dot.fill(Qt::black);
+    folder.writePatternImage(QStringLiteral("DOT"), dot);
+    // Sprites 0, 2 and 4 are grain, 1 and 3 background; the last is never used.
+    QImage dots(6, 1, QImage::Format_RGB888);
+    dots.fill(Qt::white);
+    for (const int x : {0, 2, 4, 5})
+        dots.setPixel(x, 0, qRgb(0, 0, 0));
+    folder.writePatternImage(QStringLiteral("DOTS"), dots);
+    QImage blank(1, 1, QImage::Format_RGB888);
+    blank.fill(Qt::white);
+    folder.writePatternImage(QStringLiteral("BLANK"), blank);
+    // 2 x 2 sprites whose left column is never grain: the picture's left column can only show
+    // the rows beneath. The third sprite is never used.
+    QImage right(6, 2, QImage::Format_RGB888);
+    right.fill(Qt::white);
+    for (const auto &[x, y] : {std::pair{1, 0}, {1, 1}, {3, 1}, {4, 0}, {4, 1}, {5, 0}})
+        right.setPixel(x, y, qRgb(0, 0, 0));
+    folder.writePatternImage(QStringLiteral("RIGHT"), right);
+    // 2 x 2 sprites of every shape but the empty one.
+    QImage pairs(32, 2, QImage::Format_RGB888);
+    pairs.fill(Qt::white);
+    for (int k = 0; k < 16; ++k)
+        for (int bit = 0; bit < 4; ++bit)
+            if ((k + 1) & (1 << bit))
+                pairs.setPixel(2 * k + bit % 2, bit / 2, qRgb(0, 0, 0));
+    folder.writePatternImage(QStringLiteral("PAIRS"), pairs);
+
+    const struct
+    {
+        const char *name;
+        QSize size;
+        QList<Fill> fills;
+    } cases[] = {
+        {"dense dots over everything",
+         {400, 400},
+         {Row(LeafIndex, 60, "ZRNO A"), Row(RedIndex, 100, "DOT"), Row(BlueIndex, 100, "DOT"),
+          Row(PaleLinenIndex, 100, "DOT")}},
+        {"sparse dots over a coarse row",
+         {400, 400},
+         {Row(RedIndex, 40, "ZRNO A"), Row(BlueIndex, 10, "DOT"), Row(PaleLinenIndex, 5, "DOTS")}},
+        {"dots between coarse rows",
+         {233, 177},
+         {Row(RedIndex, 100, "DOT"), Row(BlueIndex, 50, "ZRNO B"), Row(PaleLinenIndex, 30, "DOTS")}},
+        {"white dots let the base colour through",
+         {400, 400},
+         {Row(RedIndex, 100, "DOT"), Row(WhiteIndex, 100, "DOT"), Row(BlueIndex, 3, "DOT")}},
+        {"a strip that paints nothing on top",
+         {150, 90},
+         {Row(RedIndex, 70, "ZRNO A"), Row(BlueIndex, 100, "DOTS"), Row(LeafIndex, 100, "BLANK")}},
+        {"2 x 2 grains that never reach the left column",
+         {201, 157},
+         {Row(RedIndex, 80, "ZRNO B"), Row(BlueIndex, 100, "RIGHT"), Row(LeafIndex, 100, "RIGHT")}},
+        {"2 x 2 grains of every shape, odd size",
+         {399, 401},
+         {Row(RedIndex, 100, "PAIRS"), Row(BlueIndex, 100, "DOT"), Row(LeafIndex, 100, "PAIRS")}},
+        {"one row of dots", {97, 403}, {Row(RedIndex, 100, "DOTS")}},
+        {"dense dots under a coarse top row",
+         {400, 400},
+         {Row(RedIndex, 100, "DOT"), Row(BlueIndex, 100, "DOT"), Row(LeafIndex, 60, "ZRNO A")}},
+        {"fine rows between coarse ones, a coarse one on top",
+         {233, 177},
+         {Row(RedIndex, 50, "ZRNO B"), Row(BlueIndex, 20, "DOTS"), Row(PaleLinenIndex, 100, "RIGHT"),
+          Row(LeafIndex, 40, "ZRNO A")}},
+        {"two runs of fine rows",
+         {301, 199},
+         {Row(RedIndex, 30, "DOT"), Row(BlueIndex, 50, "ZRNO A"), Row(PaleLinenIndex, 10, "PAIRS"),
+          Row(LeafIndex, 30, "ZRNO B")}},
+    };
+    const FillSeeds seeds = {0x1234, 0xFEDCBA9876543210u, 7, 0xC0FFEE};
+    for (const auto &c : cases) {
+        QImage expected(c.size, QImage::Format_RGB32);
+        ReferenceCompose(expected, Leaf, c.fills, dataPath, seeds);
+        for (const GrainRender::StampPath path :
+             {GrainRender::StampPath::Portable, GrainRender::StampPath::Avx2,
+              GrainRender::StampPath::Avx512}) {
+            if (!GrainRender::UseStampPath(path))
+                continue; // this processor or build lacks it: the path tests report that
+            for (const int threads : {1, 2, 3, 8}) {
+                SCOPED_TRACE(testing::Message() << c.name << ", " << GrainRender::StampPathName(path) << ", "
+                                                << threads << " threads");
+                GrainRender::UseRenderThreads(threads, 0);
+                QImage picture(c.size, QImage::Format_RGB32);
+                picture.fill(Qt::magenta);
+                ComposeDesign(picture, Leaf, c.fills, dataPath, seeds);
+                EXPECT_EQ(CompareImages(picture, expected).toStdString(), "same");
+            }
+        }
+    }
+    GrainRender::UseRenderThreads(0);
+    GrainRender::UseStampPath(GrainRender::BestStampPath());
 }
 
 } // namespace

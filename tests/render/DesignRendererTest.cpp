@@ -28,9 +28,9 @@ class DesignRendererTest : public testing::Test
 protected:
     DesignRendererTest()
     {
-        QImage dot(1, 1, QImage::Format_RGB888);
-        dot.fill(Qt::black);
-        folder.writePatternImage(QStringLiteral("DOT"), dot);
+        QImage block(3, 3, QImage::Format_RGB888);
+        block.fill(Qt::black);
+        folder.writePatternImage(QStringLiteral("BLOCK"), block);
         QImage grain(40, 4, QImage::Format_RGB888);
         grain.fill(Qt::black);
         folder.writePatternImage(QStringLiteral("ZRNO"), grain);
@@ -38,14 +38,15 @@ protected:
     }
     ~DesignRendererTest() override { DesignRenderer::SetWaitBudget(25); }
 
-    // Sixty-four fills of a 1 x 1 grain at 100 %: 102 million grains, far longer than the budget
-    // even on many fast cores.
+    // Sixty-four fills of a solid 3 x 3 grain at 100 %: 11.4 million grains, each stamped (the
+    // fills above hide none of them entirely), far longer than the budget even on many fast
+    // cores.
     DesignSnapshot heavy() const
     {
         QList<Fill> fills;
         FillSeeds seeds;
         for (int i = 0; i < 64; ++i) {
-            fills.append(Row(i % 2, 100, "DOT"));
+            fills.append(Row(i % 2, 100, "BLOCK"));
             seeds.append(1000 + i);
         }
         return DesignSnapshot::Of({400, 400}, QImage::Format_RGB32, Leaf, fills, seeds, folder.dataPath());

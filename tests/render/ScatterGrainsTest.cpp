@@ -1221,6 +1221,64 @@ TEST(GrainRandomTest, MovingAheadIsDrawingThatManyNumbers)
     }
 }
 
+TEST(GrainRandomTest, SteppingBackGivesTheNumbersInReverse)
+{
+    for (const int count : {1, 2, 5, 1000}) {
+        SCOPED_TRACE(count);
+        const GrainRandom start(0xBADC0DE, 11);
+        GrainRandom random = start;
+        std::vector<std::uint32_t> drawn;
+        for (int n = 0; n < count; ++n)
+            drawn.push_back(random());
+        const GrainRandom end = random;
+        for (int n = count - 1; n >= 0; --n)
+            EXPECT_EQ(random.previous(), drawn[std::size_t(n)]) << "number " << n;
+        EXPECT_TRUE(random == start);
+        random.advance(std::uint64_t(count));
+        EXPECT_TRUE(random == end);
+    }
+}
+
+// One fill of 1 x 1 or 2 x 2 grains with the program's generator: the plain reference's picture
+// with one thread and several, dense enough to cover the picture or not, and the generator ends
+// after the fill's last grain.
+TEST_F(ScatterGrainsTest, FineGrainsWithTheProgramsGeneratorPaintWhatTheReferencePaints)
+{
+    const struct
+    {
+        const char *name;
+        QImage strip;
+        QSize target;
+        int percent;
+    } cases[] = {
+        {"1 x 1, dense", SolidStrip(1, 1, qRgb(0, 0, 0)), {400, 400}, 100},
+        {"1 x 1, sparse", SolidStrip(1, 1, qRgb(0, 0, 0)), {131, 77}, 20},
+        {"1 px sprites, some of them background", IrregularStrip(100, 1, 41), {400, 400}, 100},
+        {"2 px sprites, odd target size", IrregularStrip(20, 2, 42), {399, 401}, 100},
+        {"2 px sprites, sparse", IrregularStrip(5, 2, 43), {64, 300}, 30},
+        {"one row", IrregularStrip(3, 2, 44), {250, 1}, 100},
+    };
+    const GrainShades shades = GrainShadesOf(Rust);
+    const QRgb colors[3] = {ToQRgb(shades.lighter), ToQRgb(shades.base), ToQRgb(shades.darker)};
+    for (const auto &c : cases) {
+        const QString file = writeStrip(QStringLiteral("FINE"), c.strip);
+        const QImage before = PatternedImage(c.target.width(), c.target.height(), QImage::Format_RGB32);
+        QImage expected = before;
+        GrainRandom referenceRandom(99, 5);
+        ReferenceScatter(expected, c.percent, file, colors, referenceRandom);
+        for (const int threads : {1, 2, 3, 8}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << threads << " threads");
+            GrainRender::UseRenderThreads(threads, 0);
+            QImage actual = before;
+            GrainRandom random(99, 5);
+            ScatterGrains(actual, c.percent, file, Rust, random);
+            EXPECT_EQ(CompareImages(actual, expected).toStdString(), "same");
+            EXPECT_TRUE(random == referenceRandom) << "the generator ends after the last grain";
+        }
+    }
+    GrainRender::UseRenderThreads(0);
+}
+
 } // namespace
 
 namespace {

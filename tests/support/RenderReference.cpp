@@ -11,11 +11,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
 // A uniform number below `range` (at most 2^32) the way the renderer documents it.
-std::uint64_t Below(std::mt19937 &random, std::uint64_t range)
+template<class Random>
+std::uint64_t Below(Random &random, std::uint64_t range)
 {
     const std::uint64_t threshold = (std::uint64_t(1) << 32) % range;
     for (;;) {
@@ -37,9 +39,8 @@ void PutDword(QByteArray &bytes, quint32 value)
     PutWord(bytes, value >> 16);
 }
 
-} // namespace
-
-ReferencePlacement PlaceReferenceGrain(std::mt19937 &random, int width, int height, int spriteChoices)
+template<class Random>
+ReferencePlacement Place(Random &random, int width, int height, int spriteChoices)
 {
     const std::uint64_t w = std::uint64_t(width);
     const std::uint64_t h = std::uint64_t(height);
@@ -63,8 +64,8 @@ ReferencePlacement PlaceReferenceGrain(std::mt19937 &random, int width, int heig
     return p;
 }
 
-void ReferenceScatter(QImage &target, int percent, const QString &patternFile, ColorValue color,
-                      std::mt19937 &random)
+template<class Random>
+void Scatter(QImage &target, int percent, const QString &patternFile, const QRgb (&colors)[3], Random &random)
 {
     if (percent <= 0 || !QFileInfo(patternFile).isFile())
         return;
@@ -78,11 +79,8 @@ void ReferenceScatter(QImage &target, int percent, const QString &patternFile, C
     const long long count = (static_cast<long long>(target.width()) * target.height()
                              / (static_cast<long long>(strip.width()) * h))
                             / 10 * percent;
-    const GrainShades shades = GrainShadesOf(color);
-    const QRgb colors[3] = {ToQRgb(shades.lighter), ToQRgb(shades.base), ToQRgb(shades.darker)};
     for (long long c = 0; c < count; ++c) {
-        const ReferencePlacement p =
-            PlaceReferenceGrain(random, target.width(), target.height(), std::max(n - 1, 1));
+        const ReferencePlacement p = Place(random, target.width(), target.height(), std::max(n - 1, 1));
         for (int i = 0; i < h; ++i)
             for (int j = 0; j < h; ++j)
                 if ((strip.pixel(p.sprite * h + i, j) & 0xFFFFFF) != 0xFFFFFF && p.x + i < target.width()
@@ -91,8 +89,18 @@ void ReferenceScatter(QImage &target, int percent, const QString &patternFile, C
     }
 }
 
-void ReferenceCompose(QImage &picture, ColorValue baseColor, const QList<Fill> &fills,
-                      const QString &dataPath, std::mt19937 &random)
+void ShadesOf(ColorValue color, QRgb (&colors)[3])
+{
+    const GrainShades shades = GrainShadesOf(color);
+    colors[0] = ToQRgb(shades.lighter);
+    colors[1] = ToQRgb(shades.base);
+    colors[2] = ToQRgb(shades.darker);
+}
+
+// Fill `row` scattered onto the working bitmap by the generator `randomOf(row)` gives.
+template<class RandomOf>
+void Compose(QImage &picture, ColorValue baseColor, const QList<Fill> &fills, const QString &dataPath,
+             RandomOf randomOf)
 {
     const QRgb base = ToQRgb(baseColor);
     picture.fill(QColor::fromRgb(base));
@@ -108,13 +116,52 @@ void ReferenceCompose(QImage &picture, ColorValue baseColor, const QList<Fill> &
         const QString file = FindPatternFile(dataPath, fill.SubItems[2]);
         if (file.isEmpty())
             continue;
-        ReferenceScatter(working, std::min(*percent, 100), file, GetPantoneColor(*index), random);
+        QRgb colors[3];
+        ShadesOf(GetPantoneColor(*index), colors);
+        Scatter(working, std::min(*percent, 100), file, colors, randomOf(&fill - fills.constData()));
         for (int x = 0; x < picture.width(); ++x)
             for (int y = 0; y < picture.height(); ++y) {
                 const QRgb pixel = working.pixel(x, y);
                 picture.setPixel(x, y, (pixel & 0xFFFFFF) == 0xFFFFFF ? base : pixel);
             }
     }
+}
+
+} // namespace
+
+ReferencePlacement PlaceReferenceGrain(std::mt19937 &random, int width, int height, int spriteChoices)
+{
+    return Place(random, width, height, spriteChoices);
+}
+
+void ReferenceScatter(QImage &target, int percent, const QString &patternFile, ColorValue color,
+                      std::mt19937 &random)
+{
+    QRgb colors[3];
+    ShadesOf(color, colors);
+    Scatter(target, percent, patternFile, colors, random);
+}
+
+void ReferenceScatter(QImage &target, int percent, const QString &patternFile, const QRgb (&colors)[3],
+                      GrainRandom &random)
+{
+    Scatter(target, percent, patternFile, colors, random);
+}
+
+void ReferenceCompose(QImage &picture, ColorValue baseColor, const QList<Fill> &fills,
+                      const QString &dataPath, std::mt19937 &random)
+{
+    Compose(picture, baseColor, fills, dataPath, [&](qsizetype) -> std::mt19937 & { return random; });
+}
+
+void ReferenceCompose(QImage &picture, ColorValue baseColor, const QList<Fill> &fills,
+                      const QString &dataPath, const QList<std::uint64_t> &seeds)
+{
+    std::vector<GrainRandom> generators;
+    for (qsizetype row = 0; row < fills.size(); ++row)
+        generators.emplace_back(seeds.value(row));
+    Compose(picture, baseColor, fills, dataPath,
+            [&](qsizetype row) -> GrainRandom & { return generators[std::size_t(row)]; });
 }
 
 QByteArray BitmapFileBytes(const QImage &image, BitmapLayout layout, int storedHeight)

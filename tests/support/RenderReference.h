@@ -6,11 +6,14 @@
 
 #include "core/ColorValue.h"
 #include "render/DesignComposer.h"
+#include "render/GrainRandom.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QRgb>
 #include <QString>
+#include <cstdint>
 #include <random>
 
 struct ReferencePlacement
@@ -28,9 +31,16 @@ ReferencePlacement PlaceReferenceGrain(std::mt19937 &random, int width, int heig
 
 void ReferenceScatter(QImage &target, int percent, const QString &patternFile, ColorValue color,
                       std::mt19937 &random);
+// The same with the program's generator and the three shades given (lighter, base, darker).
+void ReferenceScatter(QImage &target, int percent, const QString &patternFile, const QRgb (&colors)[3],
+                      GrainRandom &random);
 
 void ReferenceCompose(QImage &picture, ColorValue baseColor, const QList<Fill> &fills,
                       const QString &dataPath, std::mt19937 &random);
+// The same with a generator of its own for every row, row r's seeded with seeds[r]: give a seed
+// for every row (the renderer seeds a row without one from the clock).
+void ReferenceCompose(QImage &picture, ColorValue baseColor, const QList<Fill> &fills,
+                      const QString &dataPath, const QList<std::uint64_t> &seeds);
 
 // Pixel layouts of Windows bitmap files that Qt's writer does not make.
 enum class BitmapLayout
