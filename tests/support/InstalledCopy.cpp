@@ -129,7 +129,6 @@ bool TemporaryHome::redirectShellFolders()
                             == ERROR_SUCCESS;
             saved.type = type;
         }
-        QDir().mkpath(folder);
         const QString value = QDir::toNativeSeparators(folder);
         if (RegSetValueExW(key, Wide(name), 0, REG_SZ, reinterpret_cast<const BYTE *>(value.utf16()),
                            DWORD((value.size() + 1) * sizeof(wchar_t)))
