@@ -473,3 +473,41 @@ TEST_F(DesignComposerTest, FineRowsGiveThePlainReferencesPicture)
 }
 
 } // namespace
+
+namespace {
+
+// A drawing that is cancelled says so, whichever way its rows are drawn; one that is not
+// completes.
+TEST_F(DesignComposerTest, ACancelledDrawingReportsThatItIsIncomplete)
+{
+    QImage dot(1, 1, QImage::Format_RGB888);
+    dot.fill(Qt::black);
+    folder.writePatternImage(QStringLiteral("DOT"), dot);
+    const struct
+    {
+        const char *name;
+        QList<Fill> fills;
+    } cases[] = {
+        {"dots on top", {Row(RedIndex, 50, "ZRNO A"), Row(BlueIndex, 100, "DOT")}},
+        {"coarse rows only", {Row(RedIndex, 50, "ZRNO A"), Row(BlueIndex, 100, "ZRNO B")}},
+        {"dots under a coarse row", {Row(RedIndex, 100, "DOT"), Row(BlueIndex, 50, "ZRNO B")}},
+    };
+    const FillSeeds seeds = {1, 2};
+    for (const int threads : {1, 4}) {
+        GrainRender::UseRenderThreads(threads, 0);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << threads << " threads");
+            QImage picture = NewPicture();
+            const std::atomic<bool> cancelled{true};
+            EXPECT_FALSE(ComposeDesign(picture, Leaf, c.fills, dataPath, seeds, cancelled));
+            const std::atomic<bool> goOn{false};
+            EXPECT_TRUE(ComposeDesign(picture, Leaf, c.fills, dataPath, seeds, goOn));
+            QImage expected = NewPicture();
+            ReferenceCompose(expected, Leaf, c.fills, dataPath, seeds);
+            EXPECT_EQ(CompareImages(picture, expected).toStdString(), "same");
+        }
+    }
+    GrainRender::UseRenderThreads(0);
+}
+
+} // namespace
