@@ -298,7 +298,19 @@ TEST_F(MakeReportTest, DesignPictureFoundWhateverTheCase)
     const QString design = saveDesign();
     const QString upper = folder.filePath(QStringLiteral("Návrhy/vzorek.BMP"));
     const QString lower = folder.filePath(QStringLiteral("Návrhy/vzorek.bmp"));
-    ASSERT_TRUE(QFile::rename(upper, lower));
+    // Removed and written anew: Wine keeps the disk's spelling through a rename that changes
+    // only the case.
+    QFile picture(upper);
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+    const QByteArray bytes = picture.readAll();
+    picture.close();
+    ASSERT_TRUE(QFile::remove(upper));
+    picture.setFileName(lower);
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    ASSERT_EQ(picture.write(bytes), bytes.size());
+    picture.close();
+    ASSERT_EQ(QDir(QFileInfo(lower).path()).entryList({QStringLiteral("vzorek.bmp")}, QDir::Files),
+              QStringList{QStringLiteral("vzorek.bmp")});
     ASSERT_TRUE(runReportQuietly(1));
     EXPECT_EQ(
         DesignInWindow::Control<TRvProject>(*window, "RvProject")->GetParam(QStringLiteral("VyplnImage")),
