@@ -474,7 +474,9 @@ void TMain::SetFileCaption(const QString &FileName)
     }
     const QString name = Setup.LastFile.isEmpty() ? QString() : QFileInfo(Setup.LastFile).fileName();
     // "[*]" is where the desktop marks unsaved changes; it shows only while the window is modified.
-    setWindowTitle(TitlePrefix + QLocale().toUpper(name) + QStringLiteral("[*]"));
+    // Qt's own full case mapping: for Czech it is the locale's (which would load ICU at start
+    // for this one title), letter for letter.
+    setWindowTitle(TitlePrefix + name.toUpper() + QStringLiteral("[*]"));
     showModified();
 }
 

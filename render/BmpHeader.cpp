@@ -217,6 +217,7 @@ bool DecodedPixel(const QByteArray &bytes, const Layout &l, quint32 value, QRgb 
     QBuffer buffer(&probe);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, QByteArrayLiteral("bmp"));
+    reader.setAutoDetectImageFormat(false); // Qt's own BMP reader, no plugin asked
     QImage pixel;
     if (!reader.read(&pixel) || pixel.size() != QSize(1, 1))
         return false;

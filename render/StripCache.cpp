@@ -94,9 +94,11 @@ class StripFile
 
 QImage DecodeStrip(QIODevice &device, const QString &file)
 {
-    // The pattern folder holds Windows bitmaps; naming the format spares the content sniffing
-    // of every other image plugin. Any bit depth the BMP reader supports is accepted.
+    // The pattern folder holds Windows bitmaps. Naming the format alone does not spare the other
+    // image plugins: Qt would still load every one of them to ask whether it reads "bmp"; without
+    // detection it takes its own BMP reader. Any bit depth that reader supports is accepted.
     QImageReader reader(&device, QByteArrayLiteral("bmp"));
+    reader.setAutoDetectImageFormat(false);
     QImage image;
     if (!reader.read(&image) || image.isNull())
         ThrowUnreadableStrip(file);

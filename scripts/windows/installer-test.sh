@@ -64,6 +64,7 @@ step() { echo "== $*"; }
 w() { timeout 120 "$wine" "$@" </dev/null; }
 
 step "a virtual display"
+unset DISPLAY
 # A display of its own: the first free number from KALVENOR_TEST_DISPLAY on (default 130).
 display=
 for n in $(seq "${KALVENOR_TEST_DISPLAY:-130}" $((${KALVENOR_TEST_DISPLAY:-130} + 19))); do
@@ -80,6 +81,7 @@ for n in $(seq "${KALVENOR_TEST_DISPLAY:-130}" $((${KALVENOR_TEST_DISPLAY:-130} 
         display=:$n
         break
     fi
+    kill $pid 2>/dev/null || true
 done
 [ -n "$display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=$display

@@ -2,13 +2,14 @@
 #include "MainWindowFixture.h"
 #include "app/LargePreview.h"
 #include "render/Grafikon.h"
+#include "support/HostPath.h"
+#include "support/PeerProcess.h"
 #include "widgets/ImageView.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
-#include <QProcess>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -145,12 +146,10 @@ TEST_F(LargePreviewTest, SavesTheShownPictureAsPngAndSaysWhenItCannot)
     EXPECT_EQ(seen.nameFilters, QStringList{u"Obrázky PNG (*.png)"_s});
     const QString png = folder.filePath(u"nahled.png"_s);
     ASSERT_TRUE(QFile::exists(png));
-    QProcess identify;
-    identify.start(u"identify"_s, {u"-format"_s, u"%m %w %h"_s, png});
-    ASSERT_TRUE(identify.waitForFinished(30000));
+    const PeerResult identify = RunPeer(u"identify"_s, {u"-format"_s, u"%m %w %h"_s, HostPath(png)}, 30000);
+    ASSERT_TRUE(identify.finished);
     const QSize shown = preview->shownPicture().size();
-    EXPECT_EQ(QString::fromLatin1(identify.readAllStandardOutput()),
-              u"PNG %1 %2"_s.arg(shown.width()).arg(shown.height()));
+    EXPECT_EQ(QString::fromLatin1(identify.output), u"PNG %1 %2"_s.arg(shown.width()).arg(shown.height()));
 
     // A regular file where the folder should be: the picture cannot go there, the user is told,
     // and nothing is left behind.

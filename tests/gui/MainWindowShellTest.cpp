@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QGroupBox>
+#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -47,6 +48,15 @@ TEST_F(MainWindowFixture, TitleNamesTheCurrentFileInUpperCase)
     window->SetFileCaption(file);
     EXPECT_EQ(shownTitle(), Prefix + QStringLiteral("ŽLUŤOUČKÝ VZOREK.KVA"));
     EXPECT_EQ(::Setup.LastFile, file);
+    // The Czech locale's upper case is the full one: a letter may become two.
+    const QString foreign = folder.filePath(QStringLiteral("straße ǆungla.kva"));
+    folder.writeFile(QStringLiteral("straße ǆungla.kva"), "x");
+    window->SetFileCaption(foreign);
+    EXPECT_EQ(shownTitle(),
+              Prefix
+                  + QLocale(QLocale::Czech, QLocale::Czechia).toUpper(QStringLiteral("straße ǆungla.kva")));
+    EXPECT_EQ(shownTitle(), Prefix + QStringLiteral("STRASSE ǄUNGLA.KVA"));
+    window->SetFileCaption(file);
 
     // A name that finds no file, or none at all, keeps the current file.
     window->SetFileCaption(folder.filePath(QStringLiteral("missing.kva")));

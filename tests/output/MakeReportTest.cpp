@@ -298,7 +298,12 @@ TEST_F(MakeReportTest, DesignPictureFoundWhateverTheCase)
     const QString design = saveDesign();
     const QString upper = folder.filePath(QStringLiteral("Návrhy/vzorek.BMP"));
     const QString lower = folder.filePath(QStringLiteral("Návrhy/vzorek.bmp"));
-    ASSERT_TRUE(QFile::rename(upper, lower));
+    // Through another name: not every Windows file system renames by case alone (Wine's does not).
+    const QString other = folder.filePath(QStringLiteral("Návrhy/jiny.tmp"));
+    ASSERT_TRUE(QFile::rename(upper, other));
+    ASSERT_TRUE(QFile::rename(other, lower));
+    ASSERT_EQ(QDir(QFileInfo(lower).path()).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase),
+              QStringList({QStringLiteral("vzorek.bmp"), QStringLiteral("vzorek.KVA")}));
     ASSERT_TRUE(runReportQuietly(1));
     EXPECT_EQ(
         DesignInWindow::Control<TRvProject>(*window, "RvProject")->GetParam(QStringLiteral("VyplnImage")),

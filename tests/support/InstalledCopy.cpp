@@ -1,14 +1,10 @@
 #include "support/InstalledCopy.h"
 #include "support/HostPath.h"
+#include "support/PeerProcess.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QStringList>
-#include <QTemporaryFile>
-#include <QThread>
 
 #ifdef Q_OS_WIN
 #define WIN32_LEAN_AND_MEAN
@@ -17,17 +13,18 @@
 
 namespace {
 
-// Runs `program` with `arguments`; the error text when it fails, else empty.
-QString Run(const QString &program, const QStringList &arguments)
+// Runs mount or umount on `folder` (a Linux program, also under Wine, where it gets the
+// folder's Linux name); the error text when it fails, else empty.
+QString Run(const QString &program, const QStringList &options, const QString &folder)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000))
-        return program + QStringLiteral(": ") + process.errorString();
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    QStringList arguments = options;
+    arguments.append(HostPath(folder));
+    const PeerResult result = RunPeer(program, arguments, 30000);
+    if (!result.finished)
+        return program + QStringLiteral(" did not finish");
+    if (result.exitCode != 0)
         return program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')) + QStringLiteral(": ")
-               + QString::fromLocal8Bit(process.readAll()).trimmed();
+               + QString::fromLocal8Bit(result.output + result.errors).trimmed();
     return QString();
 }
 
@@ -35,47 +32,6 @@ const QList<QByteArray> HomeVariables = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HO
                                          "XDG_STATE_HOME"};
 
 #ifdef Q_OS_WIN
-bool Writable(const QString &folder)
-{
-    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".mount-probe-XXXXXX")));
-    return probe.open();
-}
-
-// Under Wine, mount is a Linux program whose end a Windows process does not see (nor its
-// output): the script gets the folder's Linux name and a file for what it says, whose last line
-// gives its exit status. (Trying the folder while the mount runs would hold a file open in it,
-// which a remount refuses.)
-QString RunOnHost(const QString &script, const QString &folder)
-{
-    QTemporaryFile log;
-    if (!log.open())
-        return QStringLiteral("no file for the output of mount: ") + log.errorString();
-    QProcess process;
-    process.start(QStringLiteral("sh"),
-                  {QStringLiteral("-c"),
-                   QStringLiteral("{ %1; } >\"$1\" 2>&1; echo \"@@exit $?\" >>\"$1\"").arg(script),
-                   HostPath(folder), HostPath(log.fileName())});
-    process.waitForFinished(30000);
-    static const QRegularExpression exitLine(QStringLiteral("@@exit (\\d+)\\s*$"));
-    QElapsedTimer waited;
-    waited.start();
-    QString output;
-    for (;;) {
-        log.seek(0);
-        output = QString::fromLocal8Bit(log.readAll());
-        const QRegularExpressionMatch done = exitLine.match(output);
-        if (done.hasMatch()) {
-            if (done.captured(1) == QLatin1String("0"))
-                return QString();
-            break;
-        }
-        if (waited.elapsed() > 30000)
-            break;
-        QThread::msleep(50);
-    }
-    return QStringLiteral("%1 (%2): %3").arg(script, HostPath(folder), output.trimmed());
-}
-
 const wchar_t ShellFoldersKey[] =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 
@@ -90,25 +46,12 @@ const wchar_t *Wide(const QString &text)
 ReadOnlyMount::ReadOnlyMount(const QString &folder)
     : m_folder(folder)
 {
-#ifdef Q_OS_WIN
-    m_error = RunOnHost(
-        QStringLiteral(
-            R"(mount --bind "$0" "$0" && { mount -o remount,bind,ro "$0" || { umount "$0"; false; }; })"),
-        folder);
-    m_mounted = m_error.isEmpty();
-    if (m_mounted && Writable(folder)) {
-        m_error = QStringLiteral("the folder is still writable after the mount");
-        RunOnHost(QStringLiteral(R"(umount "$0")"), folder);
-        m_mounted = false;
-    }
-    return;
-#endif
-    m_error = Run(QStringLiteral("mount"), {QStringLiteral("--bind"), folder, folder});
+    m_error = Run(QStringLiteral("mount"), {QStringLiteral("--bind"), HostPath(folder)}, folder);
     if (!m_error.isEmpty())
         return;
-    m_error = Run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), folder});
+    m_error = Run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,bind,ro")}, folder);
     if (!m_error.isEmpty()) {
-        Run(QStringLiteral("umount"), {folder});
+        Run(QStringLiteral("umount"), {}, folder);
         return;
     }
     m_mounted = true;
@@ -116,13 +59,8 @@ ReadOnlyMount::ReadOnlyMount(const QString &folder)
 
 ReadOnlyMount::~ReadOnlyMount()
 {
-    if (!m_mounted)
-        return;
-#ifdef Q_OS_WIN
-    RunOnHost(QStringLiteral(R"(umount "$0")"), m_folder);
-#else
-    Run(QStringLiteral("umount"), {m_folder});
-#endif
+    if (m_mounted)
+        Run(QStringLiteral("umount"), {}, m_folder);
 }
 
 TemporaryHome::TemporaryHome()
@@ -191,7 +129,6 @@ bool TemporaryHome::redirectShellFolders()
                             == ERROR_SUCCESS;
             saved.type = type;
         }
-        QDir().mkpath(folder);
         const QString value = QDir::toNativeSeparators(folder);
         if (RegSetValueExW(key, Wide(name), 0, REG_SZ, reinterpret_cast<const BYTE *>(value.utf16()),
                            DWORD((value.size() + 1) * sizeof(wchar_t)))

@@ -276,7 +276,12 @@ Answer File(const QString &name, SeenFileDialog *seen)
         // Key by key; the completion list that typing opens would take the focus from the name
         // box, and the dialog's list follows what is typed only while the box has it.
         for (const QChar c : name) {
-            QTest::keyClicks(edit, QString(c));
+            // QTest finds a key only for ASCII; a letter beyond it (the user's name in
+            // C:\Users\Jiří Dvořák) comes as its text, as from a Czech keyboard.
+            if (c.unicode() < 0x80)
+                QTest::keyClicks(edit, QString(c));
+            else
+                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
             if (QCompleter *completer = edit->completer())
                 completer->popup()->hide();
             QApplication::setActiveWindow(dialog);
