@@ -51,7 +51,10 @@ TInstallSettings ReadInstallSettings(const QString &exePath)
         ini.readString(InquirySection, QStringLiteral("SenderAddress"), QString()).trimmed();
     settings.SmtpTimeout = ReadNumber(ini, QStringLiteral("SmtpTimeout"), 60, 24 * 3600);
     const QString caFile = ini.readString(InquirySection, QStringLiteral("SmtpCaFile"), QString());
+    // A name relative to the program folder, like the other files the installer puts there;
+    // in the system's own form, as a message that names the file shows it.
     if (!caFile.isEmpty())
-        settings.SmtpCaFile = QDir::cleanPath(QDir(exePath).absoluteFilePath(caFile));
+        settings.SmtpCaFile =
+            QDir::toNativeSeparators(QDir::cleanPath(QDir(exePath).absoluteFilePath(caFile)));
     return settings;
 }

@@ -13,6 +13,13 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #endif
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -35,6 +42,7 @@ bool HasCarried(const QString &text)
     return false;
 }
 
+#ifndef Q_OS_WIN
 // The entry of `folder` named `name`: the exact name when it exists, else the first entry
 // (in name order, so the choice is stable) that matches ignoring case.
 QString FindEntry(const QString &folder, const QString &name)
@@ -52,11 +60,80 @@ QString FindEntry(const QString &folder, const QString &name)
     }
     return QString();
 }
+#endif
 
 bool IsPathDelimiter(QChar c)
 {
     return c == QLatin1Char('/') || c == QDir::separator();
 }
+
+#ifdef Q_OS_WIN
+// The length of the root of a path with forward slashes: "C:/", "C:", "//server/share/", "/";
+// 0 for a relative path.
+qsizetype RootLength(const QString &path)
+{
+    if (path.startsWith(QLatin1String("//"))) {
+        const qsizetype server = path.indexOf(QLatin1Char('/'), 2);
+        if (server < 0)
+            return path.size();
+        const qsizetype share = path.indexOf(QLatin1Char('/'), server + 1);
+        return share < 0 ? path.size() : share + 1;
+    }
+    if (path.size() >= 2 && path.at(1) == QLatin1Char(':') && path.at(0).isLetter())
+        return path.size() > 2 && path.at(2) == QLatin1Char('/') ? 3 : 2;
+    return path.startsWith(QLatin1Char('/')) ? 1 : 0;
+}
+
+// The name of the existing entry `path` as the disk spells it. Windows opens a file by any
+// spelling of its name, so a name that "exists" tells nothing of its own spelling; the
+// directory search gives it. Empty when there is no such entry.
+QString EntryNameOnDisk(const QString &path)
+{
+    WIN32_FIND_DATAW data;
+    const HANDLE find =
+        FindFirstFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return QString();
+    FindClose(find);
+    return QString::fromWCharArray(data.cFileName);
+}
+
+// `path` with every name in it spelled as on disk, each separator as given (a doubled or a
+// trailing one dropped); empty when a name is not there.
+QString SpelledAsOnDisk(const QString &path)
+{
+    const auto isSeparator = [](QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); };
+    // The root is taken as it stands: a drive letter or a server name has no spelling of its own.
+    const qsizetype rootLength = RootLength(QDir::fromNativeSeparators(path));
+    QString found = path.left(rootLength);
+    qsizetype i = rootLength;
+    while (i < path.size()) {
+        QChar separator;
+        while (i < path.size() && isSeparator(path.at(i)))
+            separator = path.at(i++);
+        const qsizetype start = i;
+        while (i < path.size() && !isSeparator(path.at(i)))
+            ++i;
+        const QString component = path.mid(start, i - start);
+        if (component.isEmpty())
+            break;
+        if (!separator.isNull() && !found.isEmpty() && !isSeparator(found.back()))
+            found += separator;
+        if (component == QLatin1String(".") || component == QLatin1String("..")) {
+            found += component;
+            continue;
+        }
+        // Wildcards would make the search match other names; no Windows name holds them.
+        if (component.contains(QLatin1Char('*')) || component.contains(QLatin1Char('?')))
+            return QString();
+        const QString entry = EntryNameOnDisk(found + component);
+        if (entry.isEmpty())
+            return QString();
+        found += entry;
+    }
+    return PathExists(found) ? found : QString();
+}
+#endif
 
 } // namespace
 
@@ -64,6 +141,14 @@ QString FindPathCaseInsensitive(const QString &path)
 {
     if (path.isEmpty() || path.contains(QChar(u'\0')))
         return QString();
+#ifdef Q_OS_WIN
+    // Every spelling of an existing name exists here: the answer is the disk's own spelling.
+    const QString spelled = SpelledAsOnDisk(path);
+    if (!spelled.isEmpty())
+        return spelled;
+    // A folder on the way that may be passed but not listed: the path as given.
+    return PathExists(path) ? path : QString();
+#else
     if (PathExists(path))
         return path;
 
@@ -84,6 +169,7 @@ QString FindPathCaseInsensitive(const QString &path)
             return QString();
     }
     return found;
+#endif
 }
 
 bool FileExistsCaseInsensitive(const QString &path)
@@ -119,8 +205,8 @@ QString FileNameFromNative(const QByteArray &name)
         return decoded;
     QString carried;
     carried.reserve(name.size());
-    for (const char byte : name) {
-        const auto value = uchar(byte);
+    for (const char octet : name) {
+        const auto value = uchar(octet);
         carried.append(value < 0x80 ? QChar(char16_t(value)) : QChar(char16_t(CarriedBase + value)));
     }
     return carried;
@@ -150,8 +236,8 @@ QString DisplayFileName(const QString &name)
     QString display;
     for (qsizetype i = 0; i < name.size(); ++i) {
         if (IsCarried(name, i)) {
-            const char byte = char(name.at(i).unicode() - CarriedBase);
-            display += FromAnsi(QByteArrayView(&byte, 1));
+            const char octet = char(name.at(i).unicode() - CarriedBase);
+            display += FromAnsi(QByteArrayView(&octet, 1));
         } else {
             display += name.at(i);
         }

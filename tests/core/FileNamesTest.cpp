@@ -50,19 +50,45 @@ TEST_F(FindPathTest, ResolvesEveryComponentIgnoringCase)
         {"alpha//beta.txt", "Alpha/Beta.TXT"},
         {"alpha/./beta.txt", "Alpha/./Beta.TXT"},
         {"alpha/vzory/../beta.txt", "Alpha/Vzory/../Beta.TXT"},
+#ifdef Q_OS_WIN
+        // Names that differ only in case are one file here ("X.TXT" opened "x.txt"): every
+        // spelling gives the disk's own.
+        {"x.txt", "x.txt"},
+        {"X.TXT", "x.txt"},
+        {"x.TXT", "x.txt"},
+#else
         // The exact name wins; otherwise the first match in name order.
         {"x.txt", "x.txt"},
         {"X.TXT", "X.TXT"},
         {"x.TXT", "X.TXT"},
+#endif
         {"alpha/missing.txt", nullptr},
         {"missing/beta.txt", nullptr},
         {"alpha/beta.txt/more", nullptr},
         {"alpha/beta", nullptr},
+        // Wildcards are letters of a name, never a pattern that finds another file.
+        {"alpha/beta*", nullptr},
+        {"alpha/bet?.txt", nullptr},
+        {"*/beta.txt", nullptr},
     };
     for (const auto &c : cases) {
         const QString expected = c.expected ? path(QString::fromUtf8(c.expected)) : QString();
         EXPECT_EQ(FindPathCaseInsensitive(path(QString::fromUtf8(c.query))), expected) << c.query;
     }
+}
+
+// A path comes back with the separators it was given, only its names spelled as on disk: a
+// folder typed or stored in the system's own form stays in it.
+TEST_F(FindPathTest, KeepsTheSeparatorsItWasGiven)
+{
+    const QString native = QDir::toNativeSeparators(dir.path());
+    EXPECT_EQ(FindPathCaseInsensitive(native + QDir::separator()
+                                      + QDir::toNativeSeparators(QStringLiteral("ALPHA/vzory/JEMNÉ.BMP"))),
+              native + QDir::separator() + QDir::toNativeSeparators(QStringLiteral("Alpha/Vzory/Jemné.bmp")));
+    EXPECT_EQ(FindPathCaseInsensitive(native + QStringLiteral("/alpha/beta.txt")),
+              native + QStringLiteral("/Alpha/Beta.TXT"));
+    EXPECT_EQ(FindPathCaseInsensitive(native + QDir::separator() + QStringLiteral("alpha/VZORY")),
+              native + QDir::separator() + QStringLiteral("Alpha/Vzory"));
 }
 
 TEST_F(FindPathTest, RejectsEmptyPathsAndNul)

@@ -77,13 +77,22 @@ TEST(InstallSettingsTest, ReadsEveryInquiryKeyAfreshEachTime)
     EXPECT_EQ(s.InquiryAddress, QStringLiteral("poptavky@aldermont.test"));
     EXPECT_EQ(s.SmtpTimeout, 15);
     EXPECT_EQ(s.SenderAddress, QStringLiteral("inquiry@aldermont.test"));
-    EXPECT_EQ(s.SmtpCaFile, QDir::cleanPath(folder.path() + QStringLiteral("/certs/ca.pem")));
+    EXPECT_EQ(s.SmtpCaFile,
+              QDir::toNativeSeparators(QDir::cleanPath(folder.path() + QStringLiteral("/certs/ca.pem"))));
 
+    // A full name stands as it is, tidied and in the system's own form.
+#ifdef Q_OS_WIN
+    const QByteArray absolute = "D:/Kalvenor/../Certifikaty\\ca.pem";
+    const QString expected = QStringLiteral("D:\\Certifikaty\\ca.pem");
+#else
+    const QByteArray absolute = "/etc/kalvenor/../kalvenor/ca.pem";
+    const QString expected = QStringLiteral("/etc/kalvenor/ca.pem");
+#endif
     folder.writeFile(QStringLiteral("install.ini"),
-                     "[INQUIRY]\r\nSmtpHost=other.test\r\nSmtpCaFile=/etc/kalvenor/ca.pem\r\n");
+                     "[INQUIRY]\r\nSmtpHost=other.test\r\nSmtpCaFile=" + absolute + "\r\n");
     s = ReadInstallSettings(folderOf(folder));
     EXPECT_EQ(s.SmtpHost, QStringLiteral("other.test"));
-    EXPECT_EQ(s.SmtpCaFile, QStringLiteral("/etc/kalvenor/ca.pem"));
+    EXPECT_EQ(s.SmtpCaFile, expected);
     EXPECT_EQ(s.SmtpSecurity, QStringLiteral("starttls"));
 }
 

@@ -10,12 +10,41 @@
 #include <limits>
 #include <string_view>
 
+#ifdef Q_OS_WIN
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 using namespace std::literals;
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString Letters = QStringLiteral("áčďéěíľňóřŕšťúůýžÁČĎÉĚÍĹŇÓŘŔŠŤÚŮÝŽ");
+
+// `text` in a published character set, by a converter that is not ours: Qt's, or where this
+// Qt has none (Qt for Windows without ICU), the system's own code page. Empty when neither
+// knows the set.
+QByteArray ReferenceEncoding(const QString &text, const char *name, unsigned windowsCodePage)
+{
+    QStringEncoder encoder(name);
+    if (encoder.isValid())
+        return encoder.encode(text);
+#ifdef Q_OS_WIN
+    const auto *wide = reinterpret_cast<const wchar_t *>(text.utf16());
+    const int size =
+        WideCharToMultiByte(windowsCodePage, 0, wide, int(text.size()), nullptr, 0, nullptr, nullptr);
+    QByteArray bytes(size, '\0');
+    if (size > 0
+        && WideCharToMultiByte(windowsCodePage, 0, wide, int(text.size()), bytes.data(), size, nullptr,
+                               nullptr)
+               == size)
+        return bytes;
+#else
+    Q_UNUSED(windowsCodePage);
+#endif
+    return QByteArray();
+}
 
 TEST(AddBackslash, AppendsTheNativeSeparatorOnlyWhenMissing)
 {
@@ -131,15 +160,14 @@ TEST(ConvertCzechText, TableNumbersOutsideTheRangeChangeNothing)
 // own code page they must give the bytes of the target character set.
 TEST(ConvertCzechText, TargetTablesWriteOutAsTheirCharacterSets)
 {
-    QStringEncoder iso("ISO-8859-2");
-    ASSERT_TRUE(iso.isValid());
-    const QByteArray isoBytes = iso.encode(Letters);
+    const QByteArray isoBytes = ReferenceEncoding(Letters, "ISO-8859-2", 28592);
+    ASSERT_EQ(isoBytes.size(), Letters.size());
     EXPECT_EQ(ToAnsi(ConvertCzechText(Letters, 4, 1)), isoBytes);
     EXPECT_EQ(ConvertCzechText(FromAnsi(isoBytes), 1, 4), Letters);
 
-    QStringEncoder cp852("IBM852");
-    if (cp852.isValid()) {
-        EXPECT_EQ(ToAnsi(ConvertCzechText(Letters, 4, 2)), cp852.encode(Letters));
+    const QByteArray cp852Bytes = ReferenceEncoding(Letters, "IBM852", 852);
+    if (!cp852Bytes.isEmpty()) {
+        EXPECT_EQ(ToAnsi(ConvertCzechText(Letters, 4, 2)), cp852Bytes);
     }
 
     // Kamenicky uses bytes that Windows-1250 leaves unassigned.

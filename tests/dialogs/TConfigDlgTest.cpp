@@ -113,7 +113,9 @@ TEST_F(ConfigDialog, FolderChooserStartsInTheTypedFolder)
     ASSERT_TRUE(seen.seen);
     EXPECT_FALSE(seen.native);
     EXPECT_EQ(seen.directory, start);
-    EXPECT_EQ(dialog.EdDataPath->text(), folder.patternFolder() + QDir::separator());
+    // The chosen folder in the system's own form, as the settings keep it.
+    EXPECT_EQ(dialog.EdDataPath->text(),
+              QDir::toNativeSeparators(folder.patternFolder()) + QDir::separator());
 
     // A folder that does not exist starts the chooser in the nearest one above it.
     dialog.EdDataPath->setText(start + QStringLiteral("/chybi/take"));

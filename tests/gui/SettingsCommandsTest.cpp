@@ -40,18 +40,22 @@ protected:
         QDir(folder.path()).mkpath(QStringLiteral("jinde"));
         return folder.filePath(QStringLiteral("jinde"));
     }
+
+    // The folder as the settings hold it and the dialog shows it: in the system's own form,
+    // ending in its separator (C:\...\jinde\ on Windows).
+    QString otherDataPath() const { return QDir::toNativeSeparators(otherFolder()) + QDir::separator(); }
 };
 
 TEST_F(SettingsCommandsFixture, ResetToTheDefaultFolderHoldsEvenAfterClose)
 {
     start();
-    ::Setup.DataPath = otherFolder() + QDir::separator();
+    ::Setup.DataPath = otherDataPath();
 
     // Yes, then "Zavřít": the default folder, at once.
     SeenBox question;
     QString shownAfterReset;
     runSettings([&](TConfigDlg *d) {
-        EXPECT_EQ(d->EdDataPath->text(), otherFolder() + QDir::separator());
+        EXPECT_EQ(d->EdDataPath->text(), otherDataPath());
         ModalAnswer::AnswerNextBox(QMessageBox::Yes, &question);
         d->BitBtn1->click();
         shownAfterReset = d->EdDataPath->text();
@@ -66,14 +70,14 @@ TEST_F(SettingsCommandsFixture, ResetToTheDefaultFolderHoldsEvenAfterClose)
     EXPECT_EQ(::Setup.DataPath, defaultFolder);
 
     // No: nothing changes.
-    ::Setup.DataPath = otherFolder() + QDir::separator();
+    ::Setup.DataPath = otherDataPath();
     runSettings([&](TConfigDlg *d) {
         ModalAnswer::AnswerNextBox(QMessageBox::No, nullptr);
         d->BitBtn1->click();
-        EXPECT_EQ(d->EdDataPath->text(), otherFolder() + QDir::separator());
+        EXPECT_EQ(d->EdDataPath->text(), otherDataPath());
         d->BitBtn2->click();
     });
-    EXPECT_EQ(::Setup.DataPath, otherFolder() + QDir::separator());
+    EXPECT_EQ(::Setup.DataPath, otherDataPath());
 }
 
 TEST_F(SettingsCommandsFixture, AnExistingFolderIsTakenWithItsSeparator)
@@ -96,7 +100,7 @@ TEST_F(SettingsCommandsFixture, AnExistingFolderIsTakenWithItsSeparator)
         d->EdDataPath->setText(otherFolder());
         d->BitBtn2->click();
     });
-    EXPECT_EQ(::Setup.DataPath, otherFolder() + QDir::separator());
+    EXPECT_EQ(::Setup.DataPath, otherDataPath());
     ModalAnswer::SeenFileDialog dialog;
     ModalAnswer::AnswerNextFileDialog(QString(), &dialog);
     DesignInWindow::Control<QAction>(*window, "Otevt1")->trigger();

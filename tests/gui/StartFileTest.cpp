@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/CommandLine.h"
+#include "util/AnsiText.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +27,8 @@ protected:
         QDir(folder.path()).mkpath(u"navrhy"_s);
         lastFile = QDir::toNativeSeparators(folder.filePath(u"navrhy/posledni.KVA"_s));
         folder.writeFile(u"navrhy/posledni.KVA"_s, LastDesign);
-        writeIni("[FILES]\r\nLastFile=" + QFile::encodeName(lastFile) + "\r\n");
+        // The settings file is in the system's ANSI code page, like the user's name in the path.
+        writeIni("[FILES]\r\nLastFile=" + ToAnsi(lastFile) + "\r\n");
     }
 
     void startWith(const QString &designFile)
@@ -102,10 +104,23 @@ TEST(DesignFileArgumentTest, TakesTheFirstArgumentAsAnAbsolutePath)
         {{u"kalvenor-designer"_s}, QString()},
         {{}, QString()},
         {{u"kalvenor-designer"_s, QString()}, QString()},
-        {{u"kalvenor-designer"_s, u"/tmp/vzorek.KVA"_s}, u"/tmp/vzorek.KVA"_s},
         {{u"kalvenor-designer"_s, u"navrhy/vzorek.KVA"_s}, here + u"/navrhy/vzorek.KVA"_s},
+#ifdef Q_OS_WIN
+        // What Explorer passes on a double-click, and what a user types.
+        {{u"kalvenor-designer.exe"_s, u"C:\\Users\\Jiří Dvořák\\Documents\\vzorek.KVA"_s},
+         u"C:/Users/Jiří Dvořák/Documents/vzorek.KVA"_s},
+        {{u"kalvenor-designer.exe"_s, u"D:/návrhy/vzorek.KVA"_s}, u"D:/návrhy/vzorek.KVA"_s},
+        {{u"kalvenor-designer.exe"_s, u"navrhy\\vzorek.KVA"_s}, here + u"/navrhy/vzorek.KVA"_s},
+        // A name from the root of the current drive.
+        {{u"kalvenor-designer.exe"_s, u"\\navrhy\\vzorek.KVA"_s}, here.left(2) + u"/navrhy/vzorek.KVA"_s},
+        {{u"kalvenor-designer.exe"_s, u"file:///C:/m%C4%9Bsto%20a%20v%C3%ADc.KVA"_s},
+         u"C:/město a víc.KVA"_s},
+        {{u"kalvenor-designer.exe"_s, u"C:\\první.KVA"_s, u"C:\\druhý.KVA"_s}, u"C:/první.KVA"_s},
+#else
+        {{u"kalvenor-designer"_s, u"/tmp/vzorek.KVA"_s}, u"/tmp/vzorek.KVA"_s},
         {{u"kalvenor-designer"_s, u"file:///tmp/m%C4%9Bsto%20a%20v%C3%ADc.KVA"_s}, u"/tmp/město a víc.KVA"_s},
         {{u"kalvenor-designer"_s, u"/tmp/první.KVA"_s, u"/tmp/druhý.KVA"_s}, u"/tmp/první.KVA"_s},
+#endif
     };
     for (const auto &c : cases)
         EXPECT_EQ(DesignFileArgument(c.arguments), QDir::toNativeSeparators(c.file))

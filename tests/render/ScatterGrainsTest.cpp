@@ -28,6 +28,10 @@
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
+#ifdef Q_OS_WIN
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -786,12 +790,41 @@ TEST_F(ScatterGrainsTest, RefusesFilesThatAreNoReadableBitmap)
     }
 }
 
-// A file the system will not let us read: the message gives the system's reason. As root
-// every permission is granted, so the files are ones the kernel refuses to anyone: a sysfs
-// attribute that can only be written (opening it fails) and a proc file that opens but
-// cannot be read.
+// A file the system will not let us read: the message gives the system's reason, and the
+// picture stays as it was.
 TEST_F(ScatterGrainsTest, NamesTheSystemsReasonForAFileThatCannotBeRead)
 {
+    const auto expectReason = [](const QString &file, const QString &reason) {
+        EXPECT_FALSE(reason.isEmpty());
+        const QImage before = PatternedImage(400, 400, QImage::Format_RGB32);
+        QImage target = before;
+        std::mt19937 random(4);
+        try {
+            ScatterGrains(target, 100, file, Rust, random);
+            ADD_FAILURE() << "no error";
+        } catch (const KalvenorError &error) {
+            EXPECT_EQ(
+                error.message(),
+                QStringLiteral("Vzor zrna „%1“ nelze načíst: %2").arg(QDir::toNativeSeparators(file), reason))
+                << error.message().toStdString();
+        }
+        EXPECT_EQ(CompareImages(target, before).toStdString(), "same");
+    };
+#ifdef Q_OS_WIN
+    // A strip that another program holds open without sharing it (an editor in the middle of
+    // saving it, say): Windows lets nobody else open it.
+    const QString file = writeStrip(QStringLiteral("LOCKED"), IrregularStrip(10, 10, 21));
+    const HANDLE held = CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(file).utf16()),
+                                    GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    QFile probe(file);
+    EXPECT_FALSE(probe.open(QIODevice::ReadOnly));
+    expectReason(file, probe.errorString());
+    CloseHandle(held);
+#else
+    // As root every permission is granted, so the files are ones the kernel refuses to
+    // anyone: a sysfs attribute that can only be written (opening it fails) and a proc file
+    // that opens but cannot be read.
     const struct
     {
         const char *name;
@@ -814,23 +847,11 @@ TEST_F(ScatterGrainsTest, NamesTheSystemsReasonForAFileThatCannotBeRead)
         const QString file = folder.patternFolder() + QStringLiteral("/LOCKED.bmp");
         QFile::remove(file);
         ASSERT_TRUE(QFile::link(c.target, file));
-        const QImage before = PatternedImage(400, 400, QImage::Format_RGB32);
-        QImage target = before;
-        std::mt19937 random(4);
-        try {
-            ScatterGrains(target, 100, file, Rust, random);
-            ADD_FAILURE() << "no error";
-        } catch (const KalvenorError &error) {
-            EXPECT_EQ(
-                error.message(),
-                QStringLiteral("Vzor zrna „%1“ nelze načíst: %2").arg(QDir::toNativeSeparators(file), reason))
-                << error.message().toStdString();
-            EXPECT_FALSE(reason.isEmpty());
-        }
-        EXPECT_EQ(CompareImages(target, before).toStdString(), "same");
+        expectReason(file, reason);
     }
     if (tried == 0)
         GTEST_SKIP() << "this system has no file that refuses reading";
+#endif
 }
 
 // Every header form the loader reads for pixels of fewer than 8 bits per channel: the file's

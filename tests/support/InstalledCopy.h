@@ -28,7 +28,9 @@ private:
 };
 
 // A home of the user's own in a temporary directory: HOME and the XDG folders point into it for
-// the life of the object, so that the user's places the program chooses are the test's.
+// the life of the object, so that the user's places the program chooses are the test's. On
+// Windows the user's local application data and documents folders are redirected into it (as
+// Windows moves them, in the user's shell folders), one object at a time across processes.
 class TemporaryHome
 {
 public:
@@ -37,14 +39,49 @@ public:
     TemporaryHome(const TemporaryHome &) = delete;
     TemporaryHome &operator=(const TemporaryHome &) = delete;
 
-    bool isValid() const { return m_dir.isValid(); }
+    bool isValid() const { return m_dir.isValid() && m_redirected; }
     QString path() const { return m_dir.path(); }
-    QString configFolder() const { return m_dir.filePath(QStringLiteral(".config")); }
-    QString dataFolder() const { return m_dir.filePath(QStringLiteral(".local/share")); }
-    QString documentsFolder() const { return m_dir.filePath(QStringLiteral("Documents")); }
+#ifdef Q_OS_WIN
+    // Windows keeps settings and data in the same local application data folder.
+    QString configFolder() const
+    {
+        return m_dir.filePath(QStringLiteral("AppData/Local"));
+    }
+    QString dataFolder() const
+    {
+        return m_dir.filePath(QStringLiteral("AppData/Local"));
+    }
+#else
+    QString configFolder() const
+    {
+        return m_dir.filePath(QStringLiteral(".config"));
+    }
+    QString dataFolder() const
+    {
+        return m_dir.filePath(QStringLiteral(".local/share"));
+    }
+#endif
+    QString documentsFolder() const
+    {
+        return m_dir.filePath(QStringLiteral("Documents"));
+    }
 
 private:
     QTemporaryDir m_dir;
+    bool m_redirected = false;
     QList<QPair<QByteArray, QByteArray>> m_saved;
     QList<QByteArray> m_unset;
+#ifdef Q_OS_WIN
+    struct ShellFolder
+    {
+        QString name;
+        bool existed = false;
+        unsigned long type = 0;
+        QByteArray value;
+    };
+    bool redirectShellFolders();
+    void restoreShellFolders();
+    QList<ShellFolder> m_shellFolders;
+    void *m_lock = nullptr;
+#endif
 };
