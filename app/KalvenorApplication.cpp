@@ -6,14 +6,15 @@
 
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 
 KalvenorApplication::KalvenorApplication(int &argc, char **argv)
-    : QApplication(argc, argv)
+    // The font configuration loads while the base class connects to the display.
+    : QApplication(Fonts::LoadConfigurationMeanwhile(argc), argv)
 {
     setApplicationName(QStringLiteral("Kalvenor Designer"));
     setApplicationDisplayName(QString());
-    setWindowIcon(Artwork::ApplicationIcon());
 
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia));
     // Standard buttons and dialogs speak Czech through Qt's own translation.
@@ -30,5 +31,11 @@ bool KalvenorApplication::notify(QObject *receiver, QEvent *event)
 {
     bool handled = false;
     Messages::RunCommand([&] { handled = QApplication::notify(receiver, event); });
+    // The windows' icon is drawn in seven sizes (up to 256 pixels) for the window manager, work
+    // that the first frame does not show: it is given once the first frame has been painted.
+    if (m_iconPending && event->type() == QEvent::Paint) {
+        m_iconPending = false;
+        QTimer::singleShot(0, this, [] { setWindowIcon(Artwork::ApplicationIcon()); });
+    }
     return handled;
 }

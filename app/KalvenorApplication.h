@@ -12,4 +12,7 @@ public:
     KalvenorApplication(int &argc, char **argv);
 
     bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    bool m_iconPending = true;
 };

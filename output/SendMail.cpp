@@ -856,12 +856,19 @@ QString commandName(const std::string &command)
     return QStringLiteral("příkaz %1").arg(c.section(QLatin1Char(' '), 0, 0));
 }
 
+// A message of the library or the system as one line within ours: Windows ends its socket
+// error texts with a line break.
+QString systemText(const char *text)
+{
+    return QString::fromLocal8Bit(text).trimmed();
+}
+
 // The innermost message of a chain of client errors, for the rare kinds we do not name.
 QString detailOf(const vmime::exception &error)
 {
-    QString text = QString::fromLocal8Bit(error.what());
+    QString text = systemText(error.what());
     for (const vmime::exception *e = error.other(); e; e = e->other()) {
-        const QString inner = QString::fromLocal8Bit(e->what());
+        const QString inner = systemText(e->what());
         if (!inner.isEmpty())
             text = inner;
     }
@@ -917,7 +924,7 @@ QString detailOf(const vmime::exception &error)
             QStringLiteral("Server %1 odmítl spojení: %2").arg(server, fromBytes(e->response())));
     if (!state.greeted && dynamic_cast<const vmime::exceptions::connection_error *>(&error)) {
         // Our own limit did not run out (see above): the server refused or cannot be reached.
-        const QString detail = error.other() ? QString::fromLocal8Bit(error.other()->what()) : QString();
+        const QString detail = error.other() ? systemText(error.other()->what()) : QString();
         throw KalvenorError(
             QStringLiteral("K serveru %1 se nelze připojit: server na portu %2 spojení odmítl "
                            "nebo není dostupný.")
@@ -1194,7 +1201,7 @@ bool SendMail(const QStringList &Sender, const QStringList &Recipient, const QSt
         // The platform's socket errors come through here.
         if (state.cancelled || (Options.Cancel && Options.Cancel->load()))
             throw SendMailCancelled();
-        const QString detail = QString::fromLocal8Bit(error.what());
+        const QString detail = systemText(error.what());
         const QString text = state.greeted
                                  ? QStringLiteral("Spojení se serverem %1 bylo přerušeno %2: %3")
                                        .arg(server, stepName(state.step), detail)

@@ -490,11 +490,17 @@ void WalkFill(TopmostBand &band, const TopmostFill &fill, uchar *bits, qsizetype
     const QRgb *const colors = fill.fill->colors;
     GrainRandom random = fill.end;
     std::int64_t left = fill.fill->count; // grains still to walk
-    // Grains whose top row lies here reach the band.
-    const int reachTop = band.top - (Size - 1);
-    const auto reachRows = std::uint32_t(band.bottom - reachTop);
-    const std::uint64_t rangeX = placer.width;
-    const std::uint64_t rangeY = placer.height;
+    // Grains whose top row lies in reachTop .. band.bottom - 1 reach the band. A grain's row is
+    // (u x height) div 2^32 of the low half u of number x width, so its row lies there exactly
+    // when u does in `from` .. `to` - 1: no second multiplication per number.
+    const int reachTop = std::max(band.top - (Size - 1), 0);
+    const auto bound = [&placer](int row) {
+        return std::uint32_t(((std::uint64_t(row) << 32) + placer.height - 1) / placer.height);
+    };
+    const std::uint32_t from = bound(reachTop);
+    const std::uint64_t to = band.bottom >= int(placer.height) ? std::uint64_t(1) << 32 : bound(band.bottom);
+    const auto span = std::uint32_t(to - from - 1); // u - from <= span
+    const std::uint32_t rangeX = placer.width;
     std::uint32_t found[WalkBlock];
     while (left > 0 && band.open > 0) {
         // No more numbers than grains are left, so the walk never passes the fill's first grain.
@@ -503,10 +509,9 @@ void WalkFill(TopmostBand &band, const TopmostFill &fill, uchar *bits, qsizetype
         int accepted = 0;
         for (int n = 0; n < block; ++n) {
             const std::uint32_t number = random.previous();
-            const bool grain = std::uint32_t(std::uint64_t(number) * placer.combinations) >= placer.threshold;
-            const auto y = int((((std::uint64_t(number) * rangeX) & 0xFFFFFFFFu) * rangeY) >> 32);
+            const bool grain = number * placer.combinations >= placer.threshold;
             found[reaching] = number;
-            reaching += int(grain & (std::uint32_t(y - reachTop) < reachRows));
+            reaching += int(grain & (number * rangeX - from <= span));
             accepted += int(grain);
         }
         left -= accepted;

@@ -6,8 +6,9 @@ set -euo pipefail
 packages=(
     # toolchain; Clang builds the tree too, so that the code stays portable across compilers
     g++ clang cmake ninja-build pkg-config
-    # Qt 6 widgets, printing, and Qt's own Czech translation of standard buttons and dialogs
-    qt6-base-dev qt6-translations-l10n
+    # Qt 6 widgets, printing, and Qt's own Czech translation of standard buttons and dialogs;
+    # fontconfig, whose configuration the program loads while it connects to the display
+    qt6-base-dev qt6-translations-l10n libfontconfig-dev
     # e-mail (MIME, SMTP over TLS)
     libvmime-dev libgnutls28-dev
     # fonts the fixed pixel layouts are drawn for: Tahoma (Wine's clone) and Calibri's metric twin

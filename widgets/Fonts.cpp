@@ -6,7 +6,13 @@
 #include <QFontDatabase>
 #include <QtEndian>
 
+#include <system_error>
+#include <thread>
 #include <utility>
+
+#ifdef KALVENOR_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
 
 namespace Fonts {
 
@@ -17,6 +23,27 @@ const char *const CalibriStandIn = "Carlito";
 
 // The bold face of Wine's Tahoma clone is registered for this run.
 bool tahomaBoldStandIn = false;
+
+// The thread that loads the font configuration, joined before the first use of the fonts (and
+// at the end, should nothing have used them).
+struct ConfigurationLoad
+{
+    std::thread thread;
+
+    ~ConfigurationLoad() { wait(); }
+
+    void wait()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+ConfigurationLoad &configurationLoad()
+{
+    static ConfigurationLoad load;
+    return load;
+}
 
 // Wine's Tahoma clone gives Qt a text cell lower than its capitals' accents: its hand-drawn
 // bitmaps (used at 8 to 16 pixels) declare their own small ascent, and at other sizes the flag
@@ -71,8 +98,26 @@ QByteArray WithWindowsAscent(QByteArray font)
 }
 } // namespace
 
+int &LoadConfigurationMeanwhile(int &argc)
+{
+#ifdef KALVENOR_HAVE_FONTCONFIG
+    // FcInit parses the configuration and maps the font caches, a few milliseconds that Qt
+    // would otherwise spend at the first text; a later FcInit (Qt's own) finds it done.
+    ConfigurationLoad &load = configurationLoad();
+    if (!load.thread.joinable()) {
+        try {
+            load.thread = std::thread([] { FcInit(); });
+        } catch (const std::system_error &) {
+            // No thread: Qt loads the configuration itself, as it always would.
+        }
+    }
+#endif
+    return argc;
+}
+
 void RegisterFallbacks()
 {
+    configurationLoad().wait();
     if (QFontDatabase::families().contains(QLatin1String(TahomaFamily)))
         return;
     const QDir wineFonts(QString::fromUtf8(KALVENOR_FALLBACK_FONT_DIR));

@@ -6,6 +6,12 @@
 // Tahoma clone and Carlito (metric-compatible with Calibri) stand in.
 namespace Fonts {
 
+// Starts loading the system's font configuration on a thread of its own (where Qt takes its
+// fonts from fontconfig), so that it is read while the application object connects to its
+// display instead of after it; RegisterFallbacks waits for it. Call it before the application
+// object exists: it returns `argc`, for the application's base initialiser.
+int &LoadConfigurationMeanwhile(int &argc);
+
 // Registers the stand-ins with the application; call once after the application exists.
 void RegisterFallbacks();
 

@@ -6,7 +6,7 @@
 # toolchain file, its patches and the groups it builds on), so a second run only looks:
 #
 #   qt     Qt 6 qtbase (Core, Gui, Widgets, PrintSupport, Test)
-#   libs   GoogleTest, Google Benchmark, GMP, Nettle, GnuTLS, libjpeg-turbo, qpdf
+#   libs   GoogleTest, Google Benchmark, GMP, Nettle, GnuTLS
 #   vmime  libvmime on GnuTLS, patched to sign in without GNU SASL
 #
 # Usage: build-deps.sh [--print-prefixes | --check | GROUP...]   (no group: all of them)
@@ -89,7 +89,9 @@ kw_fetch_sources
 # Qt is the long one; it runs beside the other libraries, which are mostly serial
 # configure scripts. The jobs are shared between the two.
 jobs=${KALVENOR_WINDOWS_JOBS:-6}
-qt_jobs=$((jobs > 2 ? jobs - 2 : 1))
+# A third for the libraries (at least 2), whose compiles GnuTLS's make spreads well enough.
+lib_jobs=$((jobs / 3 > 2 ? jobs / 3 : 2))
+qt_jobs=$((jobs > lib_jobs ? jobs - lib_jobs : 1))
 start=$SECONDS
 groups=" $* "
 want() { [ "$groups" = "  " ] || [[ "$groups" == *" $1 "* ]]; }
@@ -100,10 +102,10 @@ if want qt; then
     qt_pid=$!
 fi
 if want libs; then
-    build_group libs "$libs_prefix" 2 || status=1
+    build_group libs "$libs_prefix" "$lib_jobs" || status=1
 fi
 if [ $status -eq 0 ] && want vmime; then
-    build_group vmime "$vmime_prefix" 2 "$libs_prefix" || status=1
+    build_group vmime "$vmime_prefix" "$lib_jobs" "$libs_prefix" || status=1
 fi
 if [ -n "$qt_pid" ]; then
     wait $qt_pid || status=1

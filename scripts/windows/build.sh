@@ -5,10 +5,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 prefixes=$(bash scripts/windows/build-deps.sh | tail -1)
-if [ ! -f build/windows/CMakeCache.txt ] || ! grep -qF "CMAKE_PREFIX_PATH:UNINITIALIZED=$prefixes" build/windows/CMakeCache.txt; then
-    cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVENOR_WERROR=ON \
+# The prefixes the build was configured with; when they change, it is configured afresh, since
+# the cache would keep the packages (Qt6_DIR, GTest_DIR, vmime's pkg-config) and the DLL folders
+# it found in the old ones.
+stamp=build/windows/dependency-prefixes
+if [ ! -f build/windows/CMakeCache.txt ] || [ "$(cat "$stamp" 2>/dev/null)" != "$prefixes" ]; then
+    rm -f "$stamp"
+    cmake --fresh -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVENOR_WERROR=ON \
         -DCMAKE_TOOLCHAIN_FILE="$PWD/scripts/windows/mingw64-toolchain.cmake" \
         -DCMAKE_PREFIX_PATH="$prefixes" >/dev/null
+    echo "$prefixes" >"$stamp"
 fi
 cmake --build build/windows
 cmake --build build/windows --target installer

@@ -12,8 +12,6 @@ KW_SOURCES=(
     gmp=2:6.2.1+dfsg1-1.1
     nettle=3.8.1-2
     gnutls28=3.7.9-2+deb12u7
-    libjpeg-turbo=1:2.1.5-2
-    qpdf=11.3.0-1+deb12u1
     libvmime=0.9.2-8
 )
 KW_SRC=$KW_CACHE/sources

@@ -1,5 +1,5 @@
-# The libraries beside Qt, for Windows, from Debian's sources: the test frameworks, GnuTLS on
-# Nettle and GMP, and qpdf with libjpeg-turbo. zlib is Debian's libz-mingw-w64-dev.
+# The libraries beside Qt, for Windows, from Debian's sources: the test frameworks and GnuTLS on
+# Nettle and GMP. zlib is Debian's libz-mingw-w64-dev.
 set -euo pipefail
 source "$(dirname "$0")/deps-common.sh"
 j=$KW_JOBS
@@ -40,17 +40,3 @@ kw_unpack gnutls28
     --disable-tests --disable-tools --disable-guile --disable-nls --disable-cxx --disable-libdane
 make -j"$j"
 make install
-
-kw_unpack libjpeg-turbo
-kw_cmake . build -DWITH_SIMD=OFF -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF \
-    -DCMAKE_POSITION_INDEPENDENT_CODE=ON
-cmake --build build --parallel "$j"
-cmake --install build
-
-kw_unpack qpdf
-# qpdf's install copies the DLLs its tools need and looks for them along LIB.
-export LIB=/usr/lib/gcc/$KW_HOST/12-posix:/usr/$KW_HOST/lib:$KW_PREFIX/bin
-kw_cmake . build -DCMAKE_PREFIX_PATH="$KW_PREFIX" -DREQUIRE_CRYPTO_NATIVE=ON -DUSE_IMPLICIT_CRYPTO=OFF \
-    -DBUILD_STATIC_LIBS=OFF -DBUILD_DOC=OFF -DINSTALL_EXAMPLES=OFF -DCMAKE_CXX_FLAGS="-include cstdint"
-cmake --build build --parallel "$j"
-cmake --install build

@@ -374,8 +374,12 @@ cp "$settings" "$out/settings.ini"
 grep -q "^LastFile=.*vzorek Plzeň.KVA"$'\r'"\$" <(iconv -f WINDOWS-1250 -t UTF-8 "$settings") ||
     fail "the settings do not name the design"
 if [ -n "$mounted" ]; then
-    umount "$program" || fail "the program folder could not be unmounted"
-    mounted=
+    # The program's process may still be ending after its window went.
+    for _ in $(seq 60); do
+        umount "$program" 2>/dev/null && mounted= && break
+        sleep 0.5
+    done
+    [ -z "$mounted" ] || fail "the program folder could not be unmounted: the program did not end"
 fi
 (cd "$program" && find . -type f | sort) >"$work/after-run.txt"
 diff <(grep -v -e '^./install.ini$' -e '^./aldermont-ca.pem$' "$work/after-run.txt") "$out/installed-files.txt" \

@@ -344,6 +344,9 @@ TEST_F(SendMailTest, RefusedConnectionSaysSo)
         EXPECT_TRUE(error.message().contains(u"odmítl")) << error.message().toStdString();
         EXPECT_FALSE(error.message().contains(QString::fromLocal8Bit(std::strerror(ETIMEDOUT))))
             << error.message().toStdString();
+        // The system's reason is part of the sentence, not a line of its own.
+        EXPECT_FALSE(error.message().contains(u'\n')) << error.message().toStdString();
+        EXPECT_FALSE(error.message().contains(u'\r')) << error.message().toStdString();
     }
 }
 

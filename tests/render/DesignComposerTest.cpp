@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 const ColorValue Red = MakeColorValue(255, 0, 0);
@@ -376,8 +378,25 @@ namespace {
 // Designs with rows of 1 x 1 and 2 x 2 grains, seeded per row as the window draws them, on
 // every stamping path and with one thread and several: the picture is the plain reference's,
 // whether the fine rows cover the whole picture or leave pixels to the rows beneath them, and
-// whether they are the top rows or lie under coarser ones.
-TEST_F(DesignComposerTest, FineRowsGiveThePlainReferencesPicture)
+// whether they are the top rows or lie under coarser ones. A path this processor lacks is
+// reported as skipped.
+class FineRowsTest : public DesignComposerTest, public testing::WithParamInterface<GrainRender::StampPath>
+{
+protected:
+    void SetUp() override
+    {
+        if (!GrainRender::UseStampPath(GetParam()))
+            GTEST_SKIP() << GrainRender::StampPathName(GetParam())
+                         << " stamping is not available: this processor or build lacks it";
+    }
+    void TearDown() override
+    {
+        GrainRender::UseRenderThreads(0);
+        GrainRender::UseStampPath(GrainRender::BestStampPath());
+    }
+};
+
+TEST_P(FineRowsTest, GiveThePlainReferencesPicture)
 {
     QImage dot(1, 1, QImage::Format_RGB888);
     dot.fill(Qt::black);
@@ -413,8 +432,9 @@ TEST_F(DesignComposerTest, FineRowsGiveThePlainReferencesPicture)
         QSize size;
         QList<Fill> fills;
     } cases[] = {
+        // A row's grains scale with the picture: a small one is covered as densely.
         {"dense dots over everything",
-         {400, 400},
+         {200, 200},
          {Row(LeafIndex, 60, "ZRNO A"), Row(RedIndex, 100, "DOT"), Row(BlueIndex, 100, "DOT"),
           Row(PaleLinenIndex, 100, "DOT")}},
         {"sparse dots over a coarse row",
@@ -424,7 +444,7 @@ TEST_F(DesignComposerTest, FineRowsGiveThePlainReferencesPicture)
          {233, 177},
          {Row(RedIndex, 100, "DOT"), Row(BlueIndex, 50, "ZRNO B"), Row(PaleLinenIndex, 30, "DOTS")}},
         {"white dots let the base colour through",
-         {400, 400},
+         {180, 220},
          {Row(RedIndex, 100, "DOT"), Row(WhiteIndex, 100, "DOT"), Row(BlueIndex, 3, "DOT")}},
         {"a strip that paints nothing on top",
          {150, 90},
@@ -437,7 +457,7 @@ TEST_F(DesignComposerTest, FineRowsGiveThePlainReferencesPicture)
          {Row(RedIndex, 100, "PAIRS"), Row(BlueIndex, 100, "DOT"), Row(LeafIndex, 100, "PAIRS")}},
         {"one row of dots", {97, 403}, {Row(RedIndex, 100, "DOTS")}},
         {"dense dots under a coarse top row",
-         {400, 400},
+         {220, 180},
          {Row(RedIndex, 100, "DOT"), Row(BlueIndex, 100, "DOT"), Row(LeafIndex, 60, "ZRNO A")}},
         {"fine rows between coarse ones, a coarse one on top",
          {233, 177},
@@ -452,24 +472,62 @@ TEST_F(DesignComposerTest, FineRowsGiveThePlainReferencesPicture)
     for (const auto &c : cases) {
         QImage expected(c.size, QImage::Format_RGB32);
         ReferenceCompose(expected, Leaf, c.fills, dataPath, seeds);
-        for (const GrainRender::StampPath path :
-             {GrainRender::StampPath::Portable, GrainRender::StampPath::Avx2,
-              GrainRender::StampPath::Avx512}) {
-            if (!GrainRender::UseStampPath(path))
-                continue; // this processor or build lacks it: the path tests report that
-            for (const int threads : {1, 2, 3, 8}) {
-                SCOPED_TRACE(testing::Message() << c.name << ", " << GrainRender::StampPathName(path) << ", "
-                                                << threads << " threads");
-                GrainRender::UseRenderThreads(threads, 0);
-                QImage picture(c.size, QImage::Format_RGB32);
-                picture.fill(Qt::magenta);
-                ComposeDesign(picture, Leaf, c.fills, dataPath, seeds);
-                EXPECT_EQ(CompareImages(picture, expected).toStdString(), "same");
-            }
+        for (const int threads : {1, 2, 3, 8}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << threads << " threads");
+            GrainRender::UseRenderThreads(threads, 0);
+            QImage picture(c.size, QImage::Format_RGB32);
+            picture.fill(Qt::magenta);
+            ComposeDesign(picture, Leaf, c.fills, dataPath, seeds);
+            EXPECT_EQ(CompareImages(picture, expected).toStdString(), "same");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, FineRowsTest,
+                         testing::Values(GrainRender::StampPath::Portable, GrainRender::StampPath::Avx2,
+                                         GrainRender::StampPath::Avx512),
+                         [](const testing::TestParamInfo<GrainRender::StampPath> &path) {
+                             return std::string(path.param == GrainRender::StampPath::Portable ? "Portable"
+                                                : path.param == GrainRender::StampPath::Avx2   ? "Avx2"
+                                                                                               : "Avx512");
+                         });
+
+} // namespace
+
+namespace {
+
+// A drawing that is cancelled says so, whichever way its rows are drawn; one that is not
+// completes.
+TEST_F(DesignComposerTest, ACancelledDrawingReportsThatItIsIncomplete)
+{
+    QImage dot(1, 1, QImage::Format_RGB888);
+    dot.fill(Qt::black);
+    folder.writePatternImage(QStringLiteral("DOT"), dot);
+    const struct
+    {
+        const char *name;
+        QList<Fill> fills;
+    } cases[] = {
+        {"dots on top", {Row(RedIndex, 50, "ZRNO A"), Row(BlueIndex, 100, "DOT")}},
+        {"coarse rows only", {Row(RedIndex, 50, "ZRNO A"), Row(BlueIndex, 100, "ZRNO B")}},
+        {"dots under a coarse row", {Row(RedIndex, 100, "DOT"), Row(BlueIndex, 50, "ZRNO B")}},
+    };
+    const FillSeeds seeds = {1, 2};
+    for (const int threads : {1, 4}) {
+        GrainRender::UseRenderThreads(threads, 0);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << threads << " threads");
+            QImage picture = NewPicture();
+            const std::atomic<bool> cancelled{true};
+            EXPECT_FALSE(ComposeDesign(picture, Leaf, c.fills, dataPath, seeds, cancelled));
+            const std::atomic<bool> goOn{false};
+            EXPECT_TRUE(ComposeDesign(picture, Leaf, c.fills, dataPath, seeds, goOn));
+            QImage expected = NewPicture();
+            ReferenceCompose(expected, Leaf, c.fills, dataPath, seeds);
+            EXPECT_EQ(CompareImages(picture, expected).toStdString(), "same");
         }
     }
     GrainRender::UseRenderThreads(0);
-    GrainRender::UseStampPath(GrainRender::BestStampPath());
 }
 
 } // namespace
