@@ -46,9 +46,10 @@ QByteArray ReadFile(const QString &path)
 // How long a peer whose input is kept open lives at most, should the test never close it (a
 // test that crashed): a shell loop must not outlive the suite for ever.
 constexpr int MaxOpenInputTenths = 6000;
-#endif
 
+// How often the result files of a peer are looked at.
 constexpr int PollMilliseconds = 10;
+#endif
 
 } // namespace
 
