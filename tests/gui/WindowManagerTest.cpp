@@ -97,6 +97,13 @@ public:
     // The display name, or an empty one with `reason` set.
     QString start(bool windowManager, QString *reason)
     {
+#ifdef Q_OS_WIN
+        Q_UNUSED(windowManager);
+        *reason =
+            QStringLiteral("the Windows build shows its windows through Windows itself, not through an X "
+                           "server and its window manager");
+        return {};
+#endif
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (xvfb.isEmpty()) {
             *reason = QStringLiteral("Xvfb is not installed (Debian package xvfb)");
