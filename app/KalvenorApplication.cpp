@@ -3,6 +3,7 @@
 #include "widgets/Artwork.h"
 #include "widgets/Fonts.h"
 #include "widgets/Messages.h"
+#include "widgets/ProgramStyle.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -23,6 +24,7 @@ KalvenorApplication::KalvenorApplication(int &argc, char **argv)
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(translator);
 
+    setStyle(new ProgramStyle);
     Fonts::RegisterFallbacks();
     setFont(Fonts::Tahoma(8));
 }

@@ -10,6 +10,7 @@
 #include "widgets/IconView.h"
 #include "widgets/ImageView.h"
 #include "widgets/Messages.h"
+#include "widgets/ProgramStyle.h"
 #include "core/Config.h"
 #include "core/Pantone.h"
 #include "dialogs/TAboutDlg.h"
@@ -225,7 +226,9 @@ void TMain::createToolBar(QWidget *client)
     ToolBar1->setIconSize(QSize(16, 16));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
     ToolBar1->setContentsMargins(0, 0, 0, 0);
-    ToolBar1->setStyleSheet(QStringLiteral("QToolBar { border: none; spacing: 0px; padding: 0px; }"));
+    auto *flat = new FlatToolBarStyle;
+    flat->setParent(ToolBar1); // a widget's style is not owned by it
+    ToolBar1->setStyle(flat);
     ToolBar1->setGeometry(0, 0, client->width(), 29);
 
     const char *buttonNames[] = {"ToolButton7", "ToolButton1", "ToolButton3",  "ToolButton4",

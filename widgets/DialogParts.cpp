@@ -1,8 +1,8 @@
 #include "widgets/DialogParts.h"
 
 #include "widgets/Fonts.h"
+#include "widgets/ProgramStyle.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +21,7 @@ class CaptionOnFrameStyle : public QProxyStyle
 {
 public:
     CaptionOnFrameStyle()
-        : QProxyStyle(QStyleFactory::create(QApplication::style()->name()))
+        : QProxyStyle(QStyleFactory::create(ProgramStyle::BaseStyleName()))
     {}
 
     static constexpr int CaptionIndent = 6;

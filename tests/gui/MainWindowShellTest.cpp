@@ -250,8 +250,11 @@ TEST_F(MainWindowFixture, MenusAndToolbarInOrder)
     EXPECT_EQ(entries(top[4]->menu()), (QStringList{u"O programu|"_s}));
 
     QStringList hints;
+    int nextLeft = 0; // the items sit edge to edge from the toolbar's left edge
     for (QAction *a : DesignInWindow::Control<QToolBar>(*window, "ToolBar1")->actions()) {
         QWidget *w = DesignInWindow::Control<QToolBar>(*window, "ToolBar1")->widgetForAction(a);
+        EXPECT_EQ(w->x(), nextLeft) << a->toolTip().toStdString();
+        nextLeft = w->geometry().right() + 1;
         if (qobject_cast<QToolButton *>(w)) {
             hints << a->toolTip();
             EXPECT_EQ(w->size(), QSize(29, 28));
