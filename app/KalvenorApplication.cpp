@@ -25,6 +25,10 @@ KalvenorApplication::KalvenorApplication(int &argc, char **argv)
         installTranslator(translator);
 
     setStyle(new ProgramStyle);
+    // The menu bar stays in the window, as the window's layout has it, on every desktop: no
+    // global menu is offered, which also spares every start the desktop bus's answer to
+    // whether a global menu is there.
+    setAttribute(Qt::AA_DontUseNativeMenuBar);
     Fonts::RegisterFallbacks();
     setFont(Fonts::Tahoma(8));
 }
