@@ -10,6 +10,23 @@
 #include <QTimer>
 #include <QTranslator>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+
+// What the start has freed (the parse of the font configuration, the icon's pictures) stays
+// with the allocator; glibc hands the whole pages of it back to the system when asked.
+void ReleaseFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
+
 KalvenorApplication::KalvenorApplication(int &argc, char **argv)
     // The font configuration loads while the base class connects to the display.
     : QApplication(Fonts::LoadConfigurationMeanwhile(argc), argv)
@@ -38,10 +55,14 @@ bool KalvenorApplication::notify(QObject *receiver, QEvent *event)
     bool handled = false;
     Messages::RunCommand([&] { handled = QApplication::notify(receiver, event); });
     // The windows' icon is drawn in seven sizes (up to 256 pixels) for the window manager, work
-    // that the first frame does not show: it is given once the first frame has been painted.
+    // that the first frame does not show: it is given once the first frame has been painted,
+    // and then the memory the start no longer needs goes back to the system.
     if (m_iconPending && event->type() == QEvent::Paint) {
         m_iconPending = false;
-        QTimer::singleShot(0, this, [] { setWindowIcon(Artwork::ApplicationIcon()); });
+        QTimer::singleShot(0, this, [] {
+            setWindowIcon(Artwork::ApplicationIcon());
+            ReleaseFreedMemory();
+        });
     }
     return handled;
 }
