@@ -6,10 +6,8 @@
 #include "core/DesignDocument.h"
 #include "core/InstallSettings.h"
 #include "core/Pantone.h"
-#include "dialogs/TInquiryDlg.h"
-#include "output/FillTablePicture.h"
-#include "output/InquiryProgress.h"
 #include "output/OutputFiles.h"
+#include "output/ReportOutput.h"
 #include "output/SendMail.h"
 #include "output/TRvProject.h"
 #include "output/TRvRenderPDF.h"
@@ -151,12 +149,10 @@ void TMain::MakeReport(int Mode)
     RvProject->SetParam(QStringLiteral("GetBColor"), OutputFiles::BaseColorSwatch(OutputFolder()));
     RvProject->SetParam(QStringLiteral("GetList"), OutputFiles::FillTablePicture(OutputFolder()));
 
-    const QList<Fill> &rows = m_document->fills();
-    WriteBitmapOrFail(OutputFiles::FillTablePicture(OutputFolder()),
-                      DrawFillTable(rows, ScreenPixelsPerInch()));
+    const ReportOutput::FillTablePictures fillTable = ReportOutput::DrawFillTables(m_document->fills());
+    WriteBitmapOrFail(OutputFiles::FillTablePicture(OutputFolder()), fillTable.first);
     // The rows that list.bmp cannot show whole go on following pages, in the same table.
-    RvProject->SetContinuation(QStringLiteral("GetList"),
-                               DrawFillTableContinuation(rows, ScreenPixelsPerInch()));
+    RvProject->SetContinuation(QStringLiteral("GetList"), fillTable.continuation);
 
     RvProject->Execute();
 }
@@ -245,20 +241,19 @@ void TMain::Odeslatpoptvku1Click()
                          + QStringLiteral("[ Files ]") + crlf;
 
     const TInstallSettings &install = inquiry.install;
-    const QStringList attachments = {pdf, Setup.LastFile};
-    // Nothing leaves before the customer has seen where it goes and what it carries.
-    SmtpOptions options = inquiry.options;
-    {
-        TInquiryDlg confirm(install.InquiryAddress, attachments, this);
-        if (confirm.exec() != QDialog::Accepted)
-            return;
-        options.Note = confirm.Note();
-    }
-    const bool sent =
-        SendMailWithProgress(this, {customer.Name, customer.Email},
-                             {QStringLiteral("ALDERMONT Kalvenor Designer"), install.InquiryAddress},
-                             QStringLiteral("Kalvenor Pre-order"), body, attachments, install.SmtpHost,
-                             install.SmtpUser, install.SmtpPassword, options);
+    ReportOutput::Inquiry mail;
+    mail.window = this;
+    mail.sender = {customer.Name, customer.Email};
+    mail.recipient = {QStringLiteral("ALDERMONT Kalvenor Designer"), install.InquiryAddress};
+    mail.subject = QStringLiteral("Kalvenor Pre-order");
+    mail.body = body;
+    mail.attachments = {pdf, Setup.LastFile};
+    mail.host = install.SmtpHost;
+    mail.userName = install.SmtpUser;
+    mail.password = install.SmtpPassword;
+    mail.options = inquiry.options;
+    // The customer sees where it goes and what it carries before anything leaves.
+    const bool sent = ReportOutput::SendInquiry(mail);
     if (!sent)
         return;
     Messages::Show(this, QStringLiteral("Odeslání poptávky"),

@@ -95,17 +95,27 @@ void LoadPantoneList(const QString &name)
     *PantoneList = std::move(entries);
 }
 
+const TPantoneItem *GetPantoneItem(const TPantoneList *list, qint32 index)
+{
+    if (!list || index < 0 || index >= list->size())
+        return nullptr;
+    return &list->at(index);
+}
+
 const TPantoneItem *GetPantoneItem(qint32 index)
 {
-    if (!PantoneList || index < 0 || index >= PantoneList->size())
-        return nullptr;
-    return &PantoneList->at(index);
+    return GetPantoneItem(PantoneList.get(), index);
+}
+
+QString GetPantoneName(const TPantoneList *list, qint32 index)
+{
+    const TPantoneItem *item = GetPantoneItem(list, index);
+    return item ? item->Name : QString();
 }
 
 QString GetPantoneName(qint32 index)
 {
-    const TPantoneItem *item = GetPantoneItem(index);
-    return item ? item->Name : QString();
+    return GetPantoneName(PantoneList.get(), index);
 }
 
 QString GetPantoneText(qint32 index)
@@ -118,8 +128,13 @@ QString GetPantoneText(qint32 index)
            + QLatin1Char(')');
 }
 
+ColorValue GetPantoneColor(const TPantoneList *list, qint32 index)
+{
+    const TPantoneItem *item = GetPantoneItem(list, index);
+    return item ? MakeColorValue(item->RGB.R, item->RGB.G, item->RGB.B) : 0;
+}
+
 ColorValue GetPantoneColor(qint32 index)
 {
-    const TPantoneItem *item = GetPantoneItem(index);
-    return item ? MakeColorValue(item->RGB.R, item->RGB.G, item->RGB.B) : 0;
+    return GetPantoneColor(PantoneList.get(), index);
 }

@@ -39,6 +39,10 @@ void ClearPantoneList();
 // The entry at `index`, or null for no list, a negative index or one past the end.
 const TPantoneItem *GetPantoneItem(qint32 index);
 QString GetPantoneName(qint32 index);
+// The same in `list` (null: no list), for code that is handed the list instead of owning it.
+const TPantoneItem *GetPantoneItem(const TPantoneList *list, qint32 index);
+QString GetPantoneName(const TPantoneList *list, qint32 index);
+ColorValue GetPantoneColor(const TPantoneList *list, qint32 index);
 // "Name (R:r/G:g/B:b)", or empty text without an entry.
 QString GetPantoneText(qint32 index);
 // The entry's colour value, 0 (black) without an entry.

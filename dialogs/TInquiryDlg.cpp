@@ -37,7 +37,8 @@ QString FileSizeText(qint64 bytes)
     return czech.toString(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
 }
 
-TInquiryDlg::TInquiryDlg(const QString &address, const QStringList &attachments, QWidget *parent)
+TInquiryDlg::TInquiryDlg(const QString &address, const QStringList &attachments, QWidget *parent,
+                         QFont (*bold)(QFont))
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("InquiryDlg"));
@@ -49,7 +50,8 @@ TInquiryDlg::TInquiryDlg(const QString &address, const QStringList &attachments,
     AddressLabel = new QLabel(address, this);
     AddressLabel->setObjectName(QStringLiteral("AddressLabel"));
     AddressLabel->setTextFormat(Qt::PlainText);
-    DialogParts::SetBold(AddressLabel);
+    AddressLabel->setFont(bold(AddressLabel->font()));
+    AddressLabel->adjustSize();
     AddressLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     AddressLabel->setAccessibleName(QStringLiteral("Adresa poptávky"));
     layout->addWidget(AddressLabel);

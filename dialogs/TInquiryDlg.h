@@ -1,6 +1,9 @@
 #pragma once
 
+#include "widgets/Fonts.h"
+
 #include <QDialog>
+#include <QFont>
 #include <QStringList>
 
 class QLabel;
@@ -18,7 +21,10 @@ public:
     // The longest note the maker gets; more is not taken into the field.
     static constexpr int MaxNoteLength = 2000;
 
-    TInquiryDlg(const QString &address, const QStringList &attachments, QWidget *parent = nullptr);
+    // `bold` makes the address bold: the program's Fonts::Bold, which knows the faces the program
+    // registered (a module's own copy of the font code does not).
+    TInquiryDlg(const QString &address, const QStringList &attachments, QWidget *parent = nullptr,
+                QFont (*bold)(QFont) = &Fonts::Bold);
 
     // The note as typed, without blanks at its ends; empty when the customer wrote none.
     QString Note() const;

@@ -80,16 +80,17 @@ int FillTableWholeRows(int pixelsPerInch)
     return qMax(0, (FillTableSize(pixelsPerInch).height() - FirstRowTop - RowHeight) / RowPitch + 1);
 }
 
-QList<QImage> DrawFillTableContinuation(const QList<Fill> &rows, int pixelsPerInch)
+QList<QImage> DrawFillTableContinuation(const QList<Fill> &rows, int pixelsPerInch,
+                                        const TPantoneList *pantone)
 {
     QList<QImage> pictures;
     const int perPicture = qMax(1, FillTableWholeRows(pixelsPerInch));
     for (qsizetype first = FillTableWholeRows(pixelsPerInch); first < rows.size(); first += perPicture)
-        pictures.append(DrawFillTable(rows.mid(first, perPicture), pixelsPerInch));
+        pictures.append(DrawFillTable(rows.mid(first, perPicture), pixelsPerInch, pantone));
     return pictures;
 }
 
-QImage DrawFillTable(const QList<Fill> &rows, int pixelsPerInch)
+QImage DrawFillTable(const QList<Fill> &rows, int pixelsPerInch, const TPantoneList *pantone)
 {
     const QSize size = FillTableSize(pixelsPerInch);
     QImage picture(size, QImage::Format_RGB888);
@@ -127,14 +128,14 @@ QImage DrawFillTable(const QList<Fill> &rows, int pixelsPerInch)
             painter.fillRect(cell, Qt::white);
             frame(painter, cell, FrameGrey);
             const QRect swatch = span(3, top + 4, 20, top + 21);
-            painter.fillRect(swatch, QColor(ToQRgb(GetPantoneColor(index))));
+            painter.fillRect(swatch, QColor(ToQRgb(GetPantoneColor(pantone, index))));
             frame(painter, swatch, FrameGrey);
 
             // A hidden fill is not in the picture: its row says so, in grey.
             painter.setPen(row.IsShown() ? QColor(Qt::black) : HiddenGrey);
             textAt(painter, 25, top + 6,
                    row.IsShown() ? row.Caption : row.Caption + QStringLiteral(" (skrytá)"), Qt::white);
-            textAt(painter, 160, top + 6, GetPantoneName(index), Qt::white);
+            textAt(painter, 160, top + 6, GetPantoneName(pantone, index), Qt::white);
             textAt(painter, 215, top + 6, row.SubItems.at(1), Qt::white);
             textAt(painter, 245, top + 6, row.SubItems.at(2), Qt::white);
             painter.setPen(Qt::black);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Fill.h"
+#include "core/Pantone.h"
 
 #include <QImage>
 #include <QList>
@@ -16,16 +17,19 @@
 // the even neighbour: 365 x 413 at 96.
 QSize FillTableSize(int pixelsPerInch);
 
-// The picture, 24 bits per pixel. Rows below the picture's height are cut off. A fill with fewer
-// than three sub-items or whose PANTONE index is no whole number throws KalvenorError.
-QImage DrawFillTable(const QList<Fill> &rows, int pixelsPerInch);
+// The picture, 24 bits per pixel, with the colours and names of `pantone`. Rows below the
+// picture's height are cut off. A fill with fewer than three sub-items or whose PANTONE index is
+// no whole number throws KalvenorError.
+QImage DrawFillTable(const QList<Fill> &rows, int pixelsPerInch,
+                     const TPantoneList *pantone = PantoneList.get());
 
 // How many rows the picture shows whole.
 int FillTableWholeRows(int pixelsPerInch);
 
 // The rows the picture does not show whole, in pictures of the same size and layout (header
 // band, then the rows), as many as they need; none when every row fits.
-QList<QImage> DrawFillTableContinuation(const QList<Fill> &rows, int pixelsPerInch);
+QList<QImage> DrawFillTableContinuation(const QList<Fill> &rows, int pixelsPerInch,
+                                        const TPantoneList *pantone = PantoneList.get());
 
 // The screen's logical pixels per inch, as the picture is sized by them.
 int ScreenPixelsPerInch();

@@ -1,5 +1,6 @@
 #include "output/TRvProject.h"
 
+#include "output/ReportOutput.h"
 #include "output/TRvSystem.h"
 #include "util/KalvenorError.h"
 
@@ -14,11 +15,7 @@ TRvProject::~TRvProject() = default;
 void TRvProject::Open()
 {
     Close();
-    ReportFileContents contents;
-    QString reason;
-    if (!ReadReportFile(ProjectFile, contents, reason))
-        throw KalvenorError(reason);
-    m_contents = contents;
+    m_contents = ReportOutput::ReadFile(ProjectFile);
     m_open = true;
 }
 
@@ -83,7 +80,8 @@ PreparedReport TRvProject::Prepare() const
         throw KalvenorError(
             QStringLiteral("Soubor sestavy %1 neobsahuje sestavu „%2“.").arg(shown, m_requested));
     }
-    return PrepareReport(m_contents.reports.at(m_selected), m_parameters, ProjectFile, m_continuation);
+    return ReportOutput::Prepare(m_contents.reports.at(m_selected), m_parameters, ProjectFile,
+                                 m_continuation);
 }
 
 bool TRvProject::Execute()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "output/ReportOutput.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -8,7 +10,8 @@
 struct PreparedReport;
 
 // The PDF renderer of the report system: writes a report to a PDF file with the document
-// information given here. Every renderer that exists is offered in the output setup dialog.
+// information given here. Every renderer that exists is offered in the output setup dialog. It
+// holds the settings; the PDF is the report code's (output/ReportOutput.h).
 class TRvRenderPDF : public QObject
 {
     Q_OBJECT
@@ -21,13 +24,8 @@ public:
     QString FileExtension = QStringLiteral("*.pdf");
     int ImageQuality = 90;
 
-    struct TDocInfo
-    {
-        QString Title;
-        QString Author;
-        QString Creator;
-        QString Producer;
-    } DocInfo;
+    using TDocInfo = ReportOutput::PdfDocumentInfo;
+    TDocInfo DocInfo;
 
     // The PDF of `report`, its document information set. Throws KalvenorError on failure.
     QByteArray RenderToBytes(const PreparedReport &report) const;
@@ -37,6 +35,9 @@ public:
 
     // `fileName` with this renderer's extension when it has none.
     QString WithExtension(const QString &fileName) const;
+
+    // What the report code is told of this renderer.
+    ReportOutput::PdfSettings Settings() const;
 
     // The renderers that exist, oldest first.
     static QList<TRvRenderPDF *> Registered();

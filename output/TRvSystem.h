@@ -1,5 +1,7 @@
 #pragma once
 
+#include "output/ReportOutput.h"
+
 #include <QFlags>
 #include <QObject>
 #include <QString>
@@ -7,14 +9,6 @@
 class QWidget;
 class TRvRenderPDF;
 struct PreparedReport;
-struct PrintRequest;
-
-enum TReportDest
-{
-    rdPrinter,
-    rdPreview,
-    rdFile
-};
 
 enum TSystemSetup
 {
@@ -29,7 +23,8 @@ Q_DECLARE_FLAGS(TSystemSetups, TSystemSetup)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TSystemSetups)
 
 // The report system: sends a prepared report to the preview, a printer or a file, after its
-// output setup dialog when that is allowed.
+// output setup dialog when that is allowed. It holds the settings; the work is the report
+// code's (output/ReportOutput.h).
 class TRvSystem : public QObject
 {
     Q_OBJECT
@@ -74,9 +69,4 @@ public:
 
 private:
     QWidget *window() const;
-    void preview(const PreparedReport &report);
-    void print(const PreparedReport &report, bool askPrinter);
-    void toFile(const PreparedReport &report, TRvRenderPDF *renderer, const QString &fileName,
-                bool showStatus);
-    PrintRequest printRequest(const PreparedReport &report) const;
 };

@@ -175,9 +175,27 @@ run_entry "$documents/dvojklik.KVA"
 main=$(wait_window '^ALDERMONT Kalvenor Designer - DVOJKLIK.KVA$' 60) || fail "the design given was not opened"
 sleep 1
 shot 4-double-click
+say "opened $documents/dvojklik.KVA from the command line"
+
+# Printing loads the report module from the installed program folder: a new user is asked for
+# the customer first (answered with Esc), then the output setup comes up, and Esc cancels it.
+press "$main" ctrl+p
+box=$(wait_window '^Kalvenor Designer \(kontrola' 60) || fail "Ctrl+P did not check the user"
+close_box "$box"
+dialog=$(wait_window '^Zákazník$') || fail "no customer dialog"
+press "$dialog" Escape
+dialog=$(wait_window '^Nastavení výstupu$' 60) || fail "no output setup: the report module did not load"
+sleep 0.5
+shot 4b-output-setup
+press "$dialog" Escape
+for _ in $(seq 30); do
+    xdotool search --onlyvisible --name '^Nastavení výstupu$' >/dev/null 2>&1 || break
+    sleep 0.3
+done
+xdotool search --onlyvisible --name '^Nastavení výstupu$' >/dev/null 2>&1 && fail "Esc left the output setup open"
+say "the output setup of the report module came up and was cancelled"
 quit_program "$pid" "$main"
 grep -q "^LastFile=$documents/dvojklik.KVA"$'\r'"\$" "$settings" || fail "the settings do not name the opened design"
-say "opened $documents/dvojklik.KVA from the command line"
 
 # 3. A file that is not there: a message, then the last design as usual.
 run_entry "$documents/chybi.KVA"
