@@ -1,34 +1,30 @@
 // The module's side of the mail module: the entry and its table.
 #include "output/MailModule.h"
 
-#include "util/KalvenorError.h"
+#include "util/ProgramModule.h"
 
 #include <QtGlobal>
-
-#include <exception>
 
 namespace {
 
 using MailModule::Outcome;
 using MailModule::Result;
 
+// A cancelled inquiry is an outcome of its own.
 template<class Call>
 Result Guarded(Call call)
 {
-    Result result;
-    try {
-        result.value = call();
-    } catch (const KalvenorError &error) {
-        result.outcome = Outcome::Failed;
-        result.message = error.message();
-    } catch (const SendMailCancelled &) {
+    bool cancelled = false;
+    Result result = ProgramModule::Guarded<Result>([&] {
+        try {
+            return bool(call());
+        } catch (const SendMailCancelled &) {
+            cancelled = true;
+            return false;
+        }
+    });
+    if (cancelled)
         result.outcome = Outcome::Cancelled;
-    } catch (const std::exception &error) {
-        result.outcome = Outcome::Crashed;
-        result.message = QString::fromLocal8Bit(error.what());
-    } catch (...) {
-        result.outcome = Outcome::Crashed;
-    }
     return result;
 }
 

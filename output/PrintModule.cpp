@@ -1,33 +1,18 @@
 // The module's side of the print module: the entry and its table.
 #include "output/PrintModule.h"
 
-#include "util/KalvenorError.h"
+#include "util/ProgramModule.h"
 
 #include <QtGlobal>
 
-#include <exception>
-
 namespace {
 
-using PrintModule::Outcome;
 using PrintModule::Result;
 
 template<class Call>
 Result Guarded(Call call)
 {
-    Result result;
-    try {
-        call();
-    } catch (const KalvenorError &error) {
-        result.outcome = Outcome::Failed;
-        result.message = error.message();
-    } catch (const std::exception &error) {
-        result.outcome = Outcome::Crashed;
-        result.message = QString::fromLocal8Bit(error.what());
-    } catch (...) {
-        result.outcome = Outcome::Crashed;
-    }
-    return result;
+    return ProgramModule::Guarded<Result>(call);
 }
 
 const PrintModule::Functions Table = {

@@ -1,38 +1,19 @@
 // The module's side of the report module: the entry and its table.
 #include "output/ReportModule.h"
 
-#include "util/KalvenorError.h"
+#include "util/ProgramModule.h"
 
 #include <QtGlobal>
 
-#include <exception>
-#include <type_traits>
-
 namespace {
 
-using ReportModule::Outcome;
 using ReportModule::Result;
 
 // `call` returns the result's value, or nothing.
 template<class Call>
 Result Guarded(Call call)
 {
-    Result result;
-    try {
-        if constexpr (std::is_same_v<decltype(call()), bool>)
-            result.value = call();
-        else
-            call();
-    } catch (const KalvenorError &error) {
-        result.outcome = Outcome::Failed;
-        result.message = error.message();
-    } catch (const std::exception &error) {
-        result.outcome = Outcome::Crashed;
-        result.message = QString::fromLocal8Bit(error.what());
-    } catch (...) {
-        result.outcome = Outcome::Crashed;
-    }
-    return result;
+    return ProgramModule::Guarded<Result>(call);
 }
 
 const ReportModule::Functions Table = {
