@@ -35,6 +35,7 @@
 #include <QStyleOption>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -355,6 +356,9 @@ void TMain::FormCreate(const QString &executablePath, const QString &designFile)
 void TMain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    // The window manager's frame is known once the native window is exposed.
+    if (QWindow *native = windowHandle())
+        native->installEventFilter(this);
     SeznamVyplni->setFocus();
 }
 
@@ -410,6 +414,8 @@ bool TMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == centralWidget() && event->type() == QEvent::Resize)
         FormResize();
+    else if (watched == windowHandle() && event->type() == QEvent::Expose)
+        m_placement->frameMayHaveChanged();
     return QMainWindow::eventFilter(watched, event);
 }
 

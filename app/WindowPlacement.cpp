@@ -49,9 +49,13 @@ int WindowPlacement::storedState() const
     return m_window->isMaximized() ? 2 : 0;
 }
 
+// Kept bounds below the minimum size are raised here, before the window is shown, and not by
+// keepMinimumSize once the native window exists: a resize sent between its creation and its
+// mapping reaches the window manager while it frames the window, and Qt learns of it only after
+// the window was reparented, seeing the client at the corner of a frame not yet placed.
 void WindowPlacement::restore(const QRect &outerBounds, int state)
 {
-    m_wantedBounds = outerBounds;
+    m_wantedBounds = QRect(outerBounds.topLeft(), outerBounds.size().expandedTo(m_minimum));
     applyOuterBounds(m_wantedBounds);
     const Qt::WindowStates normal = m_window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
     switch (state) {
@@ -112,14 +116,27 @@ void WindowPlacement::settle()
     m_window->setGeometry(m_wantedBounds.marginsRemoved(frame));
 }
 
-// While a window manager is still framing the window, Qt may see a frame smaller than the
-// window; then the frame is not known yet.
-std::optional<QSize> WindowPlacement::frameExtra() const
+// The frame is known once the window manager has put the window on the screen (the window is
+// exposed). Before that a window manager may still be framing the window, and Qt measures what
+// it finds: a frame not yet placed, with the client still in its corner (no left or top side),
+// or a frame smaller than the window (a side below nothing, never known). Without a window
+// manager the frame is known to be none.
+std::optional<QMargins> WindowPlacement::knownFrame() const
 {
-    const QSize extra = m_window->frameGeometry().size() - m_window->geometry().size();
-    if (extra.width() < 0 || extra.height() < 0)
+    const QWindow *native = m_window->windowHandle();
+    if (!native || !native->isExposed())
         return std::nullopt;
-    return extra;
+    const QMargins frame = native->frameMargins();
+    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+        return std::nullopt;
+    return frame;
+}
+
+// The frame's share of the outer size; nothing while the frame is not known.
+QSize WindowPlacement::knownFrameExtra() const
+{
+    const QMargins frame = knownFrame().value_or(QMargins());
+    return QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
 }
 
 // Places the window so that its outer bounds, frame included, are `bounds`. A window manager
@@ -127,7 +144,7 @@ std::optional<QSize> WindowPlacement::frameExtra() const
 // and frameMayHaveChanged applies the bounds again when it is known.
 void WindowPlacement::applyOuterBounds(const QRect &bounds)
 {
-    const QSize extra = frameExtra().value_or(QSize(0, 0));
+    const QSize extra = knownFrameExtra();
     m_window->resize(bounds.width() - extra.width(), bounds.height() - extra.height());
     placeFrameAt(bounds.topLeft());
 }
@@ -139,23 +156,23 @@ void WindowPlacement::applyOuterBounds(const QRect &bounds)
 void WindowPlacement::placeFrameAt(QPoint topLeft)
 {
     QWindow *native = m_window->windowHandle();
-    if (native && frameExtra() == QSize(0, 0))
+    if (native && !knownFrame())
         native->setFramePosition(topLeft);
     else
         m_window->move(topLeft);
 }
 
-// Under a window manager the frame becomes known after the window is mapped, with a move (the
-// client area shifts into the frame) or a resize. Bounds applied before then are applied again,
-// now in the same sense as outerBounds reads them, so that a run that changes nothing stores
-// what it read.
+// Under a window manager the frame becomes known when the window is exposed, or with a later
+// move or resize. Bounds applied before then are applied again, now in the same sense as
+// outerBounds reads them, so that a run that changes nothing stores what it read. Every side
+// counts: a frame may change where it stands around the window and keep its size.
 void WindowPlacement::frameMayHaveChanged()
 {
-    const std::optional<QSize> known = frameExtra();
-    if (!known || *known == m_knownFrameExtra)
+    const std::optional<QMargins> known = knownFrame();
+    if (!known || known == m_knownFrame)
         return;
-    const QSize extra = *known;
-    m_knownFrameExtra = extra;
+    m_knownFrame = known;
+    const QSize extra = knownFrameExtra();
     // A hint for window managers that honour it; the layout rules hold the minimum themselves.
     m_window->setMinimumSize(m_minimum.width() - extra.width(), m_minimum.height() - extra.height());
     if (m_wantedBounds.isValid() && !m_settleTimer.isActive()
@@ -169,15 +186,13 @@ void WindowPlacement::frameMayHaveChanged()
 
 void WindowPlacement::keepMinimumSize()
 {
-    if (m_window->windowState() & PlacedByTheSystem)
+    const std::optional<QMargins> frame = knownFrame();
+    if ((m_window->windowState() & PlacedByTheSystem) || !frame)
         return;
-    const std::optional<QSize> known = frameExtra();
-    if (!known)
-        return;
-    const QSize extra = *known;
+    const QSize extra = knownFrameExtra();
     const QSize outer = m_window->size() + extra;
     if (outer.width() < m_minimum.width() || outer.height() < m_minimum.height()) {
-        const QPoint topLeft = m_window->frameGeometry().topLeft();
+        const QPoint topLeft = m_window->geometry().topLeft() - QPoint(frame->left(), frame->top());
         m_window->resize(std::max(outer.width(), m_minimum.width()) - extra.width(),
                          std::max(outer.height(), m_minimum.height()) - extra.height());
         placeFrameAt(topLeft);

@@ -13,8 +13,10 @@ class QWidget;
 // Where the main window stands and how large it is, in outer bounds (the window manager's frame
 // included), as the settings keep them. A window manager frames a window only once it is on the
 // screen and may change the frame with the window's state, so bounds asked for before the frame
-// is known are applied again when it becomes known. The window is never smaller than the minimum
-// outer size, whatever a window manager (or the lack of one) lets through.
+// is known are applied again when it becomes known. The frame counts as known only once the
+// window manager has put the window on the screen: while it is still framing the window, Qt may
+// measure a frame that is half built. The window is never smaller than the minimum outer size,
+// whatever a window manager (or the lack of one) lets through.
 class WindowPlacement
 {
 public:
@@ -31,14 +33,16 @@ public:
     // The normal state at the minimum size, centred on the window's screen.
     void restoreBasicSize();
 
-    // Call after every move and resize of the window: follows a frame that became known.
+    // Call after every move and resize of the window and whenever it is exposed: follows a frame
+    // that became known or changed.
     void frameMayHaveChanged();
 
     // Raises the window to the minimum outer size where it is smaller.
     void keepMinimumSize();
 
 private:
-    std::optional<QSize> frameExtra() const;
+    std::optional<QMargins> knownFrame() const;
+    QSize knownFrameExtra() const;
     QMargins currentFrame() const;
     void settle();
     void applyOuterBounds(const QRect &bounds);
@@ -49,8 +53,8 @@ private:
     // Outer bounds asked for before the window manager's frame was known; applied again, in
     // the same sense, once the frame is known.
     QRect m_wantedBounds;
-    // The frame's share of the outer size as last seen (nothing before the window is managed).
-    QSize m_knownFrameExtra{0, 0};
+    // The frame as last seen once known, all four sides (nothing before the window is managed).
+    std::optional<QMargins> m_knownFrame;
     // Leaving the maximised state: the window manager gives the normal frame back some time
     // after the state changed, and Qt's own frame geometry learns of it only at a later move or
     // resize, so the bounds are checked against the frame as it is now until they hold.

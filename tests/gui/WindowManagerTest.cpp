@@ -170,6 +170,11 @@ protected:
     void start()
     {
         window = std::make_unique<TMain>(folder.executablePath());
+        show();
+    }
+
+    void show()
+    {
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), waitMilliseconds));
         ASSERT_TRUE(frameSettled());
@@ -267,8 +272,12 @@ TEST_F(WindowOnX, MovedAndResizedBoundsComeBackAsTheyWere)
 
 TEST_F(WindowOnX, FirstRunIsTheMinimumSizeInTheMiddleOfTheScreen)
 {
-    start();
-    // 800 x 600 centred on 1280 x 1024, raised to a height of 640 where it stands.
+    // 800 x 600 centred on 1280 x 1024, raised to a height of 640 where it stands, before the
+    // window is shown: nothing is resized while the window manager frames it.
+    window = std::make_unique<TMain>(folder.executablePath());
+    EXPECT_EQ(window->frameGeometry(), QRect(240, 212, 800, 640))
+        << Describe(window->frameGeometry()).toStdString();
+    show();
     EXPECT_TRUE(waitForBounds(QRect(240, 212, 800, 640))) << Describe(window->frameGeometry()).toStdString();
     EXPECT_TRUE(waitForShownBounds(QRect(240, 212, 800, 640))) << describeShownBounds().toStdString();
 }
@@ -299,7 +308,10 @@ TEST_F(WindowOnX, BasicWindowSizeIsTheMinimumCentred)
 TEST_F(WindowOnX, TheWindowNeverStaysSmallerThanTheMinimum)
 {
     folder.writeFile(QStringLiteral("kalvenor-designer.INI"), WindowIni(0, 100, 80, 700, 500));
-    start();
+    window = std::make_unique<TMain>(folder.executablePath());
+    EXPECT_EQ(window->frameGeometry(), QRect(100, 80, 800, 640))
+        << Describe(window->frameGeometry()).toStdString();
+    show();
     EXPECT_TRUE(waitForBounds(QRect(100, 80, 800, 640))) << Describe(window->frameGeometry()).toStdString();
 
     // Asked from outside, past the size hints, as a window manager that ignores them would do.
