@@ -15,7 +15,7 @@ template<class Call>
 Result Guarded(Call call)
 {
     bool cancelled = false;
-    Result result = ProgramModule::Guarded<Result>([&] {
+    Result result = ProgramModule::Guarded([&] {
         try {
             return bool(call());
         } catch (const SendMailCancelled &) {

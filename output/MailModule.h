@@ -8,26 +8,16 @@
 
 #include "output/SendMail.h"
 
+#include "util/ProgramModule.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace MailModule {
 
-// How a call into the module ended.
-enum class Outcome
-{
-    Returned,
-    Failed,    // KalvenorError, with its message
-    Cancelled, // SendMailCancelled
-    Crashed,   // any other exception, with its text
-};
-
-struct Result
-{
-    Outcome outcome = Outcome::Returned;
-    bool value = false;
-    QString message;
-};
+// How a call into the module ended, and what it hands back.
+using ProgramModule::Outcome;
+using ProgramModule::Result;
 
 // Raised on the program's side from anything but Returned; returns the value otherwise.
 bool Unwrap(const Result &result);

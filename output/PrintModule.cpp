@@ -7,13 +7,7 @@
 
 namespace {
 
-using PrintModule::Result;
-
-template<class Call>
-Result Guarded(Call call)
-{
-    return ProgramModule::Guarded<Result>(call);
-}
+using ProgramModule::Guarded;
 
 const PrintModule::Functions Table = {
     PrintModule::Version,

@@ -9,29 +9,21 @@
 
 #include "output/ReportPrinting.h"
 
+#include "util/ProgramModule.h"
+
 #include <QString>
 
 namespace PrintModule {
 
-// How a call into the module ended.
-enum class Outcome
-{
-    Returned,
-    Failed,  // KalvenorError, with its message
-    Crashed, // any other exception, with its text
-};
-
-struct Result
-{
-    Outcome outcome = Outcome::Returned;
-    QString message;
-};
+// How a call into the module ended, and what it hands back.
+using ProgramModule::Outcome;
+using ProgramModule::Result;
 
 // Raised on the program's side from anything but Returned.
 void Unwrap(const Result &result);
 
 // Bumped whenever the table or PrintRequest changes, so that a module of another build is refused.
-constexpr int Version = 1;
+constexpr int Version = 2;
 
 struct Functions
 {

@@ -7,14 +7,7 @@
 
 namespace {
 
-using ReportModule::Result;
-
-// `call` returns the result's value, or nothing.
-template<class Call>
-Result Guarded(Call call)
-{
-    return ProgramModule::Guarded<Result>(call);
-}
+using ProgramModule::Guarded;
 
 const ReportModule::Functions Table = {
     ReportModule::Version,

@@ -10,31 +10,22 @@
 
 #include "output/ReportOutput.h"
 
+#include "util/ProgramModule.h"
+
 #include <QString>
 
 namespace ReportModule {
 
-// How a call into the module ended.
-enum class Outcome
-{
-    Returned,
-    Failed,  // KalvenorError, with its message
-    Crashed, // any other exception, with its text
-};
-
-struct Result
-{
-    Outcome outcome = Outcome::Returned;
-    bool value = false;
-    QString message;
-};
+// How a call into the module ended, and what it hands back.
+using ProgramModule::Outcome;
+using ProgramModule::Result;
 
 // Raised on the program's side from anything but Returned; returns the value otherwise.
 bool Unwrap(const Result &result);
 
 // Bumped whenever the table or a type it passes changes, so that a module of another build is
 // refused.
-constexpr int Version = 1;
+constexpr int Version = 2;
 
 struct Functions
 {

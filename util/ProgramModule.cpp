@@ -27,4 +27,27 @@ const void *LoadTable(const QString &path, const char *entryName, QString *error
     return table;
 }
 
+bool Unwrap(const Result &result, const QString &crashed)
+{
+    switch (result.outcome) {
+    case Outcome::Returned:
+        return result.value;
+    case Outcome::Failed:
+        throw KalvenorError(result.message);
+    case Outcome::Cancelled:
+    case Outcome::Crashed:
+        break;
+    }
+    throw KalvenorError(QStringLiteral("%1: %2").arg(crashed, result.message));
+}
+
+QString ModuleFileName(const QString &baseName)
+{
+#ifdef Q_OS_WIN
+    return baseName + QStringLiteral(".dll");
+#else
+    return baseName + QStringLiteral(".so");
+#endif
+}
+
 } // namespace ProgramModule

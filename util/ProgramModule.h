@@ -1,6 +1,6 @@
 #pragma once
 
-// The program's modules (the inquiry's mail client, printing) are loaded when first needed,
+// The program's modules (the report, printing, the inquiry's mail client) are loaded when first needed,
 // from the program folder only: by their full path beside the executable, never from a search
 // path, and a module whose table is not of this build is refused. Every table begins with its
 // version, an int.
@@ -38,15 +38,35 @@ const Table &Load(const QString &folder, const QString &fileName, const char *en
     return *table;
 }
 
+// How a call into a module ended.
+enum class Outcome
+{
+    Returned,
+    Failed,    // KalvenorError, with its message
+    Cancelled, // the call was stopped by its caller (the mail module's SendMailCancelled)
+    Crashed,   // any other exception, with its text
+};
+
+// What every function of a module's table hands back; `value` is the answer of a function that
+// answers yes or no.
+struct Result
+{
+    Outcome outcome = Outcome::Returned;
+    bool value = false;
+    QString message;
+};
+
+// The program's side of a call: Failed is raised again as KalvenorError with its message, and
+// Crashed (or Cancelled, which the caller raises itself first) as KalvenorError
+// "<crashed>: <text>"; otherwise the value.
+bool Unwrap(const Result &result, const QString &crashed);
+
 // The module's side of a table's function: runs `call` so that no exception crosses into the
 // program. KalvenorError gives Outcome::Failed with its message, any other exception
 // Outcome::Crashed with its text; the value of a call that returns bool is the result's value.
-// `Result` has `outcome` (an enum with Failed and Crashed) and `message`, and `value` for calls
-// that return bool.
-template<class Result, class Call>
+template<class Call>
 Result Guarded(Call call)
 {
-    using Outcome = decltype(Result::outcome);
     Result result;
     try {
         if constexpr (std::is_same_v<decltype(call()), bool>)
@@ -64,5 +84,8 @@ Result Guarded(Call call)
     }
     return result;
 }
+
+// The file name of the module `baseName` in the program folder, with the system's suffix.
+QString ModuleFileName(const QString &baseName);
 
 } // namespace ProgramModule
