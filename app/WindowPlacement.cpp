@@ -19,6 +19,12 @@ constexpr int SettleIntervalMilliseconds = 20;
 constexpr int SettleLimitMilliseconds = 3000;
 constexpr int SettledChecks = 5;
 
+// The frame's share of the outer size.
+QSize Extra(const QMargins &frame)
+{
+    return QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+}
+
 } // namespace
 
 WindowPlacement::WindowPlacement(QWidget *window, QSize minimumOuterSize)
@@ -132,19 +138,13 @@ std::optional<QMargins> WindowPlacement::knownFrame() const
     return frame;
 }
 
-// The frame's share of the outer size; nothing while the frame is not known.
-QSize WindowPlacement::knownFrameExtra() const
-{
-    const QMargins frame = knownFrame().value_or(QMargins());
-    return QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
-}
-
 // Places the window so that its outer bounds, frame included, are `bounds`. A window manager
 // frames the window only once it is on the screen, so until then the frame counts as nothing
 // and frameMayHaveChanged applies the bounds again when it is known.
 void WindowPlacement::applyOuterBounds(const QRect &bounds)
 {
-    const QSize extra = knownFrameExtra();
+    // Nothing while the frame is not known.
+    const QSize extra = Extra(knownFrame().value_or(QMargins()));
     m_window->resize(bounds.width() - extra.width(), bounds.height() - extra.height());
     placeFrameAt(bounds.topLeft());
 }
@@ -172,7 +172,7 @@ void WindowPlacement::frameMayHaveChanged()
     if (!known || known == m_knownFrame)
         return;
     m_knownFrame = known;
-    const QSize extra = knownFrameExtra();
+    const QSize extra = Extra(*known);
     // A hint for window managers that honour it; the layout rules hold the minimum themselves.
     m_window->setMinimumSize(m_minimum.width() - extra.width(), m_minimum.height() - extra.height());
     if (m_wantedBounds.isValid() && !m_settleTimer.isActive()
@@ -189,7 +189,7 @@ void WindowPlacement::keepMinimumSize()
     const std::optional<QMargins> frame = knownFrame();
     if ((m_window->windowState() & PlacedByTheSystem) || !frame)
         return;
-    const QSize extra = knownFrameExtra();
+    const QSize extra = Extra(*frame);
     const QSize outer = m_window->size() + extra;
     if (outer.width() < m_minimum.width() || outer.height() < m_minimum.height()) {
         const QPoint topLeft = m_window->geometry().topLeft() - QPoint(frame->left(), frame->top());

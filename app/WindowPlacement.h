@@ -42,7 +42,6 @@ public:
 
 private:
     std::optional<QMargins> knownFrame() const;
-    QSize knownFrameExtra() const;
     QMargins currentFrame() const;
     void settle();
     void applyOuterBounds(const QRect &bounds);

@@ -4,22 +4,13 @@
 
 #include "util/ProgramModule.h"
 
-#include <QCoreApplication>
-
-#include <mutex>
-
 namespace {
 
 const MailModule::Functions &Module()
 {
-    static std::mutex lock;
-    static const MailModule::Functions *functions = nullptr;
-    const std::lock_guard locked(lock);
-    if (!functions)
-        functions = &ProgramModule::Load<MailModule::Functions>(
-            QCoreApplication::applicationDirPath(), MailModule::ModuleBaseName(), MailModule::EntryName,
-            MailModule::Version, QStringLiteral("Modul pro odesílání pošty"));
-    return *functions;
+    return ProgramModule::LoadFromProgramFolder<MailModule::Functions>(
+        MailModule::ModuleBaseName(), MailModule::EntryName, MailModule::Version,
+        QStringLiteral("Modul pro odesílání pošty"));
 }
 
 } // namespace

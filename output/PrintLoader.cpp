@@ -4,22 +4,13 @@
 
 #include "util/ProgramModule.h"
 
-#include <QCoreApplication>
-
-#include <mutex>
-
 namespace {
 
 const PrintModule::Functions &Module()
 {
-    static std::mutex lock;
-    static const PrintModule::Functions *functions = nullptr;
-    const std::lock_guard locked(lock);
-    if (!functions)
-        functions = &ProgramModule::Load<PrintModule::Functions>(
-            QCoreApplication::applicationDirPath(), PrintModule::ModuleBaseName(), PrintModule::EntryName,
-            PrintModule::Version, QStringLiteral("Modul pro tisk"));
-    return *functions;
+    return ProgramModule::LoadFromProgramFolder<PrintModule::Functions>(
+        PrintModule::ModuleBaseName(), PrintModule::EntryName, PrintModule::Version,
+        QStringLiteral("Modul pro tisk"));
 }
 
 } // namespace

@@ -4,22 +4,13 @@
 
 #include "util/ProgramModule.h"
 
-#include <QCoreApplication>
-
-#include <mutex>
-
 namespace {
 
 const ReportModule::Functions &Module()
 {
-    static std::mutex lock;
-    static const ReportModule::Functions *functions = nullptr;
-    const std::lock_guard locked(lock);
-    if (!functions)
-        functions = &ProgramModule::Load<ReportModule::Functions>(
-            QCoreApplication::applicationDirPath(), ReportModule::ModuleBaseName(), ReportModule::EntryName,
-            ReportModule::Version, ReportModule::Caption());
-    return *functions;
+    return ProgramModule::LoadFromProgramFolder<ReportModule::Functions>(
+        ReportModule::ModuleBaseName(), ReportModule::EntryName, ReportModule::Version,
+        ReportModule::Caption());
 }
 
 } // namespace

@@ -173,6 +173,10 @@ bool Run(const RunRequest &request, const PreparedReport &report, RunChoice *cho
     TReportDest destination = request.destination;
     QString fileName = request.fileName;
     int format = request.fileFormat;
+    // The renderer at `index` of the request's formats, or none.
+    auto renderer = [&request](int index) {
+        return index >= 0 && index < request.formats.size() ? &request.formats.at(index) : nullptr;
+    };
 
     if (request.askSetup) {
         QStringList formats;
@@ -186,7 +190,7 @@ bool Run(const RunRequest &request, const PreparedReport &report, RunChoice *cho
                               : destination == rdFile  ? TOutputSetupDlg::File
                                                        : TOutputSetupDlg::Preview);
         dialog.SetFileName(fileName);
-        if (request.offeredFormat >= 0 && request.offeredFormat < request.formats.size())
+        if (renderer(request.offeredFormat))
             dialog.CbFormat->setCurrentIndex(request.offeredFormat);
         if (dialog.exec() != QDialog::Accepted)
             return false;
@@ -199,10 +203,9 @@ bool Run(const RunRequest &request, const PreparedReport &report, RunChoice *cho
             break;
         case TOutputSetupDlg::File:
             destination = rdFile;
-            format = dialog.Format() >= 0 && dialog.Format() < request.formats.size() ? dialog.Format() : -1;
-            fileName = format >= 0
-                           ? WithExtension(dialog.FileName(), request.formats.at(format).fileExtension)
-                           : dialog.FileName();
+            format = renderer(dialog.Format()) ? dialog.Format() : -1;
+            fileName = format >= 0 ? WithExtension(dialog.FileName(), renderer(format)->fileExtension)
+                                   : dialog.FileName();
             break;
         }
         choice->made = true;
@@ -219,9 +222,7 @@ bool Run(const RunRequest &request, const PreparedReport &report, RunChoice *cho
         PrintReport(MakePrintRequest(request, report), request.askSetup);
         break;
     case rdFile:
-        ToFile(request, report,
-               format >= 0 && format < request.formats.size() ? &request.formats.at(format) : nullptr,
-               fileName, request.askSetup);
+        ToFile(request, report, renderer(format), fileName, request.askSetup);
         break;
     }
     return true;

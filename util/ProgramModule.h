@@ -7,6 +7,7 @@
 
 #include "util/KalvenorError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QString>
 
@@ -36,6 +37,17 @@ const Table &Load(const QString &folder, const QString &fileName, const char *en
         throw KalvenorError(
             QStringLiteral("%1 „%2“ nelze načíst: %3").arg(caption, QDir::toNativeSeparators(path), error));
     return *table;
+}
+
+// The table of module `fileName` in the program folder, loaded by the first call that succeeds
+// and kept from then on; a call that fails throws as Load does, and the next one tries again.
+template<class Table>
+const Table &LoadFromProgramFolder(const QString &fileName, const char *entryName, int version,
+                                   const QString &caption)
+{
+    static const Table &table =
+        Load<Table>(QCoreApplication::applicationDirPath(), fileName, entryName, version, caption);
+    return table;
 }
 
 // How a call into a module ended.
